@@ -1,0 +1,24 @@
+#!/bin/sh
+# Builds everything and runs the tests twice: a plain optimised build, then
+# one under AddressSanitizer and UndefinedBehaviorSanitizer. Then a short run
+# of each fuzz target.
+set -e
+cd "$(dirname "$0")/.."
+scripts/setup.sh
+JOBS="$(nproc)"
+
+cmake -S . -B build -DKESTRINE_TESTS=ON -DKESTRINE_BENCH=ON >/dev/null
+cmake --build build -j"$JOBS"
+ctest --test-dir build --output-on-failure -j"$JOBS" --timeout 300
+
+cmake -S . -B build-asan -DKESTRINE_SANITIZE=ON -DKESTRINE_BENCH=OFF -DCMAKE_BUILD_TYPE=Debug >/dev/null
+cmake --build build-asan -j"$JOBS"
+ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
+  ctest --test-dir build-asan --output-on-failure -j"$JOBS" --timeout 600
+
+if [ -f fuzz/CMakeLists.txt ]; then
+  CC=clang CXX=clang++ cmake -S . -B build-fuzz -DKESTRINE_FUZZ=ON -DKESTRINE_TESTS=OFF -DKESTRINE_BENCH=OFF >/dev/null
+  cmake --build build-fuzz -j"$JOBS"
+  scripts/fuzz.sh build-fuzz 60
+fi
+echo "All tests passed."
