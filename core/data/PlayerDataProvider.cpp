@@ -1,0 +1,37 @@
+#include "core/data/PlayerDataProvider.h"
+
+#include "core/data/PlayerDataBase.h"
+#include "host/prefs/Prefs.h"
+
+namespace Kestrine {
+
+std::vector<PlayerDataProvider::RecordClass>& PlayerDataProvider::Classes() {
+    static std::vector<RecordClass> classes;
+    return classes;
+}
+
+PlayerDataProvider& PlayerDataProvider::Instance() {
+    static PlayerDataProvider instance(Host::Prefs::Shared(), Classes());
+    return instance;
+}
+
+PlayerDataProvider::PlayerDataProvider(Host::Prefs& store, const std::vector<RecordClass>& classes) {
+    for (const auto& recordClass : classes) {
+        auto record = recordClass.create();
+        record->UseStore(store);
+        record->Init(PlayerDataPrefsKeyPrefix);
+        playerDataByTypeCache.emplace(recordClass.type, record.get());
+        playerDatas.push_back(std::move(record));
+    }
+    LoadAll();
+}
+
+void PlayerDataProvider::LoadAll() {
+    for (auto& record : playerDatas) record->LoadData();
+}
+
+void PlayerDataProvider::SaveAll() {
+    for (auto& record : playerDatas) record->SaveData();
+}
+
+} // namespace Kestrine
