@@ -1,0 +1,137 @@
+// The publisher's kit on the desktop: no network, everything simulated.
+//
+// - Initialisation: IsInitialized() turns true once Tick() has advanced the
+//   kit's real-time clock by Settings::initDelaySeconds (0 = ready at once),
+//   or never with Settings::neverInitialize, so a start-up timeout can run.
+// - Remote settings: read from a JSON file (Settings::remoteConfigPath) or a
+//   JSON text, delivered when the kit is initialised; GameConfig() always
+//   returns a record, empty before that or when the file is missing or bad.
+//   In the file, string entries may be JSON text or JSON objects/arrays.
+// - Analytics: every event is appended as one JSON line to
+//   Settings::analyticsLogPath (when set) and kept in memory (Events()).
+// - Ads: availability and outcome per kind come from Settings; close
+//   callbacks run after Settings::adDurationSeconds of Tick() time, or
+//   inside the show call when that is 0.
+#pragma once
+
+#include "host/kit/OmbrixGameConfig.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace Host {
+
+enum class AdOutcome {
+    Completed,   // closed after watching; a rewarded ad earns its reward
+    Skipped,     // closed early; no reward
+    NeverCloses, // shown, but the close callback never comes
+};
+
+class Ombrix {
+public:
+    struct Settings {
+        double initDelaySeconds = 0.0;
+        bool neverInitialize = false;
+        std::string remoteConfigPath;  // empty: no remote settings
+        std::string analyticsLogPath;  // empty: events kept in memory only
+        std::string buildVersion;      // empty: callers use the app's version
+        std::string privacyPolicyUrl = "https://example.invalid/privacy";
+        bool interstitialReady = true;
+        bool rewardedReady = true;
+        AdOutcome interstitialOutcome = AdOutcome::Completed;
+        AdOutcome rewardedOutcome = AdOutcome::Completed;
+        double adDurationSeconds = 0.0;
+    };
+
+    // One analytics call as the kit received it; Json() is the logged line.
+    struct Event {
+        std::string kind; // "level_started", "custom_event", "soft_income", ...
+        std::string name;
+        std::string json;
+    };
+
+    Ombrix();
+    explicit Ombrix(Settings settings);
+    ~Ombrix();
+    Ombrix(const Ombrix&) = delete;
+    Ombrix& operator=(const Ombrix&) = delete;
+
+    // The process-wide kit, made with default settings on first use.
+    static Ombrix& Shared();
+    static void SetShared(std::unique_ptr<Ombrix> kit);
+
+    // Advances the kit's clock (real time); runs due ad callbacks.
+    void Tick(double realDeltaSeconds);
+
+    bool IsInitialized() const { return _initialized; }
+    // The current remote settings; empty until initialised. Debug cheats may write to it.
+    OmbrixGameConfig& GameConfig() { return _gameConfig; }
+    // Replaces the remote settings source with JSON text (applied at initialisation,
+    // or at once when already initialised). Bad text logs and gives an empty record.
+    void SetRemoteConfigJson(std::string_view json);
+
+    // Analytics.
+    void LevelStarted(std::string_view tag, int level, int score, std::string_view extra);
+    void LevelFailed(std::string_view tag, int level, int score, std::string_view extra);
+    void LevelCompleted(std::string_view tag, int level, int score, std::string_view extra);
+    void TagEvent(std::string_view name, std::string_view tag, double number1, double number2,
+                  std::string_view string1, std::string_view string2);
+    void EventWithNumbers(std::string_view name, double number1, double number2, std::string_view data);
+    void CustomEvent(std::string_view name, std::string_view data);
+    void SoftIncome(int amount, int total, const char* placement);
+    void SoftOutcome(int amount, int total, const char* placement);
+    void RewardedOfferShown(const char* placement, std::string_view extra);
+    void TutorialStep(std::string_view tutorial, std::string_view step);
+    void ApplicationLoaded();
+    bool IsApplicationLoaded() const { return _applicationLoaded; }
+    const std::vector<Event>& Events() const { return _events; }
+
+    // Ads. A null placement is passed through as it stands.
+    void ShowBanner();
+    void HideBanner();
+    bool IsBannerVisible() const { return _bannerVisible; }
+    bool IsInterstitialAvailable(const char* placement, bool countdown = false) const;
+    // True when an ad is shown (onClose follows unless it never closes).
+    bool ShowInterstitial(const char* placement, std::function<void()> onClose, bool countdown = false);
+    bool IsRewardedAvailable(const char* placement) const;
+    // onClose(true) when the reward was earned. Returns whether an ad was shown;
+    // when none is available onClose(false) runs at once.
+    bool ShowRewarded(const char* placement, std::function<void(bool)> onClose);
+    bool IsAdShowing() const { return !_pendingAds.empty(); }
+
+    // Build and legal pages.
+    const std::string& BuildVersion() const { return _settings.buildVersion; }
+    const std::string& PrivacyPolicyUrl() const { return _settings.privacyPolicyUrl; }
+    void ShowConsentPopup();
+    void OpenSupportPage(std::string_view message);
+
+    Settings& GetSettings() { return _settings; }
+
+private:
+    struct PendingAd {
+        double dueAt;
+        std::function<void()> close;
+    };
+
+    void Initialize();
+    void Record(std::string kind, std::string_view name, std::string json);
+    bool StartAd(std::function<void()> close);
+
+    Settings _settings;
+    double _clock = 0.0;
+    bool _initialized = false;
+    bool _applicationLoaded = false;
+    bool _bannerVisible = false;
+    bool _hasRemoteJson = false;
+    std::string _remoteJson;
+    OmbrixGameConfig _gameConfig;
+    std::vector<Event> _events;
+    std::vector<PendingAd> _pendingAds;
+    int64_t _sequence = 0;
+};
+
+} // namespace Host

@@ -1,0 +1,152 @@
+#include "host/kit/Ombrix.h"
+
+#include "host/log/Log.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <unistd.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+using Host::Ombrix;
+
+fs::path TempFile(const std::string& name) {
+    return fs::temp_directory_path() / ("kestrine-kit-" + std::to_string(::getpid()) + "-" + name);
+}
+
+void WriteFile(const fs::path& path, const std::string& text) {
+    std::ofstream(path, std::ios::binary) << text;
+}
+
+TEST(OmbrixTest, InitialisesAfterDelayOrNever) {
+    Ombrix::Settings settings;
+    settings.initDelaySeconds = 0.5;
+    Ombrix delayed(settings);
+    EXPECT_FALSE(delayed.IsInitialized());
+    delayed.Tick(0.25);
+    EXPECT_FALSE(delayed.IsInitialized());
+    delayed.Tick(0.25);
+    EXPECT_TRUE(delayed.IsInitialized());
+
+    settings.neverInitialize = true;
+    Ombrix never(settings);
+    for (int i = 0; i < 100; ++i) never.Tick(1.0);
+    EXPECT_FALSE(never.IsInitialized());
+
+    EXPECT_TRUE(Ombrix().IsInitialized());
+}
+
+TEST(OmbrixTest, RemoteSettingsDeliveredAtInitialisation) {
+    fs::path file = TempFile("remote.json");
+    WriteFile(file, R"({"camera": {"InputHeading": true, "Prefab": "RemoteCameras/A"},
+                        "quests": "{\"Order\":[3,1]}", "ignoreCarAttack": 1, "unknown": 5})");
+    Ombrix::Settings settings;
+    settings.initDelaySeconds = 1.0;
+    settings.remoteConfigPath = file.string();
+    Ombrix kit(settings);
+    EXPECT_TRUE(kit.GameConfig().camera.empty()); // nothing before the kit is ready
+    kit.Tick(1.0);
+    EXPECT_EQ(kit.GameConfig().camera, R"({"InputHeading":true,"Prefab":"RemoteCameras/A"})");
+    EXPECT_EQ(kit.GameConfig().quests, R"({"Order":[3,1]})");
+    EXPECT_EQ(kit.GameConfig().ignoreCarAttack, 1);
+    EXPECT_EQ(kit.GameConfig().goToAttackTargetEnabled, 0);
+    EXPECT_TRUE(kit.GameConfig().police.empty());
+    fs::remove(file);
+}
+
+TEST(OmbrixTest, BadOrMissingRemoteSettingsGiveAnEmptyRecord) {
+    struct Case {
+        const char* text; // null: no file
+        const char* logged;
+    };
+    const Case cases[] = {
+        {nullptr, "Remote settings file not found"},
+        {"{not json", "Remote settings from"},
+        {"[1, 2]", "the root is not an object"},
+    };
+    for (const Case& c : cases) {
+        fs::path file = TempFile("bad.json");
+        fs::remove(file);
+        if (c.text) WriteFile(file, c.text);
+        Host::LogCapture log;
+        Ombrix::Settings settings;
+        settings.remoteConfigPath = file.string();
+        Ombrix kit(settings);
+        EXPECT_TRUE(log.Contains(c.logged)) << log.Text();
+        EXPECT_TRUE(kit.GameConfig().camera.empty());
+        EXPECT_EQ(kit.GameConfig().ignoreCarAttack, 0);
+        fs::remove(file);
+    }
+}
+
+TEST(OmbrixTest, AnalyticsAppendsJsonLines) {
+    fs::path file = TempFile("analytics.jsonl");
+    fs::remove(file);
+    Ombrix::Settings settings;
+    settings.analyticsLogPath = file.string();
+    Ombrix kit(settings);
+    kit.LevelStarted("Level_1_2", 3, 0, "");
+    kit.CustomEvent("player_died", R"({"a":1})");
+    kit.SoftIncome(5, 10, nullptr);
+    kit.ApplicationLoaded();
+    EXPECT_TRUE(kit.IsApplicationLoaded());
+
+    std::ifstream in(file);
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    ASSERT_EQ(lines.size(), 4u);
+    EXPECT_EQ(lines[0], R"({"extra":"","kind":"level_started","level":3,"score":0,"seq":1,"tag":"Level_1_2"})");
+    EXPECT_EQ(lines[1], R"({"data":"{\"a\":1}","kind":"custom_event","name":"player_died","seq":2})");
+    EXPECT_EQ(lines[2], R"({"amount":5,"kind":"soft_income","placement":null,"seq":3,"total":10})");
+    ASSERT_EQ(kit.Events().size(), 4u);
+    EXPECT_EQ(kit.Events()[3].kind, "application_loaded");
+    fs::remove(file);
+}
+
+TEST(OmbrixTest, AdsFollowTheSimulatedOutcome) {
+    Ombrix::Settings settings;
+    settings.adDurationSeconds = 2.0;
+    settings.rewardedOutcome = Host::AdOutcome::Skipped;
+    Ombrix kit(settings);
+
+    int rewardedCalls = 0;
+    bool earned = true;
+    EXPECT_TRUE(kit.IsRewardedAvailable("ad_rewarded_resurrect"));
+    EXPECT_TRUE(kit.ShowRewarded("ad_rewarded_resurrect", [&](bool e) { ++rewardedCalls, earned = e; }));
+    EXPECT_TRUE(kit.IsAdShowing());
+    kit.Tick(1.0);
+    EXPECT_EQ(rewardedCalls, 0);
+    kit.Tick(1.0);
+    EXPECT_EQ(rewardedCalls, 1);
+    EXPECT_FALSE(earned);
+
+    kit.GetSettings().interstitialReady = false;
+    int closed = 0;
+    EXPECT_FALSE(kit.IsInterstitialAvailable("ad_interstitial_by_time"));
+    EXPECT_FALSE(kit.ShowInterstitial("ad_interstitial_by_time", [&] { ++closed; }));
+    kit.Tick(5.0);
+    EXPECT_EQ(closed, 0); // not shown: the kit never calls back
+
+    kit.GetSettings().interstitialReady = true;
+    kit.GetSettings().interstitialOutcome = Host::AdOutcome::NeverCloses;
+    EXPECT_TRUE(kit.ShowInterstitial("ad_interstitial_by_time", [&] { ++closed; }));
+    kit.Tick(100.0);
+    EXPECT_EQ(closed, 0);
+
+    kit.GetSettings().rewardedReady = false;
+    EXPECT_FALSE(kit.ShowRewarded("ad_rewarded_resurrect", [&](bool e) { ++rewardedCalls, earned = e; }));
+    EXPECT_EQ(rewardedCalls, 2);
+}
+
+TEST(OmbrixTest, AdsUnavailableBeforeInitialisation) {
+    Ombrix::Settings settings;
+    settings.neverInitialize = true;
+    Ombrix kit(settings);
+    EXPECT_FALSE(kit.IsRewardedAvailable("ad_rewarded_resurrect"));
+    EXPECT_FALSE(kit.IsInterstitialAvailable("ad_interstitial_by_time"));
+}
+
+} // namespace
