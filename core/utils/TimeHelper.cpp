@@ -1,0 +1,17 @@
+#include "core/utils/TimeHelper.h"
+
+#include <chrono>
+#include <ctime>
+
+namespace Kestrine {
+
+double TimeHelper::CurrentTimeTotalSeconds() {
+    const auto now = std::chrono::system_clock::now();
+    const std::time_t seconds = std::chrono::system_clock::to_time_t(now);
+    std::tm local{};
+    localtime_r(&seconds, &local);
+    const double utc = std::chrono::duration<double>(now.time_since_epoch()).count();
+    return utc + static_cast<double>(local.tm_gmtoff);
+}
+
+} // namespace Kestrine
