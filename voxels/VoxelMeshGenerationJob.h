@@ -1,0 +1,47 @@
+// The worker-thread mesh jobs. Each works on its own copy of the cells
+// (Voxels, which it fills with scratch flags) and writes MeshData; the
+// scheduler that made the job owns both and frees them once it completed.
+#pragma once
+
+#include "host/render/Mesh.h"
+#include "voxels/NativeArray.h"
+
+#include <memory>
+
+namespace VoxelEngine {
+
+// Four vertices per quad; the scheduler has the normals computed afterwards.
+struct VoxelMeshGenerationJob {
+    int SizeX = 0;
+    int SizeY = 0;
+    int SizeZ = 0;
+    std::shared_ptr<Host::Mesh> MeshData;
+    NativeArray<int> Voxels;
+
+    void Execute();
+};
+
+// Quads of one start cell share corners; no normals.
+struct VoxelOptimizedMeshGenerationJob {
+    int SizeX = 0;
+    int SizeY = 0;
+    int SizeZ = 0;
+    std::shared_ptr<Host::Mesh> MeshData;
+    NativeArray<int> Voxels;
+
+    void Execute();
+};
+
+// Clears the scratch flags of the solid cells of one batch of indices.
+// Nothing schedules it: the mesh jobs clear the flags themselves.
+struct VoxelMeshGenerationBatchJob {
+    int SizeX = 0;
+    int SizeY = 0;
+    int SizeZ = 0;
+    std::shared_ptr<Host::Mesh> MeshData;
+    NativeArray<int> Voxels;
+
+    void Execute(int index);
+};
+
+} // namespace VoxelEngine

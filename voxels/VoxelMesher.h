@@ -1,0 +1,30 @@
+// The greedy mesher behind the mesh generation jobs and the whole-grid
+// builders: faces that border empty space or the grid's edge, merged into one
+// quad per run of same-coloured cells. Works in place on the cells it is
+// given (it writes its scratch flags into bits 0-5) and writes the quads into
+// mesh in cell units, one colour per vertex, 32-bit triangle indices.
+//
+// The plain variant gives each quad four vertices; the optimized one lets the
+// quads of one start cell share corner vertices, but only corners that sit at
+// the very same position, so both variants cover exactly the same faces.
+#pragma once
+
+#include "host/render/Mesh.h"
+
+namespace VoxelEngine {
+
+namespace MeshFace {
+constexpr int PosZ = 0x01, PosY = 0x02, PosX = 0x04, NegX = 0x08, NegZ = 0x10, NegY = 0x20;
+constexpr int All = 0x3F;
+} // namespace MeshFace
+
+void GenerateVoxelMesh(int sizeX, int sizeY, int sizeZ, int* cells, Host::Mesh& mesh);
+void GenerateOptimizedVoxelMesh(int sizeX, int sizeY, int sizeZ, int* cells, Host::Mesh& mesh);
+
+} // namespace VoxelEngine
+
+namespace VoxelEngine {
+// Per-vertex normals from the triangles around each vertex (area weighted).
+// The plain mesher's quads share no vertices, so its normals come out flat.
+void RecalculateNormals(Host::Mesh& mesh);
+} // namespace VoxelEngine
