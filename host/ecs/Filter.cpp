@@ -1,0 +1,72 @@
+#include "host/ecs/Filter.h"
+
+#include "host/ecs/World.h"
+
+namespace Host::Ecs {
+
+Filter::Filter(World& world, std::vector<IPool*> include, std::vector<IPool*> exclude, int capacity)
+    : _world(&world), _include(std::move(include)), _exclude(std::move(exclude)) {
+    _entities.reserve(static_cast<size_t>(capacity));
+    _gens.reserve(static_cast<size_t>(capacity));
+    _deferred.reserve(static_cast<size_t>(capacity));
+}
+
+bool Filter::Matches(Entity entity) const {
+    if (!_world->IsEntityAlive(entity)) return false;
+    for (IPool* p : _include)
+        if (!p->Has(entity)) return false;
+    for (IPool* p : _exclude)
+        if (p->Has(entity)) return false;
+    return true;
+}
+
+bool Filter::IsVisitable(int index) const {
+    const Entity e = _entities[static_cast<size_t>(index)];
+    return _world->_gens[static_cast<size_t>(e)] == _gens[static_cast<size_t>(index)] && Matches(e);
+}
+
+void Filter::OnMatch(Entity entity) {
+    if (_lockCount > 0) _deferred.push_back(entity);
+    else if (!Contains(entity)) Append(entity);
+}
+
+void Filter::OnUnmatch(Entity entity) {
+    if (_lockCount > 0) _deferred.push_back(entity);
+    else if (Contains(entity)) Remove(entity);
+}
+
+void Filter::Sync(Entity entity) {
+    const bool matches = Matches(entity);
+    const bool listed = Contains(entity);
+    if (matches && !listed) Append(entity);
+    else if (!matches && listed) Remove(entity);
+    else if (matches) _gens[static_cast<size_t>(_sparse[static_cast<size_t>(entity)] - 1)] = _world->GetEntityGen(entity);
+}
+
+void Filter::Append(Entity entity) {
+    if (static_cast<size_t>(entity) >= _sparse.size()) _sparse.resize(static_cast<size_t>(entity) + 1, 0);
+    _entities.push_back(entity);
+    _gens.push_back(_world->GetEntityGen(entity));
+    _sparse[static_cast<size_t>(entity)] = static_cast<int32_t>(_entities.size());
+}
+
+void Filter::Remove(Entity entity) {
+    const auto index = static_cast<size_t>(_sparse[static_cast<size_t>(entity)] - 1);
+    const size_t last = _entities.size() - 1;
+    if (index != last) {
+        _entities[index] = _entities[last];
+        _gens[index] = _gens[last];
+        _sparse[static_cast<size_t>(_entities[index])] = static_cast<int32_t>(index + 1);
+    }
+    _sparse[static_cast<size_t>(entity)] = 0;
+    _entities.pop_back();
+    _gens.pop_back();
+}
+
+void Filter::Settle() {
+    // Settling may not defer again: the filter is unlocked now.
+    for (size_t i = 0; i < _deferred.size(); ++i) Sync(_deferred[i]);
+    _deferred.clear();
+}
+
+} // namespace Host::Ecs

@@ -1,0 +1,139 @@
+#include "host/ecs/World.h"
+
+#include <gtest/gtest.h>
+
+using namespace Host::Ecs;
+
+namespace {
+struct A { int V = 0; };
+struct B {};
+struct C {};
+
+std::vector<Entity> Walk(Filter& filter) {
+    std::vector<Entity> seen;
+    for (Entity e : filter) seen.push_back(e);
+    return seen;
+}
+
+struct Fixture {
+    World world;
+    Pool<A>& a = world.GetPool<A>();
+    Pool<B>& b = world.GetPool<B>();
+    Pool<C>& c = world.GetPool<C>();
+    Entity Make(bool withB = false, bool withC = false) {
+        Entity e = world.NewEntity();
+        a.Add(e);
+        if (withB) b.Add(e);
+        if (withC) c.Add(e);
+        return e;
+    }
+};
+} // namespace
+
+TEST(EcsFilter, OrderAppendsOnMatchAndSwapsWithLastOnUnmatch) {
+    Fixture fx;
+    auto& world = fx.world;
+    auto& b = fx.b;
+    auto Make = [&](bool withB = false) { return fx.Make(withB); };
+    for (int i = 0; i < 4; ++i) Make(); // 0 1 2 3
+    Filter& filter = world.GetFilter<Inc<A>, Exc<B>>();
+    EXPECT_EQ(Walk(filter), (std::vector<Entity>{0, 1, 2, 3}));
+    b.Add(1); // unmatch: last (3) takes its place
+    EXPECT_EQ(Walk(filter), (std::vector<Entity>{0, 3, 2}));
+    b.Del(1); // matches again: appended
+    EXPECT_EQ(Walk(filter), (std::vector<Entity>{0, 3, 2, 1}));
+    Filter& again = world.GetFilter<Inc<A>, Exc<B>>();
+    EXPECT_EQ(&filter, &again); // cached
+}
+
+// Each case changes the walked filter's own entities during a walk over
+// entities 0..3; `visited` is what the walk sees, `after` the settled order.
+struct OwnFilterCase {
+    const char* name;
+    void (*change)(Fixture&, Entity visiting);
+    std::vector<Entity> visited;
+    std::vector<Entity> after;
+};
+
+TEST(EcsFilter, ChangesToTheWalkedFilterAreDeferred) {
+    const OwnFilterCase cases[] = {
+        {"remove own component while visiting",
+         [](Fixture& f, Entity e) { f.b.Add(e); }, {0, 1, 2, 3}, {}},
+        {"remove a later entity",
+         [](Fixture& f, Entity e) { if (e == 0) f.b.Add(2); }, {0, 1, 3}, {0, 1, 3}},
+        {"delete a later entity and recycle its id",
+         [](Fixture& f, Entity e) {
+             if (e != 0) return;
+             f.world.DelEntity(2);
+             f.a.Add(f.world.NewEntity()); // gets id 2 back
+         }, {0, 1, 3}, {0, 1, 2, 3}},
+        {"new matching entity is not visited",
+         [](Fixture& f, Entity e) { if (e == 0) f.Make(); }, {0, 1, 2, 3}, {0, 1, 2, 3, 4}},
+        {"removed and re-added is still visited",
+         [](Fixture& f, Entity e) { if (e == 0) { f.b.Add(1); f.b.Del(1); } }, {0, 1, 2, 3}, {0, 1, 2, 3}},
+    };
+    for (const auto& tc : cases) {
+        SCOPED_TRACE(tc.name);
+        Fixture f;
+        for (int i = 0; i < 4; ++i) f.Make();
+        Filter& filter = f.world.GetFilter<Inc<A>, Exc<B>>();
+        std::vector<Entity> visited;
+        for (Entity e : filter) {
+            visited.push_back(e);
+            tc.change(f, e);
+            EXPECT_EQ(filter.GetEntitiesCount(), 4); // unchanged while walked
+        }
+        EXPECT_EQ(visited, tc.visited);
+        EXPECT_EQ(Walk(filter), tc.after);
+    }
+}
+
+TEST(EcsFilter, NestedWalksSettleAtTheOutermostEnd) {
+    Fixture fx;
+    auto& world = fx.world;
+    auto& b = fx.b;
+    auto Make = [&](bool withB = false) { return fx.Make(withB); };
+    for (int i = 0; i < 3; ++i) Make();
+    Filter& filter = world.GetFilter<Inc<A>, Exc<B>>();
+    for (Entity outer : filter) {
+        for (Entity inner : filter)
+            if (outer == 0 && inner == 0) b.Add(0);
+        EXPECT_TRUE(filter.IsLocked());
+        EXPECT_EQ(filter.GetEntitiesCount(), 3);
+    }
+    EXPECT_EQ(Walk(filter), (std::vector<Entity>{2, 1}));
+}
+
+TEST(EcsFilter, OtherFiltersSeeChangesAtOnce) {
+    Fixture fx;
+    auto& world = fx.world;
+    auto& c = fx.c;
+    auto Make = [&](bool withB = false) { return fx.Make(withB); };
+    for (int i = 0; i < 3; ++i) Make();
+    Filter& requests = world.GetFilter<Inc<A>>();
+    Filter& controls = world.GetFilter<Inc<A, C>>();
+    int created = 0;
+    for (Entity e : requests) {
+        (void)e;
+        // Only the first request finds no control and makes one.
+        if (controls.GetEntitiesCount() == 0) {
+            c.Add(0);
+            ++created;
+        }
+    }
+    EXPECT_EQ(created, 1);
+    EXPECT_EQ(Walk(controls), (std::vector<Entity>{0}));
+}
+
+TEST(EcsFilter, FilterMadeLateListsExistingEntitiesInIdOrder) {
+    Fixture fx;
+    auto& world = fx.world;
+    auto& b = fx.b;
+    auto Make = [&](bool withB = false) { return fx.Make(withB); };
+    Make(true);
+    Make(true);
+    Make();
+    b.Del(0); // entity 0 keeps A
+    Filter& filter = world.GetFilter<Inc<A>, Exc<B>>();
+    EXPECT_EQ(Walk(filter), (std::vector<Entity>{0, 2}));
+}

@@ -1,0 +1,100 @@
+#include "host/ecs/World.h"
+
+#include <gtest/gtest.h>
+
+using namespace Host::Ecs;
+
+namespace {
+struct Position { float X = 0; };
+struct Tag {};
+struct Shared { std::shared_ptr<int> Asset; };
+} // namespace
+
+TEST(EcsWorld, RemovingTheLastComponentDeletesTheEntity) {
+    World world;
+    Entity e = world.NewEntity();
+    world.GetPool<Position>().Add(e);
+    world.GetPool<Tag>().Add(e);
+    world.GetPool<Tag>().Del(e);
+    EXPECT_TRUE(world.IsEntityAlive(e));
+    world.GetPool<Tag>().Del(e); // absent: nothing happens
+    EXPECT_TRUE(world.IsEntityAlive(e));
+    world.GetPool<Position>().Del(e);
+    EXPECT_FALSE(world.IsEntityAlive(e));
+}
+
+TEST(EcsWorld, AddingAPresentComponentThrowsAndKeepsTheFirst) {
+    World world;
+    Entity e = world.NewEntity();
+    world.GetPool<Position>().Add(e).X = 3;
+    EXPECT_THROW(world.GetPool<Position>().Add(e), std::logic_error);
+    EXPECT_EQ(world.GetPool<Position>().Get(e).X, 3);
+    EXPECT_THROW(world.GetPool<Tag>().Get(e), std::logic_error);
+}
+
+TEST(EcsWorld, ComponentsAreValueInitialisedAndReleaseWhatTheyHold) {
+    World world;
+    auto asset = std::make_shared<int>(7);
+    Entity a = world.NewEntity();
+    Entity b = world.NewEntity();
+    world.GetPool<Shared>().Add(a).Asset = asset;
+    world.GetPool<Shared>().Add(b).Asset = asset;
+    EXPECT_EQ(asset.use_count(), 3);
+    world.DelEntity(a); // b's component moves into a's slot
+    EXPECT_EQ(asset.use_count(), 2);
+    EXPECT_EQ(world.GetPool<Shared>().Get(b).Asset, asset);
+    world.DelEntity(a); // already dead: no-op
+    Entity c = world.NewEntity();
+    EXPECT_EQ(world.GetPool<Shared>().Add(c).Asset, nullptr);
+    world.Destroy();
+    EXPECT_EQ(asset.use_count(), 1);
+}
+
+TEST(EcsWorld, PackedEntitiesFailAfterRecyclingAndAfterDestroy) {
+    auto world = std::make_unique<World>();
+    auto& pool = world->GetPool<Position>();
+    Entity first = world->NewEntity();
+    pool.Add(first);
+    PackedEntity packed = world->PackEntity(first);
+    PackedEntityWithWorld withWorld = world->PackEntityWithWorld(first);
+
+    Entity out = -1;
+    World* owner = nullptr;
+    ASSERT_TRUE(world->Unpack(packed, out));
+    EXPECT_EQ(out, first);
+    ASSERT_TRUE(withWorld.Unpack(owner, out));
+    EXPECT_EQ(owner, world.get());
+
+    pool.Del(first);
+    Entity recycled = world->NewEntity();
+    pool.Add(recycled);
+    ASSERT_EQ(recycled, first); // same id, new generation
+    EXPECT_GT(world->GetEntityGen(recycled), packed.Gen);
+    EXPECT_FALSE(world->Unpack(packed, out));
+    EXPECT_FALSE(withWorld.Unpack(owner, out));
+
+    PackedEntity fresh = world->PackEntity(recycled);
+    PackedEntityWithWorld freshWithWorld = world->PackEntityWithWorld(recycled);
+    EXPECT_FALSE(world->Unpack(PackedEntity{99, 1}, out)); // out of range
+    world->Destroy();
+    EXPECT_FALSE(world->IsAlive());
+    EXPECT_FALSE(world->Unpack(fresh, out));
+    EXPECT_FALSE(freshWithWorld.Unpack(owner, out));
+    EXPECT_THROW(world->NewEntity(), std::logic_error);
+    world.reset(); // freed world: the weak reference expires
+    EXPECT_FALSE(freshWithWorld.Unpack(owner, out));
+}
+
+TEST(EcsWorld, WorldsAreIndependent) {
+    World a;
+    World b;
+    Entity ea = a.NewEntity();
+    a.GetPool<Position>().Add(ea).X = 1;
+    Entity eb = b.NewEntity();
+    EXPECT_EQ(ea, eb);
+    EXPECT_FALSE(b.GetPool<Position>().Has(eb));
+    b.GetPool<Position>().Add(eb).X = 2;
+    a.Destroy();
+    EXPECT_TRUE(b.IsAlive());
+    EXPECT_EQ(b.GetPool<Position>().Get(eb).X, 2);
+}
