@@ -8,9 +8,9 @@ namespace Kestrine {
 
 enum class ItemType : int { Money = 0 };
 
-template <>
-struct EnumNames<ItemType> {
-    static constexpr EnumName<ItemType> Values[] = {{ItemType::Money, "Money"}};
-};
-
 } // namespace Kestrine
+
+template <>
+struct Host::EnumNames<Kestrine::ItemType> {
+    static constexpr Host::EnumName<Kestrine::ItemType> Values[] = {{Kestrine::ItemType::Money, "Money"}};
+};

@@ -7,7 +7,7 @@
 // - reading sets only the members present; a missing member keeps the
 //   constructed value and an unknown member is ignored;
 // - enumerations are written by member name and read by name or number
-//   (they need an EnumNames specialisation);
+//   (they need a Host::EnumNames specialisation);
 // - std::optional is the nullable form: absent is written as null and null
 //   reads back as absent; null for a string or a list reads as empty; null
 //   for a number or a flag is an error;
@@ -17,6 +17,7 @@
 #pragma once
 
 #include "host/math/Math.h"
+#include "host/scene/Fields.h"
 
 #include <nlohmann/json.hpp>
 
@@ -40,29 +41,15 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-template <class E>
-struct EnumName {
-    E value;
-    const char* name;
-};
-
-// Specialise with `static constexpr EnumName<E> Values[] = {{E::A, "A"}, ...};`
-template <class E>
-struct EnumNames;
-
-template <class E>
-concept NamedEnum = std::is_enum_v<E> && requires { EnumNames<E>::Values; };
-
-template <NamedEnum E>
-const char* EnumToName(E value) {
-    for (const auto& entry : EnumNames<E>::Values)
-        if (entry.value == value) return entry.name;
-    return nullptr;
-}
+// Enum member names are the designer fields' ones (Host::EnumNames).
+using Host::EnumName;
+using Host::EnumNames;
+using Host::EnumToName;
+using Host::NamedEnum;
 
 // Exact member name first, then ignoring case.
 template <NamedEnum E>
-std::optional<E> EnumFromName(std::string_view name) {
+std::optional<E> EnumFromAnyCaseName(std::string_view name) {
     for (const auto& entry : EnumNames<E>::Values)
         if (name == entry.name) return entry.value;
     const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
@@ -229,7 +216,7 @@ void Read(const JsonValue& json, T& value, const std::string& path) {
         else value = json.get<std::string>();
     } else if constexpr (NamedEnum<T>) {
         if (json.is_string()) {
-            const auto parsed = EnumFromName<T>(json.get<std::string>());
+            const auto parsed = EnumFromAnyCaseName<T>(json.get<std::string>());
             if (!parsed) Fail(path, "unknown value \"" + json.get<std::string>() + "\"");
             value = *parsed;
         } else if (json.is_number()) {

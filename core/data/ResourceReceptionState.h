@@ -8,14 +8,14 @@ namespace Kestrine {
 
 enum class ResourceReceptionState : int { Normal = 0, ReceptionInProgress = 1, RewardReady = 2, RewardTaken = 3 };
 
+} // namespace Kestrine
+
 template <>
-struct EnumNames<ResourceReceptionState> {
-    static constexpr EnumName<ResourceReceptionState> Values[] = {
-        {ResourceReceptionState::Normal, "Normal"},
-        {ResourceReceptionState::ReceptionInProgress, "ReceptionInProgress"},
-        {ResourceReceptionState::RewardReady, "RewardReady"},
-        {ResourceReceptionState::RewardTaken, "RewardTaken"},
+struct Host::EnumNames<Kestrine::ResourceReceptionState> {
+    static constexpr Host::EnumName<Kestrine::ResourceReceptionState> Values[] = {
+        {Kestrine::ResourceReceptionState::Normal, "Normal"},
+        {Kestrine::ResourceReceptionState::ReceptionInProgress, "ReceptionInProgress"},
+        {Kestrine::ResourceReceptionState::RewardReady, "RewardReady"},
+        {Kestrine::ResourceReceptionState::RewardTaken, "RewardTaken"},
     };
 };
-
-} // namespace Kestrine
