@@ -4,7 +4,7 @@
 #pragma once
 
 #include "core/restrictions/RestrictionProcessor.h"
-#include "core/startup/IInitializableService.h"
+#include "core/ServiceLocator.h"
 
 #include <functional>
 #include <memory>
