@@ -22,16 +22,22 @@ struct Mesh {
     std::vector<Color> colors;      // one per vertex, or empty
     std::vector<uint32_t> indices;  // triangles, clockwise seen from the front (left-handed)
     Bounds bounds;
+    // Bumped on every change so the renderer knows to upload the mesh again:
+    // Clear and RecalculateBounds bump it; call MarkChanged after other edits.
+    uint64_t revision = 0;
 
+    void MarkChanged() { ++revision; }
     void Clear() {
         vertices.clear();
         normals.clear();
         colors.clear();
         indices.clear();
         bounds = {};
+        ++revision;
     }
     // Bounds of the vertices; zero bounds for an empty mesh.
     void RecalculateBounds() {
+        ++revision;
         if (vertices.empty()) {
             bounds = {};
             return;

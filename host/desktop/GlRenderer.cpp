@@ -1,0 +1,506 @@
+#include "host/desktop/GlRenderer.h"
+
+#include "host/desktop/Gl.h"
+#include "host/log/Log.h"
+
+#include <glm/gtc/matrix_inverse.hpp>
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtc/type_ptr.hpp>
+
+#include <algorithm>
+
+namespace Host::Desktop {
+namespace {
+
+const char* MeshVertex = R"(#version 330 core
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec4 aColor;
+uniform mat4 uModel;
+uniform mat4 uViewProjection;
+uniform mat3 uNormalMatrix;
+out vec3 vWorld;
+out vec3 vNormal;
+out vec4 vColor;
+void main() {
+    vec4 world = uModel * vec4(aPosition, 1.0);
+    vWorld = world.xyz;
+    vNormal = uNormalMatrix * aNormal;
+    vColor = aColor;
+    gl_Position = uViewProjection * world;
+}
+)";
+
+// Meshes without normals (optimised voxel meshes) get flat ones from the
+// screen derivatives of the world position.
+const char* MeshFragment = R"(#version 330 core
+in vec3 vWorld;
+in vec3 vNormal;
+in vec4 vColor;
+uniform vec4 uColor;
+uniform int uHasNormals;
+uniform int uUnlit;
+uniform vec3 uCamera;
+uniform vec3 uAmbient;
+uniform vec3 uSunDirection;
+uniform vec3 uSunColor;
+uniform int uFogMode;
+uniform vec3 uFogColor;
+uniform vec3 uFog;
+out vec4 fragColor;
+void main() {
+    vec4 base = uColor * vColor;
+    vec3 lit = base.rgb;
+    if (uUnlit == 0) {
+        vec3 n = uHasNormals == 1 ? normalize(vNormal) : normalize(cross(dFdy(vWorld), dFdx(vWorld)));
+        float diffuse = max(dot(n, -uSunDirection), 0.0);
+        lit = base.rgb * (uAmbient + uSunColor * diffuse);
+    }
+    if (uFogMode > 0) {
+        float d = distance(vWorld, uCamera);
+        float f = uFogMode == 1 ? clamp((uFog.y - d) / max(uFog.y - uFog.x, 0.001), 0.0, 1.0)
+                : uFogMode == 2 ? exp(-uFog.z * d) : exp(-(uFog.z * d) * (uFog.z * d));
+        lit = mix(uFogColor, lit, f);
+    }
+    fragColor = vec4(lit, base.a);
+}
+)";
+
+const char* ColorVertexShader = R"(#version 330 core
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec2 aUv;
+layout(location = 2) in vec4 aColor;
+uniform mat4 uMatrix;
+out vec2 vUv;
+out vec4 vColor;
+void main() {
+    vUv = aUv;
+    vColor = aColor;
+    gl_Position = uMatrix * vec4(aPosition, 1.0);
+}
+)";
+
+const char* ColorFragment = R"(#version 330 core
+in vec2 vUv;
+in vec4 vColor;
+uniform sampler2D uAtlas;
+out vec4 fragColor;
+void main() {
+    float coverage = vUv.x < 0.0 ? 1.0 : texture(uAtlas, vUv).r;
+    fragColor = vec4(vColor.rgb, vColor.a * coverage);
+}
+)";
+
+const char* PointVertex = R"(#version 330 core
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in float aSize;
+layout(location = 2) in vec4 aColor;
+uniform mat4 uViewProjection;
+uniform float uPixelsPerUnit;
+out vec4 vColor;
+void main() {
+    gl_Position = uViewProjection * vec4(aPosition, 1.0);
+    gl_PointSize = clamp(aSize * uPixelsPerUnit / max(gl_Position.w, 0.001), 1.0, 256.0);
+    vColor = aColor;
+}
+)";
+
+const char* PointFragment = R"(#version 330 core
+in vec4 vColor;
+out vec4 fragColor;
+void main() {
+    vec2 d = gl_PointCoord * 2.0 - 1.0;
+    float r = dot(d, d);
+    if (r > 1.0) discard;
+    fragColor = vec4(vColor.rgb, vColor.a * (1.0 - smoothstep(0.5, 1.0, r)));
+}
+)";
+
+unsigned Compile(GLenum kind, const char* source, std::string& log) {
+    const unsigned shader = glCreateShader(kind);
+    glShaderSource(shader, 1, &source, nullptr);
+    glCompileShader(shader);
+    GLint ok = 0;
+    glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
+    if (!ok) {
+        char text[1024] = {};
+        glGetShaderInfoLog(shader, sizeof text, nullptr, text);
+        log += text;
+    }
+    return shader;
+}
+
+unsigned Link(const char* vertex, const char* fragment, std::string& log) {
+    const unsigned vs = Compile(GL_VERTEX_SHADER, vertex, log), fs = Compile(GL_FRAGMENT_SHADER, fragment, log);
+    const unsigned program = glCreateProgram();
+    glAttachShader(program, vs);
+    glAttachShader(program, fs);
+    glLinkProgram(program);
+    glDeleteShader(vs);
+    glDeleteShader(fs);
+    GLint ok = 0;
+    glGetProgramiv(program, GL_LINK_STATUS, &ok);
+    if (!ok) {
+        char text[1024] = {};
+        glGetProgramInfoLog(program, sizeof text, nullptr, text);
+        log += text;
+        glDeleteProgram(program);
+        return 0;
+    }
+    return program;
+}
+
+void SetColorAttributes() {
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(float) * 9, nullptr);
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(float) * 9, reinterpret_cast<void*>(sizeof(float) * 3));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(float) * 9, reinterpret_cast<void*>(sizeof(float) * 5));
+}
+
+} // namespace
+
+GlRenderer::GlRenderer() = default;
+
+GlRenderer::~GlRenderer() {
+    for (auto& [key, gpu] : _meshes) Release(gpu);
+    glDeleteProgram(_meshProgram);
+    glDeleteProgram(_colorProgram);
+    glDeleteProgram(_pointProgram);
+    glDeleteVertexArrays(1, &_streamVao);
+    glDeleteBuffers(1, &_streamVbo);
+    glDeleteVertexArrays(1, &_pointVao);
+    glDeleteBuffers(1, &_pointVbo);
+    glDeleteTextures(1, &_atlas);
+}
+
+bool GlRenderer::Initialize(std::string* error) {
+    std::string log;
+    _meshProgram = Link(MeshVertex, MeshFragment, log);
+    _colorProgram = Link(ColorVertexShader, ColorFragment, log);
+    _pointProgram = Link(PointVertex, PointFragment, log);
+    if (!_meshProgram || !_colorProgram || !_pointProgram) {
+        if (error) *error = "shader build failed: " + log;
+        return false;
+    }
+    glGenVertexArrays(1, &_streamVao);
+    glGenBuffers(1, &_streamVbo);
+    glBindVertexArray(_streamVao);
+    glBindBuffer(GL_ARRAY_BUFFER, _streamVbo);
+    SetColorAttributes();
+
+    glGenVertexArrays(1, &_pointVao);
+    glGenBuffers(1, &_pointVbo);
+    glBindVertexArray(_pointVao);
+    glBindBuffer(GL_ARRAY_BUFFER, _pointVbo);
+    const GLsizei stride = sizeof(PointDraw);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(PointDraw, position)));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 1, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(PointDraw, size)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(PointDraw, color)));
+    glBindVertexArray(0);
+
+    _font = Font::Load(Font::DefaultRegularPath(), Font::DefaultBoldPath());
+    glGenTextures(1, &_atlas);
+    glBindTexture(GL_TEXTURE_2D, _atlas);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, Font::AtlasSize, Font::AtlasSize, 0, GL_RED, GL_UNSIGNED_BYTE, _font->Atlas().data());
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    return true;
+}
+
+int GlRenderer::Uniform(unsigned program, const char* name) {
+    std::string key = std::to_string(program) + ":" + name;
+    auto it = _uniforms.find(key);
+    if (it != _uniforms.end()) return it->second;
+    const int location = glGetUniformLocation(program, name);
+    _uniforms.emplace(std::move(key), location);
+    return location;
+}
+
+void GlRenderer::Release(GpuMesh& gpu) {
+    glDeleteVertexArrays(1, &gpu.vao);
+    glDeleteBuffers(1, &gpu.vbo);
+    glDeleteBuffers(1, &gpu.ebo);
+    gpu.vao = gpu.vbo = gpu.ebo = 0;
+}
+
+void GlRenderer::SweepMeshes() {
+    for (auto it = _meshes.begin(); it != _meshes.end();) {
+        if (it->second.owner.expired()) {
+            Release(it->second);
+            it = _meshes.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+GlRenderer::GpuMesh* GlRenderer::Upload(const std::shared_ptr<const Mesh>& mesh) {
+    const Mesh& m = *mesh;
+    GpuMesh& gpu = _meshes[mesh.get()];
+    const bool same = gpu.owner.lock() == mesh && gpu.revision == m.revision &&
+                      gpu.vertexCount == m.vertices.size() && gpu.indexCount == m.indices.size() &&
+                      gpu.data == m.vertices.data();
+    if (same) return &gpu;
+    // Bad data from a mesh builder draws nothing rather than reading past the end.
+    const size_t n = m.vertices.size();
+    for (uint32_t index : m.indices)
+        if (index >= n) {
+            Log::Warning("Renderer: a mesh index is out of range; the mesh is not drawn");
+            gpu.owner = mesh;
+            gpu.revision = m.revision;
+            gpu.vertexCount = n;
+            gpu.indexCount = m.indices.size();
+            gpu.data = m.vertices.data();
+            gpu.drawCount = 0;
+            return &gpu;
+        }
+    if (!gpu.vbo) {
+        glGenVertexArrays(1, &gpu.vao);
+        glGenBuffers(1, &gpu.vbo);
+        glGenBuffers(1, &gpu.ebo);
+    }
+    gpu.owner = mesh;
+    gpu.revision = m.revision;
+    gpu.vertexCount = n;
+    gpu.indexCount = m.indices.size();
+    gpu.data = m.vertices.data();
+    gpu.drawCount = m.indices.size();
+    gpu.hasNormals = m.normals.size() == n;
+    const bool hasColors = m.colors.size() == n;
+    const size_t positionBytes = n * sizeof(Vector3);
+    const size_t normalBytes = gpu.hasNormals ? n * sizeof(Vector3) : 0;
+    const size_t colorBytes = hasColors ? n * sizeof(Color) : 0;
+    glBindVertexArray(gpu.vao);
+    glBindBuffer(GL_ARRAY_BUFFER, gpu.vbo);
+    glBufferData(GL_ARRAY_BUFFER, positionBytes + normalBytes + colorBytes, nullptr, GL_STATIC_DRAW);
+    glBufferSubData(GL_ARRAY_BUFFER, 0, positionBytes, m.vertices.data());
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 0, nullptr);
+    if (normalBytes) {
+        glBufferSubData(GL_ARRAY_BUFFER, positionBytes, normalBytes, m.normals.data());
+        glEnableVertexAttribArray(1);
+        glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, 0, reinterpret_cast<void*>(positionBytes));
+    } else {
+        glDisableVertexAttribArray(1);
+    }
+    if (colorBytes) {
+        glBufferSubData(GL_ARRAY_BUFFER, positionBytes + normalBytes, colorBytes, m.colors.data());
+        glEnableVertexAttribArray(2);
+        glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, 0, reinterpret_cast<void*>(positionBytes + normalBytes));
+    } else {
+        glDisableVertexAttribArray(2);
+    }
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, gpu.ebo);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, m.indices.size() * sizeof(uint32_t), m.indices.data(), GL_STATIC_DRAW);
+    glBindVertexArray(0);
+    return &gpu;
+}
+
+void GlRenderer::Draw(const DrawList& list, int width, int height) {
+    if (++_frame % 60 == 0) SweepMeshes();
+    glViewport(0, 0, width, height);
+    const Color& bg = list.camera.background;
+    glClearColor(bg.r, bg.g, bg.b, 1.0f);
+    glClearDepth(1.0);
+    glDepthMask(GL_TRUE);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    DrawMeshes(list);
+    DrawLines(list);
+    DrawPoints(list, height);
+    DrawUi(list, width, height);
+    glBindVertexArray(0);
+}
+
+void GlRenderer::DrawMeshes(const DrawList& list) {
+    const Matrix4x4 viewProjection = list.camera.projection * list.camera.view;
+    const RenderSettings& s = list.settings;
+    glUseProgram(_meshProgram);
+    const unsigned p = _meshProgram;
+    glUniformMatrix4fv(Uniform(p, "uViewProjection"), 1, GL_FALSE, glm::value_ptr(viewProjection));
+    glUniform3fv(Uniform(p, "uCamera"), 1, glm::value_ptr(list.camera.position));
+    glUniform3fv(Uniform(p, "uAmbient"), 1, glm::value_ptr(Vector3(s.ambientLight)));
+    const Vector3 sun = glm::length(s.sunDirection) > 0.0f ? glm::normalize(s.sunDirection) : Vector3(0, -1, 0);
+    glUniform3fv(Uniform(p, "uSunDirection"), 1, glm::value_ptr(sun));
+    glUniform3fv(Uniform(p, "uSunColor"), 1, glm::value_ptr(Vector3(s.sunColor) * s.sunIntensity));
+    const int fogMode = !s.fog ? 0 : s.fogMode == FogMode::Linear ? 1 : s.fogMode == FogMode::Exponential ? 2 : 3;
+    glUniform1i(Uniform(p, "uFogMode"), fogMode);
+    glUniform3fv(Uniform(p, "uFogColor"), 1, glm::value_ptr(Vector3(s.fogColor)));
+    glUniform3f(Uniform(p, "uFog"), s.fogStartDistance, s.fogEndDistance, s.fogDensity);
+    const int model = Uniform(p, "uModel"), normalMatrix = Uniform(p, "uNormalMatrix"), color = Uniform(p, "uColor"),
+              hasNormals = Uniform(p, "uHasNormals"), unlit = Uniform(p, "uUnlit");
+    glVertexAttrib4f(2, 1.0f, 1.0f, 1.0f, 1.0f); // meshes without colours are white
+    glVertexAttrib3f(1, 0.0f, 1.0f, 0.0f);
+
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glEnable(GL_CULL_FACE);
+    glFrontFace(GL_CW); // clockwise seen from the front, left-handed
+    glCullFace(GL_BACK);
+
+    auto drawOne = [&](const MeshDraw& d, const Matrix4x4& m, Color c, bool isUnlit) {
+        GpuMesh* gpu = Upload(d.mesh);
+        if (!gpu->drawCount) return;
+        glUniformMatrix4fv(model, 1, GL_FALSE, glm::value_ptr(m));
+        glUniformMatrix3fv(normalMatrix, 1, GL_FALSE, glm::value_ptr(glm::inverseTranspose(glm::mat3(m))));
+        glUniform4fv(color, 1, glm::value_ptr(c));
+        glUniform1i(hasNormals, gpu->hasNormals ? 1 : 0);
+        glUniform1i(unlit, isUnlit ? 1 : 0);
+        glBindVertexArray(gpu->vao);
+        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(gpu->drawCount), GL_UNSIGNED_INT, nullptr);
+    };
+
+    glDisable(GL_BLEND);
+    std::vector<const MeshDraw*> transparent;
+    bool anyOutline = false;
+    for (const MeshDraw& d : list.meshes) {
+        if (!d.mesh || d.mesh->indices.empty()) continue;
+        anyOutline |= d.outline;
+        if (d.transparent) transparent.push_back(&d);
+        else drawOne(d, d.localToWorld, d.color, d.unlit);
+    }
+    // Outlines: the back faces of a slightly larger copy, so only a rim shows.
+    if (anyOutline) {
+        glCullFace(GL_FRONT);
+        for (const MeshDraw& d : list.meshes) {
+            if (!d.outline || !d.mesh || d.mesh->indices.empty()) continue;
+            const Vector3 c = d.mesh->bounds.center;
+            const float grow = 1.0f + 0.08f / std::max(glm::length(d.mesh->bounds.extents), 0.25f);
+            const Matrix4x4 m = d.localToWorld * glm::translate(Matrix4x4(1.0f), c) *
+                                glm::scale(Matrix4x4(1.0f), Vector3(grow)) * glm::translate(Matrix4x4(1.0f), -c);
+            drawOne(d, m, d.outlineColor, true);
+        }
+        glCullFace(GL_BACK);
+    }
+    if (!transparent.empty()) {
+        const Vector3 eye = list.camera.position;
+        std::sort(transparent.begin(), transparent.end(), [&](const MeshDraw* a, const MeshDraw* b) {
+            return glm::distance(Vector3(a->localToWorld[3]), eye) > glm::distance(Vector3(b->localToWorld[3]), eye);
+        });
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        glDepthMask(GL_FALSE);
+        for (const MeshDraw* d : transparent) drawOne(*d, d->localToWorld, d->color, d->unlit);
+        glDepthMask(GL_TRUE);
+    }
+    glDisable(GL_CULL_FACE);
+}
+
+void GlRenderer::FlushColor(const std::vector<ColorVertex>& vertices, const Matrix4x4& matrix, unsigned mode) {
+    if (vertices.empty()) return;
+    glUseProgram(_colorProgram);
+    glUniformMatrix4fv(Uniform(_colorProgram, "uMatrix"), 1, GL_FALSE, glm::value_ptr(matrix));
+    glUniform1i(Uniform(_colorProgram, "uAtlas"), 0);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, _atlas);
+    glBindVertexArray(_streamVao);
+    glBindBuffer(GL_ARRAY_BUFFER, _streamVbo);
+    glBufferData(GL_ARRAY_BUFFER, vertices.size() * sizeof(ColorVertex), vertices.data(), GL_STREAM_DRAW);
+    glDrawArrays(mode, 0, static_cast<GLsizei>(vertices.size()));
+}
+
+void GlRenderer::DrawLines(const DrawList& list) {
+    if (list.lines.empty()) return;
+    std::vector<ColorVertex> vertices;
+    const Vector3 eye = list.camera.position;
+    for (const LineDraw& line : list.lines) {
+        std::vector<Vector3> pts = line.points;
+        if (line.loop && pts.size() > 2) pts.push_back(pts.front());
+        if (pts.size() < 2) continue;
+        const float count = static_cast<float>(pts.size() - 1);
+        for (size_t i = 0; i + 1 < pts.size(); ++i) {
+            const Vector3 a = pts[i], b = pts[i + 1];
+            const float ta = i / count, tb = (i + 1) / count;
+            Vector3 side = glm::cross(b - a, eye - (a + b) * 0.5f);
+            if (glm::dot(side, side) < 1e-12f) continue;
+            side = glm::normalize(side) * 0.5f;
+            const Vector3 sa = side * glm::mix(line.startWidth, line.endWidth, ta);
+            const Vector3 sb = side * glm::mix(line.startWidth, line.endWidth, tb);
+            const Color ca = glm::mix(line.startColor, line.endColor, ta), cb = glm::mix(line.startColor, line.endColor, tb);
+            const Vector2 none(-1.0f);
+            vertices.insert(vertices.end(), {{a - sa, none, ca}, {a + sa, none, ca}, {b + sb, none, cb},
+                                             {a - sa, none, ca}, {b + sb, none, cb}, {b - sb, none, cb}});
+        }
+    }
+    glEnable(GL_DEPTH_TEST);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    FlushColor(vertices, list.camera.projection * list.camera.view, GL_TRIANGLES);
+}
+
+void GlRenderer::DrawPoints(const DrawList& list, int height) {
+    if (list.points.empty()) return;
+    glUseProgram(_pointProgram);
+    glUniformMatrix4fv(Uniform(_pointProgram, "uViewProjection"), 1, GL_FALSE,
+                       glm::value_ptr(list.camera.projection * list.camera.view));
+    glUniform1f(Uniform(_pointProgram, "uPixelsPerUnit"), list.camera.projection[1][1] * height * 0.5f);
+    glEnable(GL_PROGRAM_POINT_SIZE);
+    glEnable(GL_DEPTH_TEST);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glDepthMask(GL_FALSE);
+    glBindVertexArray(_pointVao);
+    glBindBuffer(GL_ARRAY_BUFFER, _pointVbo);
+    glBufferData(GL_ARRAY_BUFFER, list.points.size() * sizeof(PointDraw), list.points.data(), GL_STREAM_DRAW);
+    glDrawArrays(GL_POINTS, 0, static_cast<GLsizei>(list.points.size()));
+    glDepthMask(GL_TRUE);
+}
+
+void GlRenderer::AppendUi(const UiDraw& item, std::vector<ColorVertex>& out) const {
+    const auto put = [&](Vector2 p0, Vector2 p1, Vector2 uv0, Vector2 uv1, Color c, float slant) {
+        const auto at = [&](float x, float y, float u, float v, float shift) {
+            const Vector4 world = item.transform * Vector4(x + shift, y, 0.0f, 1.0f);
+            return ColorVertex{Vector3(world), Vector2(u, v), c};
+        };
+        const float h = p1.y - p0.y;
+        const ColorVertex a = at(p0.x, p0.y, uv0.x, uv0.y, slant * h), b = at(p1.x, p0.y, uv1.x, uv0.y, slant * h),
+                          d = at(p1.x, p1.y, uv1.x, uv1.y, 0.0f), e = at(p0.x, p1.y, uv0.x, uv1.y, 0.0f);
+        out.insert(out.end(), {a, b, d, a, d, e});
+    };
+    if (item.kind == UiDraw::Kind::Rect) {
+        put(item.rect.min, item.rect.max, Vector2(-1.0f), Vector2(-1.0f), item.rect.color, 0.0f);
+        return;
+    }
+    const UiTextDraw& text = item.text;
+    for (GlyphQuad q : _font->Layout(text)) {
+        if (text.clip) {
+            // Trim the quad to the box, moving its atlas corners with it.
+            const Vector2 size = q.max - q.min;
+            if (size.x <= 0.0f || size.y <= 0.0f) continue;
+            const Vector2 lo = glm::max(q.min, text.min), hi = glm::min(q.max, text.max);
+            if (lo.x >= hi.x || lo.y >= hi.y) continue;
+            const Vector2 uvSize = q.uvMax - q.uvMin;
+            const Vector2 uvLo = q.uvMin + (lo - q.min) / size * uvSize, uvHi = q.uvMin + (hi - q.min) / size * uvSize;
+            q.min = lo;
+            q.max = hi;
+            q.uvMin = uvLo;
+            q.uvMax = uvHi;
+        }
+        put(q.min, q.max, q.uvMin, q.uvMax, q.color, q.slant);
+    }
+}
+
+void GlRenderer::DrawUi(const DrawList& list, int width, int height) {
+    if (list.ui.empty()) return;
+    std::vector<ColorVertex> world, screen;
+    for (const UiDraw& item : list.ui) AppendUi(item, item.worldSpace ? world : screen);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glDepthMask(GL_FALSE);
+    glEnable(GL_DEPTH_TEST);
+    FlushColor(world, list.camera.projection * list.camera.view, GL_TRIANGLES);
+    glDisable(GL_DEPTH_TEST);
+    // Pixels from the top-left to clip space.
+    const Matrix4x4 pixels = glm::ortho(0.0f, static_cast<float>(width), static_cast<float>(height), 0.0f, -1.0f, 1.0f);
+    FlushColor(screen, pixels, GL_TRIANGLES);
+    glDepthMask(GL_TRUE);
+}
+
+} // namespace Host::Desktop

@@ -1,0 +1,56 @@
+// A material: the colour and named properties a renderer draws with. Shared
+// materials are held by shared_ptr; a renderer's own instance is a copy made
+// on first request, so changing it leaves the shared one alone.
+#pragma once
+
+#include "host/math/Math.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+
+namespace Host {
+
+enum class MaterialPropertyType { None, Float, Color, TextureOffset };
+enum class BlendMode { Opaque, Transparent };
+
+class Material {
+public:
+    Material() = default;
+    explicit Material(std::string name, Color color = Color(1.0f)) : name(std::move(name)) { SetColor(BaseColorId(), color); }
+
+    // Stable across runs: a hash of the name, so ids can be kept in statics.
+    static int PropertyToID(std::string_view name);
+    static int BaseColorId();  // "_BaseColor"
+    static int ColorId();      // "_Color"
+    static int MainTexId();    // "_MainTex"
+
+    MaterialPropertyType PropertyType(int id) const;
+    bool HasProperty(int id) const { return PropertyType(id) != MaterialPropertyType::None; }
+
+    void SetFloat(int id, float value) { _floats[id] = value; }
+    float GetFloat(int id, float fallback = 0.0f) const;
+    void SetColor(int id, Color value) { _colors[id] = value; }
+    Color GetColor(int id, Color fallback = Color(1.0f)) const;
+    void SetTextureOffset(int id, Vector2 value) { _offsets[id] = value; }
+    Vector2 GetTextureOffset(int id) const;
+
+    // The colour drawn: "_BaseColor", else "_Color", else white.
+    Color MainColor() const;
+    void SetMainColor(Color value) { SetColor(BaseColorId(), value); }
+
+    std::string name;
+    BlendMode blend = BlendMode::Opaque;
+    bool unlit = false; // ignores lights and fog-free ambient; for effects and markers
+
+private:
+    std::unordered_map<int, float> _floats;
+    std::unordered_map<int, Color> _colors;
+    std::unordered_map<int, Vector2> _offsets;
+};
+
+using MaterialPtr = std::shared_ptr<Material>;
+
+} // namespace Host

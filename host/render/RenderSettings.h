@@ -1,0 +1,24 @@
+// Scene-wide lighting and fog: one sun, an ambient term and distance fog.
+#pragma once
+
+#include "host/math/Math.h"
+
+namespace Host {
+
+enum class FogMode { Linear, Exponential, ExponentialSquared };
+
+struct RenderSettings {
+    Color ambientLight{0.45f, 0.47f, 0.52f, 1.0f};
+    Vector3 sunDirection{0.35f, -0.8f, 0.45f}; // the way the light travels
+    Color sunColor{1.0f, 0.96f, 0.88f, 1.0f};
+    float sunIntensity = 0.75f;
+
+    bool fog = false;
+    FogMode fogMode = FogMode::Linear;
+    Color fogColor{0.7f, 0.78f, 0.86f, 1.0f};
+    float fogDensity = 0.01f;
+    float fogStartDistance = 60.0f;
+    float fogEndDistance = 300.0f;
+};
+
+} // namespace Host

@@ -1,0 +1,174 @@
+#include "host/desktop/GlRenderer.h"
+#include "host/desktop/OffscreenContext.h"
+#include "host/desktop/RenderTarget.h"
+#include "host/log/Log.h"
+#include "host/render/Primitives.h"
+
+#include <glm/gtc/matrix_transform.hpp>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <functional>
+
+using namespace Host;
+using namespace Host::Desktop;
+
+namespace {
+
+int Count(const Image& image, const std::function<bool(int, int, int)>& test) {
+    int n = 0;
+    for (size_t i = 0; i + 3 < image.pixels.size(); i += 4)
+        if (test(image.pixels[i], image.pixels[i + 1], image.pixels[i + 2])) ++n;
+    return n;
+}
+bool Reddish(int r, int g, int b) { return r > 90 && r > 2 * g && r > 2 * b; }
+bool Greenish(int r, int g, int b) { return g > 60 && g > 2 * r && g > 2 * b; }
+
+class GlRendererTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string error;
+        context = OffscreenContext::Create(&error);
+        ASSERT_TRUE(context) << error;
+        ASSERT_TRUE(renderer.Initialize(&error)) << error;
+        target = std::make_unique<RenderTarget>(320, 180);
+        ASSERT_TRUE(target->IsComplete());
+        const Quaternion down = glm::angleAxis(glm::radians(25.0f), Vector3(1, 0, 0));
+        list.camera = DrawCamera::FromPose({0, 6, -12}, down, 60.0f, 320.0f / 180.0f);
+        list.camera.background = {0, 0, 0, 1};
+    }
+    Image Render() {
+        target->Bind();
+        renderer.Draw(list, target->Width(), target->Height());
+        Image image = target->Read();
+        if (const char* dump = std::getenv("KESTRINE_DUMP_PNG")) WritePng(dump, image);
+        return image;
+    }
+    MeshDraw Shape(PrimitiveType type, Vector3 at, Color color, Vector3 scale = Vector3(1.0f)) {
+        MeshDraw d;
+        d.mesh = Primitives::Get(type);
+        d.localToWorld = glm::scale(glm::translate(Matrix4x4(1.0f), at), scale);
+        d.color = color;
+        return d;
+    }
+
+    std::unique_ptr<OffscreenContext> context;
+    GlRenderer renderer;
+    std::unique_ptr<RenderTarget> target;
+    DrawList list;
+};
+
+TEST_F(GlRendererTest, DrawsLitShapesOverTheBackground) {
+    list.meshes.push_back(Shape(PrimitiveType::Plane, {0, 0, 0}, {0.2f, 0.8f, 0.2f, 1}, Vector3(4.0f)));
+    list.meshes.push_back(Shape(PrimitiveType::Cube, {0, 1, 0}, {0.9f, 0.1f, 0.1f, 1}, Vector3(2.0f)));
+    const Image image = Render();
+    ASSERT_EQ(image.width, 320);
+    ASSERT_EQ(image.height, 180);
+    const int total = 320 * 180;
+    const int red = Count(image, Reddish), green = Count(image, Greenish);
+    EXPECT_GT(red, total / 100);
+    EXPECT_GT(green, total / 5);
+    // The sky stays where nothing is drawn: the top rows look past the plane.
+    EXPECT_EQ(image.pixels[0], 0);
+    // Lit faces differ: the top of the cube is brighter than its front.
+    EXPECT_GT(Count(image, [](int r, int g, int b) { return Reddish(r, g, b) && r > 200; }), 0);
+    EXPECT_GT(Count(image, [](int r, int g, int b) { return Reddish(r, g, b) && r < 190; }), 0);
+}
+
+TEST_F(GlRendererTest, VertexColoursFlatNormalsAndCulling) {
+    // A mesh without normals (as the optimised voxel builder makes) still
+    // shows, coloured per vertex; its back side is culled.
+    auto mesh = Primitives::Build(PrimitiveType::Cube);
+    mesh->normals.clear();
+    mesh->colors.assign(mesh->vertices.size(), Color(0.1f, 0.2f, 0.95f, 1.0f));
+    mesh->MarkChanged();
+    MeshDraw d;
+    d.mesh = mesh;
+    d.localToWorld = glm::scale(Matrix4x4(1.0f), Vector3(3.0f));
+    list.meshes.push_back(d);
+    auto blue = [](int r, int g, int b) { return b > 60 && b > 2 * r && b > g; };
+    const int front = Count(Render(), blue);
+    EXPECT_GT(front, 320 * 180 / 40);
+
+    // A single quad facing away from the camera is not drawn.
+    list.meshes[0].mesh = Primitives::Get(PrimitiveType::Quad);
+    list.meshes[0].localToWorld = glm::rotate(Matrix4x4(1.0f), glm::radians(180.0f), Vector3(0, 1, 0));
+    list.meshes[0].color = {0.1f, 0.2f, 0.95f, 1};
+    list.meshes[0].localToWorld = glm::translate(Matrix4x4(1.0f), {0, 2, 0}) * list.meshes[0].localToWorld;
+    list.meshes[0].localToWorld = glm::scale(list.meshes[0].localToWorld, Vector3(4.0f));
+    EXPECT_EQ(Count(Render(), blue), 0);
+    list.meshes[0].localToWorld = glm::scale(glm::translate(Matrix4x4(1.0f), {0, 2, 0}), Vector3(4.0f));
+    EXPECT_GT(Count(Render(), blue), 0);
+}
+
+TEST_F(GlRendererTest, ChangedMeshIsUploadedAgainAndDroppedWhenGone) {
+    auto mesh = Primitives::Build(PrimitiveType::Cube);
+    mesh->colors.assign(mesh->vertices.size(), Color(0.9f, 0.1f, 0.1f, 1));
+    MeshDraw d;
+    d.mesh = mesh;
+    d.localToWorld = glm::scale(Matrix4x4(1.0f), Vector3(3.0f));
+    d.unlit = true;
+    list.meshes.push_back(d);
+    EXPECT_GT(Render().CountNear({0.9f, 0.1f, 0.1f, 1}, 3), 100);
+    for (Color& c : mesh->colors) c = {0.1f, 0.9f, 0.1f, 1};
+    mesh->MarkChanged();
+    const Image after = Render();
+    EXPECT_EQ(after.CountNear({0.9f, 0.1f, 0.1f, 1}, 3), 0);
+    EXPECT_GT(after.CountNear({0.1f, 0.9f, 0.1f, 1}, 3), 100);
+    EXPECT_EQ(renderer.CachedMeshCount(), 1u);
+    list.meshes.clear();
+    d.mesh.reset();
+    mesh.reset();
+    for (int i = 0; i < 60; ++i) Render();
+    EXPECT_EQ(renderer.CachedMeshCount(), 0u);
+}
+
+TEST_F(GlRendererTest, BrokenMeshDrawsNothingAndWarnsOnce) {
+    auto mesh = std::make_shared<Mesh>();
+    mesh->vertices = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}};
+    mesh->indices = {0, 1, 7};
+    MeshDraw d;
+    d.mesh = mesh;
+    d.unlit = true;
+    list.meshes.push_back(d);
+    LogCapture log;
+    Render();
+    Render();
+    EXPECT_EQ(log.Count(LogLevel::Warning), 1);
+}
+
+TEST_F(GlRendererTest, OutlineLinesParticlesAndUi) {
+    list.meshes.push_back(Shape(PrimitiveType::Cube, {0, 1, 0}, {0.3f, 0.3f, 0.3f, 1}, Vector3(2.0f)));
+    list.meshes.back().outline = true;
+    list.meshes.back().outlineColor = {1.0f, 0.85f, 0.1f, 1};
+    LineDraw line;
+    line.points = {{-6, 0.5f, 0}, {-3, 0.5f, 0}};
+    line.startWidth = line.endWidth = 0.4f;
+    line.startColor = line.endColor = {1, 0, 1, 1};
+    list.lines.push_back(line);
+    list.points.push_back({{4, 2, 0}, 1.5f, {0, 1, 1, 1}});
+    list.AddUiRect({10, 10}, {110, 40}, {0.1f, 0.3f, 0.9f, 1});
+    UiTextDraw text;
+    text.runs.push_back({"Kestrine", {1, 1, 1, 1}});
+    text.min = {10, 130};
+    text.max = {310, 170};
+    text.fontSize = 30;
+    list.AddUiText(text);
+
+    const Image image = Render();
+    EXPECT_GT(image.CountNear({1.0f, 0.85f, 0.1f, 1}, 3), 20) << "outline";
+    EXPECT_GT(image.CountNear({1, 0, 1, 1}, 3), 20) << "line";
+    EXPECT_GT(image.CountNear({0, 1, 1, 1}, 3), 20) << "particle";
+    EXPECT_EQ(image.CountNear({0.1f, 0.3f, 0.9f, 1}, 2), 100 * 30) << "panel";
+    // Text: white pixels only inside its box.
+    int inside = 0, outside = 0;
+    for (int y = 0; y < image.height; ++y)
+        for (int x = 0; x < image.width; ++x) {
+            const uint8_t* p = &image.pixels[(size_t(y) * image.width + x) * 4];
+            if (p[0] > 200 && p[1] > 200 && p[2] > 200) (y >= 130 && y < 170 ? inside : outside)++;
+        }
+    EXPECT_GT(inside, 100);
+    EXPECT_EQ(outside, 0);
+}
+
+} // namespace

@@ -1,0 +1,99 @@
+#include "host/render/ParticleSystem.h"
+
+#include <gtest/gtest.h>
+
+using namespace Host;
+
+namespace {
+
+const Matrix4x4 Identity(1.0f);
+
+TEST(ParticleSystemTest, EmitsAtRateAndBurstsThenStopsOnce) {
+    ParticleSystem ps;
+    ps.looping = false;
+    ps.duration = 1.0f;
+    ps.rateOverTime = 10.0f;
+    ps.startLifetime = 0.5f;
+    ps.bursts = {{0.0f, 5}, {0.5f, 3}};
+    int stopped = 0;
+    ps.onStopped = [&] { ++stopped; };
+    EXPECT_FALSE(ps.IsAlive());
+    ps.Play();
+    ps.Simulate(0.1f, Identity);
+    EXPECT_EQ(ps.Particles().size(), 5u + 1u); // the burst at 0 and one from the rate
+    int most = 0;
+    for (int i = 0; i < 20; ++i) {
+        ps.Simulate(0.1f, Identity);
+        most = std::max(most, int(ps.Particles().size()));
+    }
+    EXPECT_GE(most, 8);
+    EXPECT_FALSE(ps.IsEmitting());
+    EXPECT_FALSE(ps.IsAlive());
+    EXPECT_EQ(stopped, 1);
+    ps.Simulate(0.1f, Identity);
+    EXPECT_EQ(stopped, 1);
+    // Played again, it starts from the beginning (the burst at 0 again).
+    ps.Play();
+    ps.Simulate(0.01f, Identity);
+    EXPECT_EQ(ps.Particles().size(), 5u);
+}
+
+TEST(ParticleSystemTest, LoopingBurstRepeatsAndStopLetsParticlesDie) {
+    ParticleSystem ps;
+    ps.duration = 0.5f;
+    ps.rateOverTime = 0.0f;
+    ps.startLifetime = 10.0f;
+    ps.bursts = {{0.0f, 2}};
+    ps.Play();
+    for (int i = 0; i < 10; ++i) ps.Simulate(0.1f, Identity); // one second: two cycles plus the next start
+    EXPECT_EQ(ps.Particles().size(), 6u);
+    ps.Stop();
+    EXPECT_FALSE(ps.IsEmitting());
+    EXPECT_TRUE(ps.IsAlive());
+    ps.Simulate(0.1f, Identity);
+    EXPECT_EQ(ps.Particles().size(), 6u);
+    ps.Stop(true);
+    EXPECT_FALSE(ps.IsAlive());
+}
+
+TEST(ParticleSystemTest, PauseFreezesAndMotionFollowsGravityAndPlacement) {
+    ParticleSystem ps;
+    ps.rateOverTime = 0.0f;
+    ps.startSpeed = 0.0f;
+    ps.shapeRadius = 0.0f;
+    ps.gravityModifier = 1.0f;
+    ps.startLifetime = 5.0f;
+    ps.bursts = {{0.0f, 1}};
+    ps.Play();
+    Matrix4x4 at(1.0f);
+    at[3] = Vector4(10, 20, 30, 1);
+    ps.Simulate(0.5f, at);
+    ASSERT_EQ(ps.Particles().size(), 1u);
+    const Particle p = ps.Particles()[0];
+    EXPECT_NEAR(p.position.x, 10.0f, 1e-4f);
+    EXPECT_LT(p.position.y, 20.0f);
+    ps.Pause();
+    EXPECT_FALSE(ps.IsPlaying());
+    ps.Simulate(0.5f, at);
+    EXPECT_EQ(ps.Particles()[0].position.y, p.position.y);
+    ps.Play();
+    ps.Simulate(0.5f, at);
+    EXPECT_LT(ps.Particles()[0].position.y, p.position.y);
+}
+
+TEST(ParticleSystemTest, CapAndDeterminism) {
+    auto run = [] {
+        ParticleSystem ps;
+        ps.maxParticles = 7;
+        ps.rateOverTime = 100.0f;
+        ps.seed = 42;
+        ps.Play();
+        for (int i = 0; i < 5; ++i) ps.Simulate(0.1f, Identity);
+        return ps.Particles();
+    };
+    const auto a = run(), b = run();
+    ASSERT_EQ(a.size(), 7u);
+    for (size_t i = 0; i < a.size(); ++i) EXPECT_EQ(a[i].position, b[i].position);
+}
+
+} // namespace
