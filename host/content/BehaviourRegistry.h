@@ -1,0 +1,72 @@
+// Behaviour types by registered name, for content. Each subsystem registers
+// its behaviours once (its Register<Subsystem>.cpp):
+//     registry.Register<Spinner>("Spinner");
+// A registered type must be default-constructible; its designer fields
+// (a Fields template, see host/scene/Fields.h) are read from the
+// behaviour's "fields" object in scene and template files.
+#pragma once
+
+#include "host/content/JsonFields.h"
+#include "host/scene/SceneObject.h"
+
+#include <map>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace Host {
+
+// What tools learn of a type: its fields' names in order.
+struct FieldNameLister {
+    std::vector<std::string> names;
+    template <class T>
+    void operator()(std::string_view name, T&) { names.emplace_back(name); }
+};
+
+class BehaviourRegistry {
+public:
+    struct Entry {
+        std::string name;
+        const BehaviourType* type = nullptr;
+        void (*readFields)(Behaviour&, const Json&, FieldReadContext&) = nullptr;
+        std::vector<std::string> (*fieldNames)() = nullptr;
+    };
+
+    // Throws std::logic_error when the name is taken by another type.
+    template <class T>
+    void Register(std::string name);
+
+    const Entry* Find(std::string_view name) const;
+    // The registered name of a behaviour's type, or "" when not registered.
+    const std::string& NameOf(const BehaviourType& type) const;
+    std::vector<std::string> Names() const;
+
+private:
+    void Add(Entry entry);
+    std::map<std::string, Entry, std::less<>> _entries;
+};
+
+template <class T>
+void BehaviourRegistry::Register(std::string name) {
+    static_assert(std::is_default_constructible_v<T>, "registered behaviours must be default-constructible");
+    Entry entry;
+    entry.name = std::move(name);
+    entry.type = &BehaviourType::Of<T>();
+    if constexpr (HasFieldsFor<T, JsonFieldReader>) {
+        entry.readFields = [](Behaviour& behaviour, const Json& json, FieldReadContext& context) {
+            JsonFieldReader reader(json, context);
+            static_cast<T&>(behaviour).Fields(reader);
+        };
+    }
+    if constexpr (HasFieldsFor<T, FieldNameLister>) {
+        entry.fieldNames = [] {
+            T probe;
+            FieldNameLister lister;
+            probe.Fields(lister);
+            return lister.names;
+        };
+    }
+    Add(std::move(entry));
+}
+
+} // namespace Host
