@@ -1,0 +1,21 @@
+// The explosion push, as a plain function so it can be tested on its own.
+//
+//   lift   = centre - up * upwardsModifier   (the apparent centre, lowered)
+//   d      = |bodyPosition - centre|          (falloff uses the real centre)
+//   outside radius (radius > 0 and d > radius): nothing
+//   falloff = radius > 0 ? 1 - d / radius : 1
+//   dir    = normalize(bodyPosition - lift), or up when the body sits on it
+//   F      = dir * explosionForce * falloff
+// F is then applied at the body's centre of mass with the caller's mode.
+#pragma once
+
+#include "host/math/Math.h"
+
+#include <optional>
+
+namespace Host {
+
+std::optional<Vector3> ExplosionForceAt(const Vector3& bodyPosition, float explosionForce, const Vector3& centre,
+                                        float radius, float upwardsModifier);
+
+} // namespace Host

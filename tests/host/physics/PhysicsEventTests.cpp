@@ -1,0 +1,171 @@
+#include "PhysicsTestUtil.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+using namespace Host;
+using namespace Host::Test;
+
+namespace {
+
+int CountKind(const PhysicsWorld& w, PhysicsEventKind kind, ColliderId a, ColliderId b) {
+    return static_cast<int>(std::count_if(w.StepEvents().begin(), w.StepEvents().end(), [&](const PhysicsEvent& e) {
+        return e.kind == kind && e.a == a && e.b == b;
+    }));
+}
+
+} // namespace
+
+TEST(PhysicsEvents, TriggerReportsEnterOnceStayEachStepExitOnce) {
+    PhysicsWorld w;
+    w.SetGravity(Vector3(0.0f));
+    ColliderId zone = w.CreateCollider(ShapeDesc::Box(Vector3(0.0f), Vector3(2.0f)), At(0, 0, 0));
+    w.SetTrigger(zone, true);
+    ColliderId ballCollider;
+    BodyId ball = MakeBall(w, Vector3(-3, 0, 0), 0.5f, 1.0f, &ballCollider);
+    w.SetVelocity(ball, Vector3(5, 0, 0)); // 0.1 per step; inside for x in (-1.5, 1.5)
+
+    int enters = 0, stays = 0, exits = 0, stepsInside = 0;
+    bool exitedBeforeEnter = false;
+    for (int i = 0; i < 80; ++i) {
+        w.Step();
+        enters += CountKind(w, PhysicsEventKind::TriggerEnter, zone, ballCollider);
+        int stay = CountKind(w, PhysicsEventKind::TriggerStay, zone, ballCollider);
+        EXPECT_LE(stay, 1);
+        stays += stay;
+        int exit = CountKind(w, PhysicsEventKind::TriggerExit, zone, ballCollider);
+        exitedBeforeEnter |= exit > 0 && enters == 0;
+        exits += exit;
+        float x = w.GetBodyPose(ball).position.x;
+        stepsInside += (enters > 0 && exits == 0) ? 1 : 0;
+        for (const PhysicsEvent& e : w.StepEvents())
+            EXPECT_NE(e.kind, PhysicsEventKind::CollisionEnter); // a trigger never collides
+        (void)x;
+    }
+    EXPECT_EQ(enters, 1);
+    EXPECT_EQ(exits, 1);
+    EXPECT_FALSE(exitedBeforeEnter);
+    EXPECT_EQ(stays, stepsInside - 1); // every step inside but the entering one
+    EXPECT_GT(stays, 20);
+    EXPECT_NEAR(w.GetVelocity(ball).x, 5.0f, 1e-4f); // passed through untouched
+}
+
+TEST(PhysicsEvents, StaticTriggerSeesKinematicBodyButNotStaticCollider) {
+    PhysicsWorld w;
+    ColliderId zone = w.CreateCollider(ShapeDesc::Box(Vector3(0.0f), Vector3(4.0f)));
+    w.SetTrigger(zone, true);
+    ColliderId wall = w.CreateCollider(ShapeDesc::Box(Vector3(0.0f), Vector3(1.0f)), At(1, 0, 0));
+    ColliderId kin;
+    BodyId body = MakeBall(w, Vector3(-1, 0, 0), 0.5f, 1.0f, &kin);
+    w.SetKinematic(body, true);
+    w.Step();
+    EXPECT_EQ(CountKind(w, PhysicsEventKind::TriggerEnter, zone, kin), 1);
+    EXPECT_EQ(CountKind(w, PhysicsEventKind::TriggerEnter, zone, wall), 0);
+}
+
+TEST(PhysicsEvents, CollisionRecordCarriesContactsAndRelativeVelocityWithTheDocumentedSign) {
+    PhysicsWorld w;
+    ColliderId floor = MakeFloor(w);
+    ColliderId ballCollider;
+    BodyId ball = MakeBall(w, Vector3(0, 0.6f, 0), 0.5f, 1.0f, &ballCollider);
+    w.SetVelocity(ball, Vector3(1, -4, 0));
+    const PhysicsEvent* enter = nullptr;
+    Vector3 before(0.0f);
+    for (int i = 0; i < 10 && !enter; ++i) {
+        before = w.GetVelocity(ball);
+        w.Step();
+        for (const PhysicsEvent& e : w.StepEvents())
+            if (e.kind == PhysicsEventKind::CollisionEnter)
+                enter = &e;
+    }
+    ASSERT_NE(enter, nullptr);
+    ASSERT_EQ(enter->a, floor); // lower id first
+    ASSERT_EQ(enter->b, ballCollider);
+    const Collision& onBall = enter->collisionB;
+    EXPECT_EQ(onBall.collider, floor);
+    EXPECT_EQ(onBall.body, kNoId);
+    ASSERT_FALSE(onBall.contacts.empty());
+    EXPECT_NEAR(onBall.contacts[0].normal.y, 1.0f, 1e-3f); // out of the floor, towards the ball
+    EXPECT_NEAR(onBall.contacts[0].point.y, 0.0f, 0.05f);
+    EXPECT_NEAR(onBall.contacts[0].point.x, w.GetBodyPose(ball).position.x, 0.05f);
+    // other (floor, at rest) minus this (ball moving down): points up, into the ball.
+    EXPECT_NEAR(onBall.relativeVelocity.y, -before.y, 1e-4f);
+    EXPECT_NEAR(onBall.relativeVelocity.x, -1.0f, 1e-4f);
+    EXPECT_GT(glm::dot(onBall.contacts[0].normal, onBall.relativeVelocity), 3.5f);
+    EXPECT_GT(onBall.impulse.y, 0.0f);
+
+    const Collision& onFloor = enter->collisionA;
+    EXPECT_EQ(onFloor.collider, ballCollider);
+    EXPECT_EQ(onFloor.body, ball);
+    EXPECT_NEAR(onFloor.contacts[0].normal.y, -1.0f, 1e-3f);
+    EXPECT_NEAR(onFloor.relativeVelocity.y, -onBall.relativeVelocity.y, 1e-5f);
+    EXPECT_GT(glm::dot(onFloor.contacts[0].normal, onFloor.relativeVelocity), 3.5f);
+
+    // Resting: no second enter; lifted away: one exit without contacts.
+    Steps(w, 20);
+    for (const PhysicsEvent& e : w.StepEvents())
+        EXPECT_NE(e.kind, PhysicsEventKind::CollisionEnter);
+    w.SetBodyPose(ball, At(0, 5, 0));
+    w.Step();
+    ASSERT_EQ(CountKind(w, PhysicsEventKind::CollisionExit, floor, ballCollider), 1);
+    for (const PhysicsEvent& e : w.StepEvents())
+        if (e.kind == PhysicsEventKind::CollisionExit) {
+            EXPECT_TRUE(e.collisionB.contacts.empty());
+        }
+}
+
+TEST(PhysicsEvents, BodyPartsAreReportedByTheirOwnCollider) {
+    PhysicsWorld w;
+    MakeFloor(w);
+    BodyId body = w.CreateBody(At(0, 1, 0));
+    ColliderId left = w.CreateCollider(ShapeDesc::Sphere(Vector3(0.0f), 0.5f));
+    ColliderId right = w.CreateCollider(ShapeDesc::Box(Vector3(0.0f), Vector3(1.0f)));
+    w.AttachCollider(left, body, At(-2, 0, 0));
+    w.AttachCollider(right, body, At(2, 2, 0)); // higher: the left part lands first
+    bool leftFirst = false, sawRight = false;
+    for (int i = 0; i < 100; ++i) {
+        w.Step();
+        for (const PhysicsEvent& e : w.StepEvents()) {
+            if (e.kind != PhysicsEventKind::CollisionEnter)
+                continue;
+            if (e.b == left && !sawRight)
+                leftFirst = true;
+            sawRight |= e.b == right;
+        }
+    }
+    EXPECT_TRUE(leftFirst);
+    EXPECT_TRUE(sawRight);
+}
+
+TEST(PhysicsEvents, DestroyedOrDisabledColliderLeavesWithoutExit) {
+    PhysicsWorld w;
+    w.SetGravity(Vector3(0.0f));
+    ColliderId zone = w.CreateCollider(ShapeDesc::Box(Vector3(0.0f), Vector3(4.0f)));
+    w.SetTrigger(zone, true);
+    ColliderId a, b;
+    MakeBall(w, Vector3(0.0f), 0.5f, 1.0f, &a);
+    MakeBall(w, Vector3(1, 0, 0), 0.2f, 1.0f, &b);
+    w.Step();
+    ASSERT_EQ(CountKind(w, PhysicsEventKind::TriggerEnter, zone, a), 1);
+    w.DestroyCollider(a);
+    w.SetEnabled(b, false);
+    w.Step();
+    EXPECT_TRUE(w.StepEvents().empty());
+    w.SetEnabled(b, true);
+    w.Step();
+    EXPECT_EQ(CountKind(w, PhysicsEventKind::TriggerEnter, zone, b), 1);
+}
+
+TEST(PhysicsEvents, LayerMatrixKeepsPairsApart) {
+    PhysicsWorld w;
+    w.Layers().SetName(8, "Debris");
+    w.Layers().SetCollides(8, 0, false);
+    w.RefreshLayerFilters();
+    MakeFloor(w);
+    BodyId debris = MakeBall(w, Vector3(0, 1, 0), 0.5f, 1.0f, nullptr, 8);
+    BodyId ball = MakeBall(w, Vector3(3, 1, 0));
+    Steps(w, 50);
+    EXPECT_LT(w.GetBodyPose(debris).position.y, -1.0f); // fell through
+    EXPECT_NEAR(w.GetBodyPose(ball).position.y, 0.5f, 0.05f);
+}
