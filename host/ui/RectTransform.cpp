@@ -1,0 +1,140 @@
+#include "host/ui/RectTransform.h"
+
+#include "host/scene/SceneObject.h"
+#include "host/ui/Canvas.h"
+#include "host/ui/Screen.h"
+
+namespace Host {
+
+namespace {
+
+// Maps a frame's coordinates to screen pixels: screen = offset + scale * q.
+struct Frame {
+    Vector2 offset{0.0f};
+    Vector2 scale{1.0f};
+    Vector2 Apply(Vector2 q) const { return offset + scale * q; }
+};
+
+Rect ScreenRectOf(Vector2 a, Vector2 b) { return Rect::MinMax(glm::min(a, b), glm::max(a, b)); }
+
+bool IsRootCanvasObject(const SceneObject& object) {
+    const Canvas* canvas = object.GetBehaviour<Canvas>();
+    return canvas && canvas->IsRootCanvas();
+}
+
+Rect ScreenCanvasRect(const Canvas& canvas) {
+    float scale = canvas.ScaleFactor();
+    return {0.0f, 0.0f, float(Screen::Width()) / scale, float(Screen::Height()) / scale};
+}
+
+// The frame of `element`'s own coordinates (its children's parent frame)
+// and its rect in its parent's frame.
+void FrameOf(const RectTransform& element, Frame& frame, Rect& rectInParent);
+
+void ParentFrameOf(const RectTransform& element, Frame& frame, Rect& parentRect) {
+    const RectTransform* parent = element.ParentRectTransform();
+    if (!parent) {
+        frame = Frame{};
+        parentRect = {0.0f, 0.0f, float(Screen::Width()), float(Screen::Height())};
+        return;
+    }
+    Rect parentInItsParent;
+    FrameOf(*parent, frame, parentInItsParent);
+    parentRect = parent->CanvasRect();
+}
+
+void FrameOf(const RectTransform& element, Frame& frame, Rect& rectInParent) {
+    const SceneObject& object = element.Object();
+    if (IsRootCanvasObject(object)) {
+        const Canvas& canvas = *object.GetBehaviour<Canvas>();
+        if (canvas.renderMode != RenderMode::WorldSpace) {
+            rectInParent = ScreenCanvasRect(canvas);
+            frame = Frame{Vector2(0.0f), Vector2(canvas.ScaleFactor())};
+            return;
+        }
+    }
+    Frame parentFrame;
+    Rect parentRect;
+    ParentFrameOf(element, parentFrame, parentRect);
+    rectInParent = element.CanvasRect();
+    Vector2 pivotPoint = rectInParent.Min() + element.pivot * rectInParent.Size();
+    Vector3 localScale = object.GetTransform().LocalScale();
+    Vector2 scale(localScale.x, localScale.y);
+    frame.offset = parentFrame.Apply(pivotPoint - scale * pivotPoint);
+    frame.scale = parentFrame.scale * scale;
+}
+
+} // namespace
+
+void RectTransform::SetOffsetMin(Vector2 value) {
+    Vector2 offset = value - OffsetMin();
+    sizeDelta -= offset;
+    anchoredPosition += offset * (Vector2(1.0f) - pivot);
+}
+
+void RectTransform::SetOffsetMax(Vector2 value) {
+    Vector2 offset = value - OffsetMax();
+    sizeDelta += offset;
+    anchoredPosition += offset * pivot;
+}
+
+void RectTransform::Stretch() {
+    anchorMin = Vector2(0.0f);
+    anchorMax = Vector2(1.0f);
+    anchoredPosition = Vector2(0.0f);
+    sizeDelta = Vector2(0.0f);
+}
+
+RectTransform* RectTransform::ParentRectTransform() const {
+    SceneObject* parent = Object().Parent();
+    return parent ? parent->GetBehaviour<RectTransform>() : nullptr;
+}
+
+Canvas* RectTransform::GetCanvas() const { return Object().GetBehaviourInParent<Canvas>(true); }
+
+Rect RectTransform::ParentRect() const {
+    Frame frame;
+    Rect parentRect;
+    ParentFrameOf(*this, frame, parentRect);
+    return parentRect;
+}
+
+Rect RectTransform::RectInParent(const Rect& parent) const {
+    Vector2 a0 = parent.Min() + anchorMin * parent.Size();
+    Vector2 a1 = parent.Min() + anchorMax * parent.Size();
+    return Rect::MinMax(a0 + OffsetMin(), a1 + OffsetMax());
+}
+
+Rect RectTransform::CanvasRect() const {
+    const SceneObject& object = Object();
+    if (IsRootCanvasObject(object)) {
+        const Canvas& canvas = *object.GetBehaviour<Canvas>();
+        if (canvas.renderMode != RenderMode::WorldSpace) return ScreenCanvasRect(canvas);
+        return Rect{-pivot.x * sizeDelta.x, -pivot.y * sizeDelta.y, sizeDelta.x, sizeDelta.y};
+    }
+    return RectInParent(ParentRect());
+}
+
+Rect RectTransform::LocalRect() const {
+    Rect rect = CanvasRect();
+    return Rect{-pivot.x * rect.width, -pivot.y * rect.height, rect.width, rect.height};
+}
+
+Rect RectTransform::ScreenRect() const {
+    Frame frame;
+    Rect rect;
+    FrameOf(*this, frame, rect);
+    return ScreenRectOf(frame.Apply(rect.Min()), frame.Apply(rect.Max()));
+}
+
+bool RectTransform::ScreenPointToLocal(Vector2 screenPoint, Vector2& local) const {
+    Frame frame;
+    Rect rect;
+    FrameOf(*this, frame, rect);
+    if (frame.scale.x == 0.0f || frame.scale.y == 0.0f) return false;
+    Vector2 q = (screenPoint - frame.offset) / frame.scale;
+    local = q - (rect.Min() + pivot * rect.Size());
+    return true;
+}
+
+} // namespace Host
