@@ -29,6 +29,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace Host {
@@ -54,10 +55,11 @@ public:
     SceneObject& CreateTemplate(std::string name);
 
     // Copies of `original` and its children. The copy's name is the
-    // original's; its active flag is the original's. Without a pose the copy
-    // keeps the original's local pose under `parent` (a template) or its
-    // world pose (a live object); with one the pose is in world space.
-    // A zero quaternion counts as identity.
+    // original's; its active flag is the original's. Without a pose: with a
+    // parent the copy keeps the original's local pose under it, without one
+    // its world pose. With a pose, the pose is in world space; a zero
+    // quaternion counts as identity. Throws std::logic_error when a
+    // behaviour on the original cannot be copied.
     SceneObject& Instantiate(const SceneObject& original, SceneObject* parent = nullptr);
     SceneObject& Instantiate(const SceneObject& original, const Vector3& position, const Quaternion& rotation,
                              SceneObject* parent = nullptr);
@@ -70,8 +72,11 @@ public:
     void Destroy(SceneObject& object, double delaySeconds = 0.0);
     void Destroy(ObjectHandle object, double delaySeconds = 0.0);
     void Destroy(Behaviour& behaviour);
-    // Now, for templates and tooling; callbacks as for Destroy.
+    // Now, for templates and tooling; callbacks as for Destroy. Not from
+    // inside a callback of the object itself.
     void DestroyImmediate(SceneObject& object);
+    // Destroys every object and template now (teardown).
+    void Clear();
 
     // Groups creation: Awake/OnEnable for everything made while the batch is
     // open run when the outermost batch closes.
@@ -122,7 +127,8 @@ public:
     void OnAttached(Behaviour& behaviour);
     void OnActiveChanged(SceneObject& object, bool wasActiveInHierarchy);
     void OnEnabledChanged(Behaviour& behaviour);
-    void OnParentChanged(SceneObject& object, bool wasActiveInHierarchy);
+    void Unlink(SceneObject& object); // from its parent's children or the roots
+    void Link(SceneObject& object);   // at the end of its parent's children or the roots
     TaskOwnerState OwnerState(TaskOwnerId owner) const;
     // Runs one callback; an exception is logged with the behaviour's type
     // and the callback name (or rethrown in tests). False when it threw.
@@ -154,9 +160,11 @@ private:
     void RunStarts();
     void DestroyNow(SceneObject& object);
     void DestroyBehaviourNow(Behaviour& behaviour);
-    void Free(SceneObject& object);
+    void RunDestroyCallbacks(const std::vector<SceneObject*>& objects);
     void FreeBehaviour(Behaviour& behaviour);
-    void CollectUpdatable(std::vector<Behaviour*>& into) const;
+    void CompactOrdered();
+    void QueueStart(Behaviour& behaviour);
+    static void CollectSubtree(SceneObject& object, std::vector<SceneObject*>& into);
     static bool RunsBefore(const Behaviour* a, const Behaviour* b);
     void ReportFailure(Behaviour& behaviour, const char* callback, const char* what);
 
@@ -171,11 +179,17 @@ private:
     std::vector<Behaviour*> _pendingAwake;  // made during a batch
     std::vector<Behaviour*> _pendingStart;
     std::vector<PendingDestroy> _pendingDestroy;
-    std::vector<Behaviour*> _pendingBehaviourDestroy;
-    std::vector<Behaviour*> _scratch;
+    std::vector<ComponentHandle<Behaviour>> _pendingBehaviourDestroy;
+    std::vector<std::unique_ptr<Behaviour>> _graveyard; // freed, deleted after _ordered is compacted
+    struct Owner {
+        SceneObject* object = nullptr;
+        Behaviour* behaviour = nullptr;
+    };
+    std::unordered_map<int32_t, Owner> _owners; // instance id -> live object or behaviour
     int32_t _nextInstanceId = 1;
     uint64_t _nextSequence = 1;
     int _batchDepth = 0;
+    int _liveObjects = 0;
     int _templateObjects = 0;
     bool _rethrow = false;
     bool _tearingDown = false;

@@ -68,6 +68,7 @@ public:
 
 private:
     friend class SceneObject;
+    friend class Scene;
     SceneObject* _owner;
     Vector3 _localPosition{0.0f};
     Quaternion _localRotation = IdentityQuaternion();
