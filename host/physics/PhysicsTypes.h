@@ -57,6 +57,12 @@ struct Pose {
 struct PhysicsMaterial {
     float friction = 0.6f;
     float bounciness = 0.0f;
+
+    template <class V>
+    void Fields(V& v) {
+        v("friction", friction);
+        v("bounciness", bounciness);
+    }
 };
 
 struct RaycastHit {

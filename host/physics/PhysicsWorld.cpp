@@ -15,6 +15,8 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <stdexcept>
+#include <string>
 #include <unordered_map>
 
 namespace Host {
@@ -284,6 +286,17 @@ struct PhysicsWorld::Impl {
         for (auto& [id, c] : colliders)
             if (c->objectInWorld)
                 world.removeCollisionObject(c->object.get());
+    }
+
+    int32_t TakeId(int32_t wanted) {
+        bool used = wanted != kNoId && (colliders.count(wanted) || bodies.count(wanted));
+        if (used || wanted < 0)
+            throw std::invalid_argument("Physics: instance id " + std::to_string(wanted) + " is in use or invalid");
+        if (wanted != kNoId)
+            return wanted;
+        while (colliders.count(nextId) || bodies.count(nextId))
+            ++nextId;
+        return nextId++;
     }
 
     ColliderRec* C(ColliderId id) const {
@@ -784,9 +797,9 @@ void PhysicsWorld::Step() {
 
 // --- colliders --------------------------------------------------------------
 
-ColliderId PhysicsWorld::CreateCollider(const ShapeDesc& shape, const Pose& pose, int layer) {
+ColliderId PhysicsWorld::CreateCollider(const ShapeDesc& shape, const Pose& pose, int layer, ColliderId id) {
     auto rec = std::make_unique<ColliderRec>();
-    rec->id = _impl->nextId++;
+    rec->id = _impl->TakeId(id);
     rec->desc = shape;
     rec->pose = pose;
     rec->layer = PhysicsLayers::IsValid(layer) ? layer : 0;
@@ -1040,9 +1053,9 @@ BodyId PhysicsWorld::GetAttachedBody(ColliderId id) const {
 
 // --- bodies ----------------------------------------------------------------
 
-BodyId PhysicsWorld::CreateBody(const Pose& pose, float mass) {
+BodyId PhysicsWorld::CreateBody(const Pose& pose, float mass, BodyId id) {
     auto rec = std::make_unique<BodyRec>();
-    rec->id = _impl->nextId++;
+    rec->id = _impl->TakeId(id);
     rec->mass = std::max(kMinMass, mass);
     rec->compound = std::make_unique<btCompoundShape>(false);
     btRigidBody::btRigidBodyConstructionInfo info(rec->mass, nullptr, rec->compound.get(), btVector3(1, 1, 1));

@@ -74,7 +74,9 @@ public:
     const std::vector<PhysicsEvent>& StepEvents() const { return _events; }
 
     // --- colliders
-    ColliderId CreateCollider(const ShapeDesc& shape, const Pose& pose = {}, int layer = 0);
+    // `id`: the instance id to use (the binding passes its behaviour's);
+    // kNoId picks a free one. Throws std::invalid_argument for an id in use.
+    ColliderId CreateCollider(const ShapeDesc& shape, const Pose& pose = {}, int layer = 0, ColliderId id = kNoId);
     void DestroyCollider(ColliderId id);
     bool ColliderExists(ColliderId id) const;
     const ShapeDesc* GetShape(ColliderId id) const;
@@ -108,7 +110,7 @@ public:
     BodyId GetAttachedBody(ColliderId id) const;
 
     // --- bodies
-    BodyId CreateBody(const Pose& pose, float mass = 1.0f);
+    BodyId CreateBody(const Pose& pose, float mass = 1.0f, BodyId id = kNoId);
     // Its colliders become static where they are.
     void DestroyBody(BodyId id);
     bool BodyExists(BodyId id) const;

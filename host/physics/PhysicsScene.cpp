@@ -1,0 +1,232 @@
+#include "host/physics/PhysicsScene.h"
+
+#include "host/log/Log.h"
+#include "host/physics/Collider.h"
+#include "host/physics/Rigidbody.h"
+#include "host/scene/Engine.h"
+#include "host/scene/Scene.h"
+#include "host/scene/SceneObject.h"
+
+#include <algorithm>
+#include <map>
+
+namespace Host {
+
+namespace {
+
+// Which physics belongs to which scene; main thread only.
+std::map<const Scene*, PhysicsScene*>& Bound() {
+    static std::map<const Scene*, PhysicsScene*> bound;
+    return bound;
+}
+
+bool Near(const Vector3& a, const Vector3& b) { return glm::all(glm::lessThanEqual(glm::abs(a - b), Vector3(1e-6f))); }
+bool Near(const Quaternion& a, const Quaternion& b) { return std::abs(glm::dot(a, b)) >= 1.0f - 1e-7f; }
+
+} // namespace
+
+PhysicsScene::PhysicsScene(Engine& engine) : _engine(engine), _scene(&engine.GetScene()) {
+    if (Bound().count(_scene))
+        throw std::logic_error("Physics: the scene already has a physics world");
+    Bound()[_scene] = this;
+    _world.SetFixedDeltaTime(engine.GetTime().FixedDeltaTime());
+    engine.AddStage(FramePhase::Simulate, "physics", [this](Engine&) { Simulate(); });
+    engine.AddSummaryProvider([this](std::vector<std::string>& lines) { lines.push_back(SummaryLine()); });
+}
+
+PhysicsScene::~PhysicsScene() {
+    for (auto& [id, handle] : _colliders)
+        if (Collider* c = handle.Get())
+            c->_physics = nullptr, c->_inWorld = false;
+    for (auto& [id, handle] : _bodies)
+        if (Rigidbody* b = handle.Get())
+            b->_physics = nullptr, b->_inWorld = false;
+    Bound().erase(_scene);
+}
+
+PhysicsScene* PhysicsScene::Find(const Scene& scene) {
+    auto it = Bound().find(&scene);
+    return it == Bound().end() ? nullptr : it->second;
+}
+
+Collider* PhysicsScene::GetCollider(ColliderId id) const {
+    auto it = _colliders.find(id);
+    return it == _colliders.end() ? nullptr : it->second.Get();
+}
+
+Rigidbody* PhysicsScene::GetRigidbody(BodyId id) const {
+    auto it = _bodies.find(id);
+    return it == _bodies.end() ? nullptr : it->second.Get();
+}
+
+SceneObject* PhysicsScene::GetColliderObject(ColliderId id) const {
+    Collider* c = GetCollider(id);
+    return c ? &c->Object() : nullptr;
+}
+
+namespace {
+template <class T>
+ComponentHandle<T> HandleOf(const T& behaviour) {
+    ComponentHandle<Behaviour> h = behaviour.Handle();
+    return ComponentHandle<T>(h.GetScene(), h.Index(), h.Generation());
+}
+} // namespace
+
+void PhysicsScene::Register(Collider& collider) {
+    ColliderId id = collider.InstanceId();
+    if (_colliders.emplace(id, HandleOf(collider)).second)
+        _colliderOrder.push_back(id);
+}
+
+void PhysicsScene::Unregister(Collider& collider) {
+    ColliderId id = collider.InstanceId();
+    _colliders.erase(id);
+    _colliderOrder.erase(std::remove(_colliderOrder.begin(), _colliderOrder.end(), id), _colliderOrder.end());
+}
+
+void PhysicsScene::Register(Rigidbody& body) {
+    BodyId id = body.InstanceId();
+    if (_bodies.emplace(id, HandleOf(body)).second)
+        _bodyOrder.push_back(id);
+}
+
+void PhysicsScene::Unregister(Rigidbody& body) {
+    BodyId id = body.InstanceId();
+    _bodies.erase(id);
+    _bodyOrder.erase(std::remove(_bodyOrder.begin(), _bodyOrder.end(), id), _bodyOrder.end());
+}
+
+void PhysicsScene::Simulate() {
+    float dt = _engine.GetTime().FixedDeltaTime();
+    if (dt != _world.FixedDeltaTime())
+        _world.SetFixedDeltaTime(dt);
+    SyncIn();
+    _world.Step();
+    SyncOut();
+    Deliver();
+}
+
+void PhysicsScene::SyncIn() {
+    for (BodyId id : _bodyOrder) {
+        Rigidbody* b = GetRigidbody(id);
+        if (!b || !b->_inWorld)
+            continue;
+        Transform& t = b->GetTransform();
+        Vector3 p = t.Position();
+        Quaternion q = t.Rotation();
+        if (Near(p, b->_syncedPosition) && Near(q, b->_syncedRotation))
+            continue;
+        if (b->_isKinematic)
+            _world.MoveBody(id, {p, q});
+        else
+            _world.SetBodyPose(id, {p, q});
+        b->_syncedPosition = p;
+        b->_syncedRotation = q;
+    }
+    for (ColliderId id : _colliderOrder) {
+        Collider* c = GetCollider(id);
+        if (!c || !c->_inWorld)
+            continue;
+        SceneObject& object = c->Object();
+        if (object.Layer() != c->_syncedLayer) {
+            c->_syncedLayer = object.Layer();
+            _world.SetLayer(id, c->_syncedLayer);
+        }
+        Vector3 scale = object.GetTransform().LossyScale();
+        if (!Near(scale, c->_syncedScale)) {
+            c->_syncedScale = scale;
+            _world.SetColliderScale(id, scale);
+        }
+        Pose pose;
+        BodyId body = _world.GetAttachedBody(id);
+        Rigidbody* rb = GetRigidbody(body);
+        if (rb)
+            pose = c->LocalPoseTo(*rb);
+        else
+            pose = {object.GetTransform().Position(), object.GetTransform().Rotation()};
+        if (!Near(pose.position, c->_syncedPose.position) || !Near(pose.rotation, c->_syncedPose.rotation)) {
+            c->_syncedPose = pose;
+            _world.SetColliderPose(id, pose);
+        }
+    }
+}
+
+void PhysicsScene::SyncOut() {
+    for (BodyId id : _bodyOrder) {
+        Rigidbody* b = GetRigidbody(id);
+        if (!b || !b->_inWorld || b->_isKinematic)
+            continue;
+        Pose pose = _world.GetBodyPose(id);
+        if (Near(pose.position, b->_syncedPosition) && Near(pose.rotation, b->_syncedRotation))
+            continue;
+        b->GetTransform().SetPositionAndRotation(pose.position, pose.rotation);
+        b->_syncedPosition = b->GetTransform().Position();
+        b->_syncedRotation = b->GetTransform().Rotation();
+    }
+}
+
+void PhysicsScene::Deliver() {
+    // Events are copied: callbacks may destroy colliders or step nothing else.
+    const std::vector<PhysicsEvent> events = _world.StepEvents();
+    auto targets = [&](ColliderId id, SceneObject* out[2]) {
+        out[0] = out[1] = nullptr;
+        Collider* c = GetCollider(id);
+        if (!c)
+            return;
+        out[0] = &c->Object();
+        if (Rigidbody* rb = GetRigidbody(_world.GetAttachedBody(id)); rb && &rb->Object() != out[0])
+            out[1] = &rb->Object();
+    };
+    auto each = [&](ColliderId id, const char* name, auto&& call) {
+        SceneObject* objects[2];
+        targets(id, objects);
+        for (SceneObject* object : objects) {
+            if (!object || !object->ActiveInHierarchy())
+                continue;
+            std::vector<Behaviour*> list;
+            for (const auto& b : object->Behaviours())
+                list.push_back(b.get());
+            for (Behaviour* b : list)
+                if (b->IsAwake() && !b->IsPendingDestroy())
+                    _scene->Invoke(*b, name, [&] { call(*b); });
+        }
+    };
+    for (const PhysicsEvent& e : events) {
+        switch (e.kind) {
+        case PhysicsEventKind::TriggerEnter:
+            each(e.a, "OnTriggerEnter", [&](Behaviour& b) { b.OnTriggerEnter(e.b); });
+            each(e.b, "OnTriggerEnter", [&](Behaviour& b) { b.OnTriggerEnter(e.a); });
+            break;
+        case PhysicsEventKind::TriggerStay:
+            each(e.a, "OnTriggerStay", [&](Behaviour& b) { b.OnTriggerStay(e.b); });
+            each(e.b, "OnTriggerStay", [&](Behaviour& b) { b.OnTriggerStay(e.a); });
+            break;
+        case PhysicsEventKind::TriggerExit:
+            each(e.a, "OnTriggerExit", [&](Behaviour& b) { b.OnTriggerExit(e.b); });
+            each(e.b, "OnTriggerExit", [&](Behaviour& b) { b.OnTriggerExit(e.a); });
+            break;
+        case PhysicsEventKind::CollisionEnter:
+            each(e.a, "OnCollisionEnter", [&](Behaviour& b) { b.OnCollisionEnter(e.collisionA); });
+            each(e.b, "OnCollisionEnter", [&](Behaviour& b) { b.OnCollisionEnter(e.collisionB); });
+            break;
+        case PhysicsEventKind::CollisionExit:
+            each(e.a, "OnCollisionExit", [&](Behaviour& b) { b.OnCollisionExit(e.collisionA); });
+            each(e.b, "OnCollisionExit", [&](Behaviour& b) { b.OnCollisionExit(e.collisionB); });
+            break;
+        }
+    }
+}
+
+std::string PhysicsScene::SummaryLine() const {
+    int bodies = 0, asleep = 0;
+    for (BodyId id : _bodyOrder) {
+        if (!_world.BodyExists(id))
+            continue;
+        ++bodies;
+        asleep += _world.IsSleeping(id) ? 1 : 0;
+    }
+    return "Physics: " + std::to_string(bodies) + " bodies (" + std::to_string(asleep) + " asleep), " +
+           std::to_string(_world.StepCount()) + " steps";
+}
+
+} // namespace Host

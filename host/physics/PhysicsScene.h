@@ -1,0 +1,83 @@
+// Binds a PhysicsWorld to a Scene and an Engine: Rigidbody and Collider
+// behaviours register here, the world is stepped as the engine's Simulate
+// stage, and trigger/collision events reach the behaviours.
+//
+// One fixed step (run by the engine after the behaviours' FixedUpdate):
+//   1. the step length follows Time::FixedDeltaTime();
+//   2. poses, scales and layers of scene objects go into the world (static
+//      colliders move, kinematic bodies move with velocity, dynamic bodies
+//      that scripts moved are teleported);
+//   3. the world steps (contact hooks run inside, on this thread);
+//   4. dynamic bodies write their poses back to their objects;
+//   5. the step's events are delivered: OnTrigger* to the behaviours of both
+//      colliders' objects (and of their bodies' objects when those differ),
+//      with the other collider's id; OnCollision* likewise with each side's
+//      own record (see Collision in PhysicsTypes.h for the signs).
+//
+// Ids: a collider's or body's world id is its behaviour's InstanceId(), so
+// ids in events, query hits and contact pairs are the engine's instance ids.
+// Find() is how behaviours reach the physics of their scene.
+#pragma once
+
+#include "host/physics/PhysicsWorld.h"
+#include "host/scene/ObjectHandle.h"
+
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace Host {
+
+class Engine;
+class Scene;
+class SceneObject;
+class Collider;
+class Rigidbody;
+
+class PhysicsScene {
+public:
+    // Adds the "physics" Simulate stage and a summary line to the engine.
+    explicit PhysicsScene(Engine& engine);
+    ~PhysicsScene();
+    PhysicsScene(const PhysicsScene&) = delete;
+    PhysicsScene& operator=(const PhysicsScene&) = delete;
+
+    // The physics bound to a scene, or nullptr.
+    static PhysicsScene* Find(const Scene& scene);
+
+    PhysicsWorld& World() { return _world; }
+    const PhysicsWorld& World() const { return _world; }
+    Scene& GetScene() const { return *_scene; }
+
+    // Live behaviours by world id; nullptr once gone.
+    Collider* GetCollider(ColliderId id) const;
+    Rigidbody* GetRigidbody(BodyId id) const;
+    SceneObject* GetColliderObject(ColliderId id) const;
+
+    // One fixed step as described above (the engine's stage calls it).
+    void Simulate();
+
+    // "Physics: 12 bodies (10 asleep), 340 steps"
+    std::string SummaryLine() const;
+
+    // Internal: the behaviours register themselves.
+    void Register(Collider& collider);
+    void Unregister(Collider& collider);
+    void Register(Rigidbody& body);
+    void Unregister(Rigidbody& body);
+
+private:
+    void SyncIn();
+    void SyncOut();
+    void Deliver();
+
+    Engine& _engine;
+    Scene* _scene;
+    PhysicsWorld _world;
+    std::unordered_map<ColliderId, ComponentHandle<Collider>> _colliders;
+    std::unordered_map<BodyId, ComponentHandle<Rigidbody>> _bodies;
+    std::vector<ColliderId> _colliderOrder; // registration order, for a stable sync
+    std::vector<BodyId> _bodyOrder;
+};
+
+} // namespace Host

@@ -1,0 +1,132 @@
+#include "host/physics/BoxCollider.h"
+#include "host/physics/MeshCollider.h"
+#include "host/physics/PhysicsScene.h"
+#include "host/physics/Rigidbody.h"
+#include "host/physics/SphereCollider.h"
+#include "host/scene/Engine.h"
+#include "host/scene/Scene.h"
+#include "host/scene/SceneObject.h"
+
+#include <gtest/gtest.h>
+
+using namespace Host;
+
+namespace {
+
+struct Recorder : Behaviour {
+    int triggerEnter = 0, triggerStay = 0, triggerExit = 0, collisionEnter = 0, collisionExit = 0;
+    ColliderId lastOther = kNoId;
+    Collision lastCollision;
+    void OnTriggerEnter(ColliderId other) override { ++triggerEnter, lastOther = other; }
+    void OnTriggerStay(ColliderId other) override { ++triggerStay, lastOther = other; }
+    void OnTriggerExit(ColliderId other) override { ++triggerExit, lastOther = other; }
+    void OnCollisionEnter(const Collision& c) override { ++collisionEnter, lastCollision = c; }
+    void OnCollisionExit(const Collision& c) override { ++collisionExit, lastCollision = c; }
+};
+
+struct SceneFixture : ::testing::Test {
+    Engine engine;
+    PhysicsScene physics{engine};
+    Scene& scene = engine.GetScene();
+
+    SceneObject& Floor() {
+        SceneObject& floor = scene.CreateObject("Floor");
+        floor.GetTransform().SetPosition(Vector3(0, -0.5f, 0));
+        floor.AddBehaviour<BoxCollider>().SetSize(Vector3(20, 1, 20));
+        return floor;
+    }
+    SceneObject& Ball(const Vector3& at) {
+        SceneObject& ball = scene.CreateObject("Ball");
+        ball.GetTransform().SetPosition(at);
+        ball.AddBehaviour<Rigidbody>();
+        ball.AddBehaviour<SphereCollider>();
+        return ball;
+    }
+};
+
+} // namespace
+
+TEST_F(SceneFixture, BallObjectFallsRestsAndIsToldOfTheFloor) {
+    SceneObject& floor = Floor();
+    SceneObject& ball = Ball(Vector3(0, 3, 0));
+    Recorder& onBall = ball.AddBehaviour<Recorder>();
+    Recorder& onFloor = floor.AddBehaviour<Recorder>();
+    engine.RunHeadless(300); // 5 s at 60 frames per second
+    EXPECT_NEAR(ball.GetTransform().Position().y, 0.5f, 0.03f);
+    EXPECT_TRUE(ball.GetBehaviour<Rigidbody>()->IsSleeping());
+    EXPECT_EQ(onBall.collisionEnter, 1);
+    EXPECT_EQ(onFloor.collisionEnter, 1);
+    ColliderId floorId = floor.GetBehaviour<BoxCollider>()->Id();
+    EXPECT_EQ(floorId, floor.GetBehaviour<BoxCollider>()->InstanceId());
+    EXPECT_EQ(onBall.lastCollision.collider, floorId);
+    EXPECT_EQ(physics.GetColliderObject(floorId), &floor);
+    EXPECT_EQ(physics.GetRigidbody(onFloor.lastCollision.body), ball.GetBehaviour<Rigidbody>());
+    EXPECT_NE(physics.SummaryLine().find("1 bodies (1 asleep)"), std::string::npos);
+}
+
+TEST_F(SceneFixture, TriggerZoneTellsBothSidesOnceInOnceOut) {
+    SceneObject& zone = scene.CreateObject("Zone");
+    zone.AddBehaviour<BoxCollider>().SetTrigger(true);
+    Recorder& onZone = zone.AddBehaviour<Recorder>();
+    SceneObject& mover = scene.CreateObject("Mover");
+    mover.GetTransform().SetPosition(Vector3(-3, 0, 0));
+    Rigidbody& body = mover.AddBehaviour<Rigidbody>();
+    body.SetKinematic(true);
+    mover.AddBehaviour<SphereCollider>().SetRadius(0.25f);
+    Recorder& onMover = mover.AddBehaviour<Recorder>();
+    for (int frame = 0; frame < 60; ++frame) {
+        mover.GetTransform().Translate(Vector3(0.1f, 0, 0), Space::World);
+        engine.RunFrame(1.0 / 50.0); // one fixed step per frame
+    }
+    EXPECT_EQ(onZone.triggerEnter, 1);
+    EXPECT_EQ(onZone.triggerExit, 1);
+    EXPECT_EQ(onMover.triggerEnter, 1);
+    EXPECT_EQ(onMover.triggerExit, 1);
+    EXPECT_GT(onZone.triggerStay, 5);
+    EXPECT_EQ(onZone.triggerStay, onMover.triggerStay);
+    EXPECT_EQ(onZone.lastOther, mover.GetBehaviour<SphereCollider>()->Id());
+    EXPECT_EQ(onMover.lastOther, zone.GetBehaviour<BoxCollider>()->Id());
+}
+
+TEST_F(SceneFixture, ChildColliderMovesWithItsBodyAndDetachesWhenTheBodyGoes) {
+    Floor();
+    SceneObject& crate = scene.CreateObject("Crate");
+    crate.GetTransform().SetPosition(Vector3(0, 2, 0));
+    Rigidbody& body = crate.AddBehaviour<Rigidbody>();
+    SceneObject& part = scene.CreateObject("Part", &crate);
+    part.GetTransform().SetLocalPosition(Vector3(0, -0.5f, 0));
+    BoxCollider& box = part.AddBehaviour<BoxCollider>();
+    EXPECT_EQ(box.AttachedRigidbody(), &body);
+    engine.RunHeadless(120);
+    EXPECT_NEAR(crate.GetTransform().Position().y, 1.0f, 0.05f); // the part rests on the floor
+    EXPECT_NEAR(box.GetBounds().center.y, 0.5f, 0.05f);
+    scene.Destroy(body);
+    engine.RunFrame(1.0 / 60.0);
+    EXPECT_EQ(box.AttachedRigidbody(), nullptr);
+    EXPECT_TRUE(box.InWorld());
+}
+
+TEST_F(SceneFixture, StepLengthFollowsTimeAndInactiveObjectsLeaveTheWorld) {
+    engine.GetTime().SetFixedDeltaTime(0.01f);
+    SceneObject& ball = Ball(Vector3(0, 10, 0));
+    engine.RunFrame(1.0 / 50.0);
+    EXPECT_FLOAT_EQ(physics.World().FixedDeltaTime(), 0.01f);
+    EXPECT_EQ(physics.World().StepCount(), 2u);
+    RaycastHit hit;
+    EXPECT_TRUE(physics.World().Raycast(Vector3(0, 20, 0), Vector3(0, -1, 0), hit));
+    ball.SetActive(false);
+    EXPECT_FALSE(physics.World().Raycast(Vector3(0, 20, 0), Vector3(0, -1, 0), hit));
+    ball.SetActive(true);
+    EXPECT_TRUE(physics.World().Raycast(Vector3(0, 20, 0), Vector3(0, -1, 0), hit));
+    EXPECT_EQ(physics.GetCollider(hit.collider), ball.GetBehaviour<SphereCollider>());
+}
+
+TEST_F(SceneFixture, ScriptMovesTeleportDynamicBodies) {
+    Floor();
+    SceneObject& ball = Ball(Vector3(0, 0.5f, 0));
+    engine.RunHeadless(30);
+    ball.GetTransform().SetPosition(Vector3(5, 0.5f, 5));
+    engine.RunHeadless(5);
+    EXPECT_NEAR(ball.GetTransform().Position().x, 5.0f, 1e-3f);
+    EXPECT_NEAR(ball.GetBehaviour<Rigidbody>()->Position().z, 5.0f, 1e-3f);
+}
