@@ -1,6 +1,7 @@
 #include "core/time/TimeSystem.h"
 
 #include "core/time/TimeComponents.h"
+#include "host/log/Log.h"
 #include "host/time/Time.h"
 
 #include <algorithm>
@@ -11,11 +12,16 @@ using Host::Ecs::Exc;
 using Host::Ecs::Inc;
 
 void TimeSystem::Init(Host::Ecs::Systems& systems) {
-    _time = &systems.Get<Host::Time>();
+    _time = systems.TryGet<Host::Time>();
+    if (!_time) {
+        Host::Log::Error("TimeSystem: the engine's time is not offered to its group; the time scale will not ease");
+        return;
+    }
     _defaultFixedDeltaTime = _time->FixedDeltaTime();
 }
 
 void TimeSystem::Run(Host::Ecs::Systems& systems) {
+    if (!_time) return;
     auto& world = systems.GetWorld();
     auto& requests = systems.GetPool<ChangeTimeSpeedComp>();
     auto& controls = systems.GetPool<TimeControlComp>();

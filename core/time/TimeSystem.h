@@ -2,7 +2,7 @@
 // time scale, measured in real time, and keeps the physics step in proportion
 // so the number of physics steps per real second stays the same.
 //
-// Needs the engine's Host::Time offered to its group.
+// Needs the engine's Host::Time offered to its group; without it, it logs once and does nothing.
 #pragma once
 
 #include "host/ecs/Systems.h"

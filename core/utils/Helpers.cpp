@@ -39,13 +39,8 @@ Host::Vector2 Helpers::GetPointOnLineProjection2D(Host::Vector2 lineStart, Host:
     return lineStart + d * GetNormalizedTOfPointOnLineProjection2D(lineStart, lineEnd, point);
 }
 
-Host::Quaternion Helpers::EulerRotation(Host::Vector3 angles) {
-    const auto axis = [](float degrees, Host::Vector3 direction) { return glm::angleAxis(degrees * Deg2Rad, direction); };
-    return axis(angles.y, {0, 1, 0}) * axis(angles.x, {1, 0, 0}) * axis(angles.z, {0, 0, 1});
-}
-
 Host::Vector3 Helpers::RotatePointAroundPivot(Host::Vector3 point, Host::Vector3 pivot, Host::Vector3 angles) {
-    return pivot + EulerRotation(angles) * (point - pivot);
+    return pivot + Host::Euler(angles) * (point - pivot);
 }
 
 Host::Vector3 Helpers::CalculateBallisticVelocity(Host::Vector3 startPosition, Host::Vector3 targetPoint, float angle,

@@ -39,8 +39,6 @@ struct Helpers {
         const Host::Vector3 ab = b - a;
         return glm::dot(value - a, ab) / glm::dot(ab, ab);
     }
-    // Euler degrees applied z, then x, then y.
-    static Host::Quaternion EulerRotation(Host::Vector3 angles);
 };
 
 } // namespace Kestrine

@@ -1,0 +1,56 @@
+#include "core/config/RemotePoliceConfigProvider.h"
+
+#include "core/data/JsonRecord.h"
+#include "host/kit/Ombrix.h"
+#include "host/log/Log.h"
+
+namespace Kestrine {
+
+RemotePoliceConfigProvider::RemotePoliceConfigProvider() = default;
+
+RemotePoliceConfigProvider::RemotePoliceConfigProvider(std::string remoteText) : _remoteText(std::move(remoteText)) {}
+
+std::string RemotePoliceConfigProvider::WhyIncomplete(const PoliceConfig& config) {
+    const size_t stars = config.wantedConfigsByStars.size();
+    if (stars == 0) return "wantedConfigsByStars is empty";
+    const auto check = [stars](const char* name, size_t size) -> std::string {
+        if (size >= stars) return {};
+        return std::string(name) + " has " + std::to_string(size) + " entries for " + std::to_string(stars) +
+               " star levels";
+    };
+    for (auto why : {check("wantedScoresByStar", config.wantedScoresByStar.size()),
+                     check("manVisorConfigsByStar", config.manVisorConfigsByStar.size()),
+                     check("carVisorConfigsByStar", config.carVisorConfigsByStar.size())})
+        if (!why.empty()) return why;
+    return {};
+}
+
+bool RemotePoliceConfigProvider::TryPullRemoteData(PoliceConfig& config) {
+    if (!_pulled) {
+        _pulled = true;
+        const std::string text = _remoteText ? *_remoteText : Host::Ombrix::Shared().GameConfig().police;
+        if (!text.empty()) {
+            PoliceConfig remote;
+            try {
+                FromJsonText(text, remote);
+                const std::string why = WhyIncomplete(remote);
+                if (why.empty()) cache = std::move(remote);
+                else Host::Log::Warning("Remote police config ignored, the designers' one stays: " + why);
+            } catch (const std::exception& error) {
+                Host::Log::Error(std::string("Remote police config ignored, the designers' one stays: ") + error.what());
+            }
+        }
+    }
+    if (!cache) return false;
+    config = *cache;
+    return true;
+}
+
+bool ApplyRemotePoliceConfig(RemotePoliceConfigProvider& provider, PoliceConfig& gameConfigPolice) {
+    PoliceConfig remote;
+    if (!provider.TryPullRemoteData(remote)) return false;
+    gameConfigPolice = std::move(remote);
+    return true;
+}
+
+} // namespace Kestrine

@@ -1,0 +1,34 @@
+// The game scene's own service objects, registered at start-up and offered
+// to every system.
+#pragma once
+
+#include "core/ServiceLocator.h"
+#include "host/scene/Behaviour.h"
+
+namespace Kestrine {
+
+class SceneConfig : public Host::Behaviour, public IInitializableService {
+public:
+    // The scene's template spawner, skid-mark renderer and sound controller;
+    // typed as behaviours until their classes exist.
+    Host::ComponentHandle<Host::Behaviour> prefabFactory;
+    Host::ComponentHandle<Host::Behaviour> skidmarks;
+    Host::ComponentHandle<Host::Behaviour> soundController;
+
+    template <class V>
+    void Fields(V& v) {
+        v("prefabFactory", prefabFactory);
+        v("skidmarks", skidmarks);
+        v("soundController", soundController);
+    }
+
+    SceneConfig() = default;
+    SceneConfig(const SceneConfig& other)
+        : Host::Behaviour(other), prefabFactory(other.prefabFactory), skidmarks(other.skidmarks),
+          soundController(other.soundController) {}
+
+    // Hands the spawner the entity world, once the spawner is a known class.
+    void Initialize() override {}
+};
+
+} // namespace Kestrine

@@ -1,0 +1,46 @@
+#include "core/config/GameConfig.h"
+#include "core/data/PlayerService.h"
+#include "core/restrictions/PlayerLevelRestriction.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace Kestrine;
+
+TEST(ConfigDefaults, RecordsCarryTheirDefaults) {
+    const GameConfig config;
+    EXPECT_EQ(config.unitSpeed, 10);
+    EXPECT_EQ(config.explosionTorque, 500);
+    EXPECT_EQ(config.carSmokePercentage, 0.25f);
+    EXPECT_EQ(config.fractureObjectsMassMinMax, Host::Vector2(1, 2));
+    EXPECT_TRUE(config.cameraRotationEnabled);
+    EXPECT_EQ(config.playerConfig.levelUpWindowDelay, 1.2f);
+    EXPECT_EQ(config.policeConfig.moneyPenalty, 100);
+    EXPECT_EQ(config.policeConfig.arrestChance, 0.25f);
+
+    const GunConfig gun;
+    EXPECT_TRUE(gun.rangeWeapon);
+    EXPECT_EQ(gun.bulletDelay, 0.25f);
+    EXPECT_EQ(gun.haptic, -1);
+    EXPECT_EQ(gun.category, GunCategory::None);
+}
+
+TEST(ConfigDefaults, ANewWeaponIsUnlockedFromTheFirstLevel) {
+    PlayerSaveData record;
+    PlayerService service(record);
+    const PlayerLevelRestriction::Processor processor(service);
+    const GunConfig gun;
+    EXPECT_TRUE(processor.IsPasses(gun.levelRestriction));
+}
+
+TEST(ConfigDefaults, DoubleCurveBlendsBetweenItsCurves) {
+    const DoubleCurveEvaulator steering(Host::Curve::Constant(0, 10, 1), Host::Curve::Linear(0, 2, 10, 4), 0, 100);
+    EXPECT_FLOAT_EQ(steering.Evaulate(5, 0), 1);
+    EXPECT_FLOAT_EQ(steering.Evaulate(5, 50), 2);    // halfway to 3
+    EXPECT_FLOAT_EQ(steering.Evaulate(5, 500), 3);   // clamped
+    const DoubleCurveEvaulator flat(Host::Curve::Constant(0, 1, 1), Host::Curve::Constant(0, 1, 5), 3, 3);
+    EXPECT_FLOAT_EQ(flat.Evaulate(0.5f, 99), 1);     // equal bounds: the lower curve
+}
+
+} // namespace
