@@ -6,6 +6,7 @@
 #include <benchmark/benchmark.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <new>
 #include <vector>
@@ -67,6 +68,40 @@ void BM_FilterWalk(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * kEntities);
 }
 BENCHMARK(BM_FilterWalk);
+
+// Both loops interleaved in one run, so machine load hits them alike; the
+// counter is the figure the target is stated in (at most 3).
+void BM_WalkOverPlainRatio(benchmark::State& state) {
+    std::vector<Position> plainPositions(kEntities);
+    std::vector<Velocity> plainVelocities(kEntities);
+    World world;
+    auto& positions = world.GetPool<Position>();
+    auto& velocities = world.GetPool<Velocity>();
+    for (int i = 0; i < kEntities; ++i) {
+        Entity e = world.NewEntity();
+        positions.Add(e);
+        velocities.Add(e);
+    }
+    Filter& filter = world.GetFilter<Inc<Position, Velocity>>();
+    using Clock = std::chrono::steady_clock;
+    Clock::duration plain{}, walk{};
+    for (auto _ : state) {
+        auto t0 = Clock::now();
+        for (size_t i = 0; i < plainPositions.size(); ++i) Integrate(plainPositions[i], plainVelocities[i], 0.016f);
+        benchmark::DoNotOptimize(plainPositions.data());
+        benchmark::ClobberMemory();
+        auto t1 = Clock::now();
+        for (Entity e : filter) Integrate(positions.Get(e), velocities.Get(e), 0.016f);
+        benchmark::DoNotOptimize(positions.GetRawComponents());
+        benchmark::ClobberMemory();
+        auto t2 = Clock::now();
+        plain += t1 - t0;
+        walk += t2 - t1;
+    }
+    state.counters["walk_over_plain"] =
+        benchmark::Counter(static_cast<double>(walk.count()) / static_cast<double>(plain.count()));
+}
+BENCHMARK(BM_WalkOverPlainRatio);
 
 // One frame of typical churn: a one-frame component added to some entities,
 // read by a system, removed by a cleaner. After a warm-up frame has seen every

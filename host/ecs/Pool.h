@@ -18,7 +18,7 @@ public:
     IPool& operator=(const IPool&) = delete;
 
     bool Has(Entity entity) const {
-        return static_cast<size_t>(entity) < _sparse.size() && _sparse[static_cast<size_t>(entity)] != 0;
+        return static_cast<uint32_t>(entity) < _sparseSize && _sparseData[static_cast<uint32_t>(entity)] != 0;
     }
     // Removing an absent component does nothing; removing the last one
     // deletes the entity.
@@ -36,7 +36,16 @@ protected:
 
     World* _world;
     int _typeId;
+    void GrowSparse(Entity entity) {
+        _sparse.resize(static_cast<size_t>(entity) + 1, 0);
+        _sparseData = _sparse.data();
+        _sparseSize = static_cast<uint32_t>(_sparse.size());
+    }
+
     std::vector<int32_t> _sparse; // entity -> dense index + 1; 0 when absent
+    // Mirrors of _sparse for the hot lookups.
+    int32_t* _sparseData = nullptr;
+    uint32_t _sparseSize = 0;
 };
 
 template <class T>
@@ -48,9 +57,9 @@ public:
     T& Add(Entity entity);
     // The component must be present (throws otherwise).
     T& Get(Entity entity) {
-        const auto slot = static_cast<size_t>(entity);
-        if (slot < _sparse.size()) [[likely]] {
-            const int32_t index = _sparse[slot];
+        const auto slot = static_cast<uint32_t>(entity);
+        if (slot < _sparseSize) [[likely]] {
+            const int32_t index = _sparseData[slot];
             if (index != 0) [[likely]]
                 return _dense[static_cast<size_t>(index - 1)];
         }

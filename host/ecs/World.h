@@ -108,7 +108,7 @@ T& Pool<T>::Add(Entity entity) {
     _world->CheckAliveEntity(entity, GetTypeName());
     if (Has(entity))
         throw std::logic_error("Entity " + std::to_string(entity) + " already has " + GetTypeName());
-    if (static_cast<size_t>(entity) >= _sparse.size()) _sparse.resize(static_cast<size_t>(entity) + 1, 0);
+    if (static_cast<size_t>(entity) >= _sparse.size()) GrowSparse(entity);
     _dense.emplace_back();
     _entities.push_back(entity);
     const auto index = static_cast<int32_t>(_dense.size());

@@ -1,0 +1,88 @@
+#include "core/events/EventBus.h"
+#include "core/events/GameEventOrders.h"
+#include "core/events/GameEvents.h"
+#include "host/log/Log.h"
+
+#include <gtest/gtest.h>
+
+using namespace Kestrine;
+
+namespace {
+// The end of a frame: dispatch, then deletion, as the runner places them.
+struct FrameEnd {
+    Host::Ecs::World world;
+    EventBus bus{8, 8};
+    Host::Ecs::Systems systems{world};
+    FrameEnd() {
+        auto invoke = bus.NewInvokeSystem();
+        RegisterDispatchedEvents(*invoke);
+        auto destroy = bus.GetDestroyEventsSystem(16);
+        RegisterDeletedEvents(*destroy);
+        systems.Add(std::move(invoke)).Add(std::move(destroy));
+        systems.Init();
+    }
+};
+} // namespace
+
+TEST(EventDispatch, TheFixedListsHaveTheirSizes) {
+    EventBus bus(8, 8);
+    auto invoke = bus.NewInvokeSystem();
+    RegisterDispatchedEvents(*invoke);
+    auto destroy = bus.GetDestroyEventsSystem(16);
+    RegisterDeletedEvents(*destroy);
+    EXPECT_EQ(invoke->GetCount(), 21);
+    EXPECT_EQ(destroy->GetCount(), 30);
+}
+
+TEST(EventDispatch, EventsRaisedBetweenRunsAreDeliveredOnceAndDeleted) {
+    FrameEnd frame;
+    std::vector<std::string> log;
+    auto wanted = frame.bus.SubSingleton<PlayerWantedEvent>(
+        [&](PlayerWantedEvent e) { log.push_back("wanted " + std::to_string(e.After)); });
+    auto drops = frame.bus.Sub<DropCollectedEvent>(
+        [&](DropCollectedEvent e) { log.push_back("drop " + std::to_string(e.EntityId)); });
+
+    // Raised between two runs, e.g. by a window.
+    for (int i = 1; i <= 3; ++i) frame.bus.NewEvent<DropCollectedEvent>().EntityId = i;
+    frame.bus.NewEventSingleton<PlayerWantedEvent>().After = 1;
+    frame.bus.NewEventSingleton<PlayerWantedEvent>().After = 2; // same event, last writer wins
+    frame.bus.NewEventSingleton<PlayerLevelUpEvent>();          // dispatched, nobody listens
+    frame.bus.NewEventSingleton<RefillAmmoEvent>();             // deleted, never dispatched
+    frame.bus.NewEventSingleton<NoAmmoEvent>();                 // ended by its raiser instead
+
+    frame.systems.Run();
+    EXPECT_EQ(log, (std::vector<std::string>{"wanted 2", "drop 1", "drop 2", "drop 3"}));
+    EXPECT_FALSE(frame.bus.HasEventSingleton<PlayerWantedEvent>());
+    EXPECT_FALSE(frame.bus.HasEventSingleton<PlayerLevelUpEvent>());
+    EXPECT_FALSE(frame.bus.HasEventSingleton<RefillAmmoEvent>());
+    EXPECT_FALSE(frame.bus.HasEvents<DropCollectedEvent>());
+    EXPECT_TRUE(frame.bus.HasEventSingleton<NoAmmoEvent>());
+
+    log.clear();
+    frame.systems.Run();
+    EXPECT_TRUE(log.empty());
+}
+
+TEST(EventDispatch, ReplicantRaisedDuringItsWalkIsNotDeliveredThenDeleted) {
+    FrameEnd frame;
+    int calls = 0;
+    auto drops = frame.bus.Sub<DropCollectedEvent>([&](DropCollectedEvent) {
+        ++calls;
+        frame.bus.NewEvent<DropCollectedEvent>();
+    });
+    frame.bus.NewEvent<DropCollectedEvent>();
+    frame.bus.NewEvent<DropCollectedEvent>();
+    frame.systems.Run();
+    EXPECT_EQ(calls, 2);
+    EXPECT_FALSE(frame.bus.HasEvents<DropCollectedEvent>());
+}
+
+TEST(EventDispatch, AFailingSubscriberIsLoggedAndDeletionStillRuns) {
+    FrameEnd frame;
+    auto failing = frame.bus.SubSingleton<GameOverEvent>([](GameOverEvent) { throw std::runtime_error("window"); });
+    frame.bus.NewEventSingleton<GameOverEvent>();
+    Host::LogCapture log;
+    frame.systems.Run();
+    EXPECT_TRUE(log.Contains("InvokeSystem"));
+    EXPECT_FALSE(frame.bus.HasEventSingleton<GameOverEvent>());
+}
