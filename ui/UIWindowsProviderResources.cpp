@@ -1,0 +1,10 @@
+#include "host/content/Resources.h"
+#include "ui/UIWindowsProvider.h"
+
+namespace Kestrine {
+
+void UIWindowsProvider::SetResources(Host::Resources& resources) {
+    _loadTemplate = [&resources](std::string_view path) { return resources.LoadTemplate(path); };
+}
+
+} // namespace Kestrine
