@@ -127,7 +127,7 @@ std::vector<GlyphQuad> Font::Layout(const UiTextDraw& text) const {
         bool newline;
     };
     std::vector<Item> items;
-    for (const TextRun& run : text.runs) {
+    for (const TextRunDraw& run : text.runs) {
         const float scale = text.fontSize * run.sizeScale / BakedSize;
         for (size_t i = 0; i < run.text.size();) {
             const uint32_t cp = NextCodepoint(run.text, i);

@@ -321,7 +321,7 @@ void GlRenderer::Draw(const DrawList& list, int width, int height) {
 
 void GlRenderer::DrawMeshes(const DrawList& list) {
     const Matrix4x4 viewProjection = list.camera.projection * list.camera.view;
-    const RenderSettings& s = list.settings;
+    const RenderSettingsData& s = list.settings;
     glUseProgram(_meshProgram);
     const unsigned p = _meshProgram;
     glUniformMatrix4fv(Uniform(p, "uViewProjection"), 1, GL_FALSE, glm::value_ptr(viewProjection));
@@ -466,6 +466,14 @@ void GlRenderer::AppendUi(const UiDraw& item, std::vector<ColorVertex>& out) con
     };
     if (item.kind == UiDraw::Kind::Rect) {
         put(item.rect.min, item.rect.max, Vector2(-1.0f), Vector2(-1.0f), item.rect.color, 0.0f);
+        return;
+    }
+    if (item.kind == UiDraw::Kind::Fan) {
+        const auto at = [&](Vector2 p) {
+            return ColorVertex{Vector3(item.transform * Vector4(p, 0.0f, 1.0f)), Vector2(-1.0f), item.rect.color};
+        };
+        for (size_t i = 2; i < item.fan.size(); ++i)
+            out.insert(out.end(), {at(item.fan[0]), at(item.fan[i - 1]), at(item.fan[i])});
         return;
     }
     const UiTextDraw& text = item.text;

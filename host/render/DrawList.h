@@ -54,7 +54,7 @@ struct UiRectDraw {
 };
 
 // A run of text in one style; rich text arrives as several runs.
-struct TextRun {
+struct TextRunDraw {
     std::string text; // UTF-8; '\n' breaks the line
     Color color{1.0f};
     bool bold = false;
@@ -65,7 +65,7 @@ struct TextRun {
 enum class TextAlign { Start, Center, End };
 
 struct UiTextDraw {
-    std::vector<TextRun> runs;
+    std::vector<TextRunDraw> runs;
     Vector2 min{0.0f}, max{0.0f}; // the box the text is laid out in, pixels
     float fontSize = 24.0f;       // pixels
     TextAlign horizontal = TextAlign::Start;
@@ -77,16 +77,17 @@ struct UiTextDraw {
 // Boxes are in the element's own pixels (y down); `transform` takes them to
 // screen pixels, or to world space for a world-space canvas.
 struct UiDraw {
-    enum class Kind { Rect, Text } kind = Kind::Rect;
-    UiRectDraw rect;
+    enum class Kind { Rect, Text, Fan } kind = Kind::Rect;
+    UiRectDraw rect;     // Rect; the colour also for Fan
     UiTextDraw text;
+    std::vector<Vector2> fan; // Fan: a centre and the rim points around it (radial fills)
     Matrix4x4 transform{1.0f};
     bool worldSpace = false;
 };
 
 struct DrawList {
     DrawCamera camera;
-    RenderSettings settings;
+    RenderSettingsData settings;
     std::vector<MeshDraw> meshes;
     std::vector<LineDraw> lines;
     std::vector<PointDraw> points;

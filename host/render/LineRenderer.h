@@ -4,13 +4,26 @@
 
 #include "host/math/Math.h"
 #include "host/render/Material.h"
+#include "host/scene/Behaviour.h"
+#include "host/scene/Fields.h"
 
 #include <vector>
 
 namespace Host {
 
-class LineRenderer {
+class LineRenderer : public Behaviour {
 public:
+    template <class V>
+    void Fields(V& v) {
+        v("positions", _positions);
+        v("useWorldSpace", useWorldSpace);
+        v("loop", loop);
+        v("startWidth", startWidth);
+        v("endWidth", endWidth);
+        v("startColor", startColor);
+        v("endColor", endColor);
+    }
+
     int PositionCount() const { return static_cast<int>(_positions.size()); }
     void SetPositionCount(int count) { _positions.resize(count < 0 ? 0 : static_cast<size_t>(count)); }
     // Out-of-range indices are ignored on set and read as zero.
@@ -23,7 +36,6 @@ public:
     void SetPositions(std::vector<Vector3> positions) { _positions = std::move(positions); }
     const std::vector<Vector3>& Positions() const { return _positions; }
 
-    bool enabled = true;
     bool useWorldSpace = true; // else the points move with the object
     bool loop = false;
     float startWidth = 0.1f;

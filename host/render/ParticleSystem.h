@@ -1,90 +1,59 @@
-// A small particle emitter: particles born at a rate or in bursts inside a
-// sphere or cone, moving under gravity, fading and shrinking over their life.
-// Simulated headless by the render stage; the desktop draws them as sprites.
+// The particle behaviour: an emitter on a scene object. Play, Stop, Pause and
+// IsAlive reach the particle systems of the children too, unless asked not to.
+// When a played system has finished (no emission, no particles left, here
+// and in the children) its stop action runs: nothing, deactivate the object, destroy it, or send
+// "OnParticleSystemStopped" to the object's behaviours.
 #pragma once
 
-#include "host/math/Math.h"
+#include "host/render/ParticleEmitter.h"
+#include "host/scene/Behaviour.h"
 
-#include <cstdint>
 #include <functional>
-#include <vector>
 
 namespace Host {
 
-struct Particle {
-    Vector3 position{0.0f}; // world space, or local for local simulation
-    Vector3 velocity{0.0f};
-    float age = 0.0f;
-    float lifetime = 1.0f;
-    float size = 0.1f;
-    Color color{1.0f};
+enum class ParticleStopAction { None, Disable, Destroy, Callback };
+
+template <>
+struct EnumNames<ParticleStopAction> {
+    static constexpr EnumName<ParticleStopAction> Values[] = {{ParticleStopAction::None, "None"},
+                                                              {ParticleStopAction::Disable, "Disable"},
+                                                              {ParticleStopAction::Destroy, "Destroy"},
+                                                              {ParticleStopAction::Callback, "Callback"}};
 };
 
-struct ParticleBurst {
-    float time = 0.0f;
-    int count = 10;
-};
-
-enum class ParticleShape { Sphere, Cone };
-enum class ParticleSimulationSpace { Local, World };
-
-class ParticleSystem {
+class ParticleSystem : public Behaviour {
 public:
-    // Settings (as the designer sets them).
-    float duration = 1.0f;
-    bool looping = true;
-    bool playOnAwake = true;
-    float startLifetime = 1.0f;
-    float startSpeed = 2.0f;
-    float startSize = 0.2f;
-    Color startColor{1.0f};
-    Color endColor{1.0f, 1.0f, 1.0f, 0.0f}; // colour at the end of life
-    float endSizeScale = 1.0f;                // size at the end of life, times the start size
-    float gravityModifier = 0.0f;
-    int maxParticles = 500;
-    float rateOverTime = 10.0f;
-    std::vector<ParticleBurst> bursts;
-    ParticleShape shape = ParticleShape::Cone;
-    float shapeRadius = 0.1f;
-    float shapeAngle = 25.0f; // degrees, cone half-angle around local +z
-    ParticleSimulationSpace simulationSpace = ParticleSimulationSpace::World;
-    uint32_t seed = 1;
+    ParticleEmitter emitter;
+    ParticleStopAction stopAction = ParticleStopAction::None;
+    std::function<void()> onStopped; // code's own hook, besides the stop action
 
-    // Control. Play restarts from the start when stopped; Stop ends emission
-    // and, when asked, clears the particles too.
-    void Play();
-    void Pause() { _paused = true; }
-    void Stop(bool clear = false);
-    void Clear() { _particles.clear(); }
-    void Emit(int count, const Matrix4x4& localToWorld);
+    template <class V>
+    void Fields(V& v) {
+        emitter.Fields(v);
+        v("stopAction", stopAction);
+    }
 
-    bool IsPlaying() const { return _playing && !_paused; }
-    bool IsPaused() const { return _paused; }
-    bool IsEmitting() const { return _playing && !_paused && _emitting; }
-    // Emitting or with particles still alive (children are the caller's to ask).
-    bool IsAlive() const { return IsEmitting() || !_particles.empty(); }
-    float Time() const { return _time; }
-    const std::vector<Particle>& Particles() const { return _particles; }
+    void Play(bool withChildren = true);
+    void Stop(bool withChildren = true, bool clear = false);
+    void Pause(bool withChildren = true);
+    void Clear(bool withChildren = true);
+    bool IsPlaying() const { return emitter.IsPlaying(); }
+    bool IsEmitting() const { return emitter.IsEmitting(); }
+    bool IsPaused() const { return emitter.IsPaused(); }
+    // Emitting or with live particles, here or (withChildren) below.
+    bool IsAlive(bool withChildren = true) const;
 
-    // Advances by dt seconds; localToWorld places new particles. Fires
-    // onStopped once when a played system has no emission and no particles left.
-    void Simulate(float dt, const Matrix4x4& localToWorld);
+    // Called by the render stage once per frame with the scaled delta.
+    void Simulate(float dt);
 
-    std::function<void()> onStopped;
+    void OnEnable() override;
+    void OnDisable() override;
 
 private:
-    void Spawn(const Matrix4x4& localToWorld);
-    float Random01();
-
-    std::vector<Particle> _particles;
-    float _time = 0.0f;
-    float _emitAccumulator = 0.0f;
-    bool _cycleStart = false; // bursts at time 0 not yet emitted
-    uint32_t _rng = 0;
-    bool _playing = false;
-    bool _paused = false;
-    bool _emitting = false;
-    bool _started = false; // played since the last stop callback
+    template <class F>
+    void ForEach(bool withChildren, F&& f);
+    bool _stopPending = false;
 };
 
 } // namespace Host

@@ -1,4 +1,4 @@
-#include "host/render/ParticleSystem.h"
+#include "host/render/ParticleEmitter.h"
 
 #include <gtest/gtest.h>
 
@@ -8,8 +8,8 @@ namespace {
 
 const Matrix4x4 Identity(1.0f);
 
-TEST(ParticleSystemTest, EmitsAtRateAndBurstsThenStopsOnce) {
-    ParticleSystem ps;
+TEST(ParticleEmitterTest, EmitsAtRateAndBurstsThenStopsOnce) {
+    ParticleEmitter ps;
     ps.looping = false;
     ps.duration = 1.0f;
     ps.rateOverTime = 10.0f;
@@ -38,8 +38,8 @@ TEST(ParticleSystemTest, EmitsAtRateAndBurstsThenStopsOnce) {
     EXPECT_EQ(ps.Particles().size(), 5u);
 }
 
-TEST(ParticleSystemTest, LoopingBurstRepeatsAndStopLetsParticlesDie) {
-    ParticleSystem ps;
+TEST(ParticleEmitterTest, LoopingBurstRepeatsAndStopLetsParticlesDie) {
+    ParticleEmitter ps;
     ps.duration = 0.5f;
     ps.rateOverTime = 0.0f;
     ps.startLifetime = 10.0f;
@@ -56,8 +56,8 @@ TEST(ParticleSystemTest, LoopingBurstRepeatsAndStopLetsParticlesDie) {
     EXPECT_FALSE(ps.IsAlive());
 }
 
-TEST(ParticleSystemTest, PauseFreezesAndMotionFollowsGravityAndPlacement) {
-    ParticleSystem ps;
+TEST(ParticleEmitterTest, PauseFreezesAndMotionFollowsGravityAndPlacement) {
+    ParticleEmitter ps;
     ps.rateOverTime = 0.0f;
     ps.startSpeed = 0.0f;
     ps.shapeRadius = 0.0f;
@@ -81,9 +81,9 @@ TEST(ParticleSystemTest, PauseFreezesAndMotionFollowsGravityAndPlacement) {
     EXPECT_LT(ps.Particles()[0].position.y, p.position.y);
 }
 
-TEST(ParticleSystemTest, CapAndDeterminism) {
+TEST(ParticleEmitterTest, CapAndDeterminism) {
     auto run = [] {
-        ParticleSystem ps;
+        ParticleEmitter ps;
         ps.maxParticles = 7;
         ps.rateOverTime = 100.0f;
         ps.seed = 42;

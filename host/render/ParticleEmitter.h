@@ -1,0 +1,132 @@
+// A small particle emitter: particles born at a rate or in bursts inside a
+// sphere or cone, moving under gravity, fading and shrinking over their life.
+// The ParticleSystem behaviour owns one; the render stage simulates it (also
+// headless) and the desktop draws the particles as round sprites.
+#pragma once
+
+#include "host/math/Math.h"
+#include "host/scene/Fields.h"
+
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+namespace Host {
+
+struct Particle {
+    Vector3 position{0.0f}; // world space, or local for local simulation
+    Vector3 velocity{0.0f};
+    float age = 0.0f;
+    float lifetime = 1.0f;
+    float size = 0.1f;
+    Color color{1.0f};
+};
+
+struct ParticleBurst {
+    float time = 0.0f;
+    int count = 10;
+
+    template <class V>
+    void Fields(V& v) {
+        v("time", time);
+        v("count", count);
+    }
+};
+
+enum class ParticleShape { Sphere, Cone };
+enum class ParticleSimulationSpace { Local, World };
+
+template <>
+struct EnumNames<ParticleShape> {
+    static constexpr EnumName<ParticleShape> Values[] = {{ParticleShape::Sphere, "Sphere"}, {ParticleShape::Cone, "Cone"}};
+};
+template <>
+struct EnumNames<ParticleSimulationSpace> {
+    static constexpr EnumName<ParticleSimulationSpace> Values[] = {{ParticleSimulationSpace::Local, "Local"},
+                                                                   {ParticleSimulationSpace::World, "World"}};
+};
+
+class ParticleEmitter {
+public:
+    // Settings (as the designer sets them).
+    float duration = 1.0f;
+    bool looping = true;
+    bool playOnAwake = true;
+    float startLifetime = 1.0f;
+    float startSpeed = 2.0f;
+    float startSize = 0.2f;
+    Color startColor{1.0f};
+    Color endColor{1.0f, 1.0f, 1.0f, 0.0f}; // colour at the end of life
+    float endSizeScale = 1.0f;                // size at the end of life, times the start size
+    float gravityModifier = 0.0f;
+    int maxParticles = 500;
+    float rateOverTime = 10.0f;
+    std::vector<ParticleBurst> bursts;
+    ParticleShape shape = ParticleShape::Cone;
+    float shapeRadius = 0.1f;
+    float shapeAngle = 25.0f; // degrees, cone half-angle around local +z
+    ParticleSimulationSpace simulationSpace = ParticleSimulationSpace::World;
+    uint32_t seed = 1;
+
+    template <class V>
+    void Fields(V& v) {
+        v("duration", duration);
+        v("looping", looping);
+        v("playOnAwake", playOnAwake);
+        v("startLifetime", startLifetime);
+        v("startSpeed", startSpeed);
+        v("startSize", startSize);
+        v("startColor", startColor);
+        v("endColor", endColor);
+        v("endSizeScale", endSizeScale);
+        v("gravityModifier", gravityModifier);
+        v("maxParticles", maxParticles);
+        v("rateOverTime", rateOverTime);
+        v("bursts", bursts);
+        v("shape", shape);
+        v("shapeRadius", shapeRadius);
+        v("shapeAngle", shapeAngle);
+        v("simulationSpace", simulationSpace);
+        v("seed", seed);
+    }
+
+    // Control. Play restarts from the start when stopped; Stop ends emission
+    // and, when asked, clears the particles too.
+    void Play();
+    void Pause() { _paused = true; }
+    void Stop(bool clear = false);
+    void Clear() { _particles.clear(); }
+    // Stopped and empty at once, with no stop callback.
+    void Reset();
+    void Emit(int count, const Matrix4x4& localToWorld);
+
+    bool IsPlaying() const { return _playing && !_paused; }
+    bool IsPaused() const { return _paused; }
+    bool IsEmitting() const { return _playing && !_paused && _emitting; }
+    // Emitting or with particles still alive (children are the caller's to ask).
+    bool IsAlive() const { return IsEmitting() || !_particles.empty(); }
+    float Time() const { return _time; }
+    const std::vector<Particle>& Particles() const { return _particles; }
+
+    // Advances by dt seconds; localToWorld places new particles. Fires
+    // onStopped once when a played system has no emission and no particles left.
+    void Simulate(float dt, const Matrix4x4& localToWorld);
+
+    std::function<void()> onStopped;
+
+private:
+    void Spawn(const Matrix4x4& localToWorld);
+    float Random01();
+
+    std::vector<Particle> _particles;
+    float _time = 0.0f;
+    float _emitAccumulator = 0.0f;
+    bool _cycleStart = false; // bursts at time 0 not yet emitted
+    uint32_t _rng = 0;
+    bool _playing = false;
+    bool _paused = false;
+    bool _emitting = false;
+    bool _started = false; // played since the last stop callback
+};
+
+} // namespace Host

@@ -1,0 +1,143 @@
+#include "host/render/RenderStage.h"
+
+#include "host/render/Frustum.h"
+#include "host/render/LineRenderer.h"
+#include "host/render/ParticleSystem.h"
+#include "host/render/RenderSettings.h"
+#include "host/scene/Engine.h"
+#include "host/scene/Scene.h"
+#include "host/scene/SceneObject.h"
+
+#include <algorithm>
+
+namespace Host {
+namespace {
+
+struct Found {
+    std::vector<MeshRenderer*> meshes;
+    std::vector<LineRenderer*> lines;
+    std::vector<ParticleSystem*> particles;
+    RenderSettings* settings = nullptr;
+};
+
+void Collect(SceneObject& object, Found& found) {
+    if (!object.ActiveSelf()) return;
+    for (const auto& behaviour : object.Behaviours()) {
+        Behaviour* b = behaviour.get();
+        if (!b->Enabled()) continue;
+        if (auto* m = dynamic_cast<MeshRenderer*>(b)) found.meshes.push_back(m);
+        else if (auto* l = dynamic_cast<LineRenderer*>(b)) found.lines.push_back(l);
+        else if (auto* p = dynamic_cast<ParticleSystem*>(b)) found.particles.push_back(p);
+        else if (auto* s = dynamic_cast<RenderSettings*>(b); s && !found.settings) found.settings = s;
+    }
+    for (SceneObject* child : object.Children()) Collect(*child, found);
+}
+
+void Report(MeshRenderer& renderer, bool visible) {
+    if (renderer.visibility.IsVisible() == visible) return;
+    renderer.visibility.Update(visible);
+    SceneObject& object = renderer.Object();
+    std::vector<Behaviour*> behaviours;
+    for (const auto& b : object.Behaviours()) behaviours.push_back(b.get());
+    for (Behaviour* b : behaviours) {
+        if (!b->Enabled() || b->IsPendingDestroy()) continue;
+        if (visible) object.GetScene().Invoke(*b, "OnBecameVisible", [b] { b->OnBecameVisible(); });
+        else object.GetScene().Invoke(*b, "OnBecameInvisible", [b] { b->OnBecameInvisible(); });
+    }
+}
+
+} // namespace
+
+void RenderStage::Install(Engine& engine) {
+    engine.AddStage(FramePhase::Render, "render", [this](Engine& e) { Run(e.GetScene(), e.GetTime().DeltaTime()); });
+}
+
+void RenderStage::SetViewport(int width, int height) {
+    _width = std::max(width, 1);
+    _height = std::max(height, 1);
+}
+
+DrawCamera RenderStage::DefaultCamera(float aspect) {
+    const Vector3 position(0.0f, 25.0f, -40.0f);
+    const Quaternion rotation = glm::angleAxis(glm::radians(30.0f), Vector3(1.0f, 0.0f, 0.0f));
+    return DrawCamera::FromPose(position, rotation, 60.0f, aspect);
+}
+
+void RenderStage::Run(Scene& scene, float dt) {
+    Found found;
+    for (SceneObject* root : scene.RootObjects()) Collect(*root, found);
+
+    for (ParticleSystem* system : found.particles) system->Simulate(dt);
+
+    const float aspect = static_cast<float>(_width) / static_cast<float>(_height);
+    DrawCamera camera;
+    const bool hasCamera = _camera ? _camera(camera, aspect) : (camera = DefaultCamera(aspect), true);
+    const Frustum frustum = Frustum::FromViewProjection(camera.ViewProjection());
+
+    _frame.Clear();
+    _frame.camera = camera;
+    _frame.settings = found.settings ? found.settings->values : RenderSettingsData{};
+
+    _nowVisible.clear();
+    for (MeshRenderer* renderer : found.meshes) {
+        std::shared_ptr<const Mesh> mesh = renderer->DrawnMesh();
+        bool visible = false;
+        Matrix4x4 localToWorld(1.0f);
+        if (mesh) {
+            localToWorld = renderer->GetTransform().LocalToWorldMatrix();
+            renderer->worldBounds = TransformBounds(localToWorld, mesh->bounds);
+            visible = hasCamera && frustum.IntersectsBounds(renderer->worldBounds);
+        }
+        if (visible) {
+            const ComponentHandle<Behaviour> handle = renderer->Handle();
+            _nowVisible.emplace_back(handle.GetScene(), handle.Index(), handle.Generation());
+            if (_drawing) {
+                MeshDraw draw;
+                draw.mesh = std::move(mesh);
+                draw.localToWorld = localToWorld;
+                draw.color = renderer->DrawnColor();
+                if (MaterialPtr material = renderer->SharedMaterial()) {
+                    draw.transparent = material->blend == BlendMode::Transparent;
+                    draw.unlit = material->unlit;
+                }
+                draw.outline = renderer->outline;
+                draw.outlineColor = renderer->outlineColor;
+                _frame.meshes.push_back(std::move(draw));
+            }
+        }
+        Report(*renderer, visible);
+    }
+    // Renderers seen last frame and not walked now (disabled, inactive) are gone from view.
+    for (const auto& handle : _visible) {
+        MeshRenderer* renderer = handle.Get();
+        if (renderer && renderer->visibility.IsVisible() &&
+            std::find(_nowVisible.begin(), _nowVisible.end(), handle) == _nowVisible.end())
+            Report(*renderer, false);
+    }
+    std::swap(_visible, _nowVisible);
+
+    if (!_drawing) return;
+    for (LineRenderer* line : found.lines) {
+        if (line->PositionCount() < 2) continue;
+        LineDraw draw;
+        draw.points = line->Positions();
+        if (!line->useWorldSpace) {
+            const Matrix4x4 m = line->GetTransform().LocalToWorldMatrix();
+            for (Vector3& p : draw.points) p = Vector3(m * Vector4(p, 1.0f));
+        }
+        draw.loop = line->loop;
+        draw.startWidth = line->startWidth;
+        draw.endWidth = line->endWidth;
+        draw.startColor = line->startColor;
+        draw.endColor = line->endColor;
+        _frame.lines.push_back(std::move(draw));
+    }
+    for (ParticleSystem* system : found.particles) {
+        const bool local = system->emitter.simulationSpace == ParticleSimulationSpace::Local;
+        const Matrix4x4 m = local ? system->GetTransform().LocalToWorldMatrix() : Matrix4x4(1.0f);
+        for (const Particle& p : system->emitter.Particles())
+            _frame.points.push_back({local ? Vector3(m * Vector4(p.position, 1.0f)) : p.position, p.size, p.color});
+    }
+}
+
+} // namespace Host

@@ -1,0 +1,48 @@
+// The render phase of the frame, headless or not: simulates the particle
+// systems, places each mesh renderer's bounds, tests them against the main
+// camera's frustum and reports visibility changes (the renderer's callbacks,
+// then OnBecameVisible / OnBecameInvisible on its object's behaviours). A
+// renderer that is disabled, inactive or has nothing to draw is invisible.
+// When drawing is on it also gathers this frame's DrawList for the desktop.
+#pragma once
+
+#include "host/render/DrawList.h"
+#include "host/render/MeshRenderer.h"
+
+#include <functional>
+#include <vector>
+
+namespace Host {
+
+class Engine;
+class Scene;
+
+class RenderStage {
+public:
+    // Fills the camera for a viewport of this aspect; false: none this frame.
+    using CameraProvider = std::function<bool(DrawCamera& camera, float aspect)>;
+
+    // Adds the stage to the engine's render phase; the stage must outlive it.
+    void Install(Engine& engine);
+    void SetCameraProvider(CameraProvider provider) { _camera = std::move(provider); }
+    void SetViewport(int width, int height);
+    void SetDrawing(bool drawing) { _drawing = drawing; }
+
+    // One frame: `dt` is the scaled delta for the particles.
+    void Run(Scene& scene, float dt);
+    const DrawList& Frame() const { return _frame; }
+    DrawList& Frame() { return _frame; }
+    int VisibleRendererCount() const { return static_cast<int>(_visible.size()); }
+
+    // The view used without a camera: from above and behind the origin.
+    static DrawCamera DefaultCamera(float aspect);
+
+private:
+    CameraProvider _camera;
+    DrawList _frame;
+    std::vector<ComponentHandle<MeshRenderer>> _visible, _nowVisible;
+    int _width = 1280, _height = 720;
+    bool _drawing = false;
+};
+
+} // namespace Host

@@ -1,0 +1,139 @@
+#include "host/render/LineRenderer.h"
+#include "host/render/MeshRenderer.h"
+#include "host/render/ParticleSystem.h"
+#include "host/render/RenderSettings.h"
+#include "host/render/RenderStage.h"
+#include "host/scene/Engine.h"
+#include "host/scene/SceneObject.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+using namespace Host;
+
+namespace {
+
+struct VisibilityLog : Behaviour {
+    std::vector<std::string>* log = nullptr;
+    void OnBecameVisible() override { log->push_back(Object().Name() + " visible"); }
+    void OnBecameInvisible() override { log->push_back(Object().Name() + " invisible"); }
+};
+
+// The camera at the origin looks along +z.
+class RenderStageTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        stage.SetCameraProvider([](DrawCamera& camera, float aspect) {
+            camera = DrawCamera::FromPose(Vector3(0.0f), IdentityQuaternion(), 60.0f, aspect);
+            return true;
+        });
+        stage.Install(engine);
+    }
+    MeshRenderer& Box(const std::string& name, Vector3 at) {
+        SceneObject& o = engine.GetScene().CreateObject(name);
+        o.GetTransform().SetPosition(at);
+        auto& r = o.AddBehaviour<MeshRenderer>();
+        r.primitive = PrimitiveType::Cube;
+        o.AddBehaviour<VisibilityLog>().log = &log;
+        return r;
+    }
+    void Frame() { engine.RunFrame(1.0 / 60.0); }
+
+    Engine engine;
+    RenderStage stage;
+    std::vector<std::string> log;
+};
+
+TEST_F(RenderStageTest, VisibilityChangesReachTheObjectOnce) {
+    MeshRenderer& ahead = Box("ahead", {0, 0, 10});
+    MeshRenderer& behind = Box("behind", {0, 0, -10});
+    int rendererCallbacks = 0;
+    ahead.visibility.onBecameVisible = [&] { ++rendererCallbacks; };
+    Frame();
+    Frame();
+    EXPECT_EQ(log, (std::vector<std::string>{"ahead visible"}));
+    EXPECT_EQ(rendererCallbacks, 1);
+    EXPECT_TRUE(ahead.visibility.IsVisible());
+    EXPECT_FALSE(behind.visibility.IsVisible());
+    EXPECT_NEAR(ahead.worldBounds.center.z, 10.0f, 1e-5f);
+
+    // Moving out of view, into view, disabling and deactivating all count.
+    log.clear();
+    ahead.GetTransform().SetPosition({0, 0, -10});
+    behind.GetTransform().SetPosition({0, 0, 10});
+    Frame();
+    EXPECT_EQ(log, (std::vector<std::string>{"ahead invisible", "behind visible"}));
+    log.clear();
+    behind.SetEnabled(false);
+    Frame();
+    behind.SetEnabled(true);
+    Frame();
+    behind.Object().SetActive(false);
+    Frame();
+    EXPECT_EQ(log, (std::vector<std::string>{"behind invisible", "behind visible", "behind invisible"}));
+    EXPECT_FALSE(behind.visibility.IsVisible());
+}
+
+TEST_F(RenderStageTest, NothingToDrawIsInvisibleAndDrawListFollowsTheScene) {
+    MeshRenderer& empty = Box("empty", {0, 0, 10});
+    empty.primitive = PrimitiveType::None;
+    MeshRenderer& red = Box("red", {0, 0, 10});
+    red.color = {1, 0, 0, 1};
+    auto material = std::make_shared<Material>("Glass", Color(0, 0, 1, 0.5f));
+    material->blend = BlendMode::Transparent;
+    MeshRenderer& glass = Box("glass", {1, 0, 10});
+    glass.SetSharedMaterial(material);
+    SceneObject& settings = engine.GetScene().CreateObject("Lighting");
+    settings.AddBehaviour<RenderSettings>().values.fog = true;
+    SceneObject& lineObject = engine.GetScene().CreateObject("Line");
+    lineObject.GetTransform().SetPosition({0, 5, 0});
+    auto& line = lineObject.AddBehaviour<LineRenderer>();
+    line.useWorldSpace = false;
+    line.SetPositions({{0, 0, 0}, {1, 0, 0}});
+
+    Frame();
+    EXPECT_TRUE(stage.Frame().meshes.empty()); // not drawing: visibility only
+    EXPECT_EQ(stage.VisibleRendererCount(), 2);
+    stage.SetDrawing(true);
+    Frame();
+    const DrawList& list = stage.Frame();
+    EXPECT_EQ(std::count(log.begin(), log.end(), "empty visible"), 0);
+    ASSERT_EQ(list.meshes.size(), 2u);
+    EXPECT_EQ(list.meshes[0].color, Color(1, 0, 0, 1));
+    EXPECT_FALSE(list.meshes[0].transparent);
+    EXPECT_TRUE(list.meshes[1].transparent);
+    EXPECT_TRUE(list.settings.fog);
+    ASSERT_EQ(list.lines.size(), 1u);
+    EXPECT_EQ(list.lines[0].points[1], Vector3(1, 5, 0));
+}
+
+TEST_F(RenderStageTest, ParticlesSimulateAndRunTheirStopAction) {
+    SceneObject& root = engine.GetScene().CreateObject("Explosion");
+    auto& parent = root.AddBehaviour<ParticleSystem>();
+    SceneObject& child = engine.GetScene().CreateObject("Sparks", &root);
+    auto& sparks = child.AddBehaviour<ParticleSystem>();
+    for (ParticleSystem* s : {&parent, &sparks}) {
+        s->emitter.looping = false;
+        s->emitter.duration = 0.1f;
+        s->emitter.rateOverTime = 0.0f;
+        s->emitter.bursts = {{0.0f, 4}};
+    }
+    parent.emitter.startLifetime = 0.2f;
+    sparks.emitter.startLifetime = 0.5f;
+    parent.stopAction = ParticleStopAction::Destroy;
+    const ObjectHandle handle = root.Handle();
+    stage.SetDrawing(true);
+    Frame(); // played on enable; the bursts come out on the first step
+    EXPECT_EQ(stage.Frame().points.size(), 8u);
+    for (int i = 0; i < 20; ++i) Frame();
+    // The sparks live longer; the stop action waits for them.
+    ASSERT_TRUE(handle.IsAlive());
+    EXPECT_FALSE(parent.IsAlive(false));
+    EXPECT_TRUE(parent.IsAlive());
+    for (int i = 0; i < 20; ++i) Frame();
+    EXPECT_TRUE(handle.IsDestroyed());
+}
+
+} // namespace
