@@ -1,0 +1,74 @@
+#include "core/config/GameConfig.h"
+#include "host/content/Resources.h"
+#include "host/log/Log.h"
+#include "host/scene/Engine.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <unistd.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace Kestrine;
+
+class ConfigContentTest : public testing::Test {
+protected:
+    void SetUp() override {
+        _root = fs::temp_directory_path() / ("kestrine-configs-" + std::to_string(::getpid()));
+        fs::remove_all(_root);
+        fs::create_directories(_root / "Configs" / "Guns");
+    }
+    void TearDown() override { fs::remove_all(_root); }
+    void Write(const std::string& path, const std::string& text) { std::ofstream(_root / path) << text; }
+
+    fs::path _root;
+    Host::Engine _engine;
+    Host::BehaviourRegistry _registry;
+};
+
+TEST_F(ConfigContentTest, DesignerValuesOverDefaultsAndBadMembersKeepTheirValue) {
+    Write("Configs/GameConfig.json", R"({
+      "unitSpeed": 12,
+      "availableGuns": ["Configs/Guns/Pistol"],
+      "speedFractureRadius": {"MinTime": 1, "MaxTime": 3, "LeftValue": 0.5, "RightValue": 2},
+      "gunDamageDistribution": [{"time": 0, "value": 0}, {"time": 1, "value": 1, "inTangent": 1}],
+      "fractureObjectsMassMinMax": [2, 4],
+      "playerConfig": {"levelDatas": [{"requiredExp": 100}, {"requiredExp": 250, "npcHpMult": 1.5}],
+                       "npcAttackInteractionMode": "SelectMeleeWeaponIfHands"},
+      "policeConfig": {"moneyPenalty": 150},
+      "carFireTime": "long"
+    })");
+    Write("Configs/Guns/Pistol.json", R"({"category": "Light", "gunClipSize": 12, "levelRestriction": {"level": 2}})");
+    Host::Resources resources(_engine.GetScene(), Host::ContentRoot(_root), _registry);
+    Host::LogCapture log;
+
+    const auto config = resources.LoadConfig<GameConfig>(GameConfig::AssetPath);
+    ASSERT_NE(config, nullptr);
+    EXPECT_EQ(config->unitSpeed, 12);
+    EXPECT_EQ(config->carFireTime, 3); // a bad member is reported and keeps its default
+    EXPECT_TRUE(log.Contains("carFireTime"));
+    EXPECT_EQ(config->explosionTorque, 500);
+    EXPECT_FLOAT_EQ(config->speedFractureRadius.Evaluate(2), 1.25f);
+    EXPECT_FLOAT_EQ(config->gunDamageDistribution.Evaluate(1), 1);
+    EXPECT_EQ(config->fractureObjectsMassMinMax, Host::Vector2(2, 4));
+    ASSERT_EQ(config->playerConfig.levelDatas.size(), 2u);
+    EXPECT_EQ(config->playerConfig.levelDatas[1].requiredExp, 250);
+    EXPECT_EQ(config->playerConfig.npcAttackInteractionMode, EAttackInteractionMode::SelectMeleeWeaponIfHands);
+    EXPECT_EQ(config->playerConfig.levelUpWindowDelay, 1.2f);
+    EXPECT_EQ(config->policeConfig.moneyPenalty, 150);
+    EXPECT_EQ(config->policeConfig.arrestTime, 3);
+
+    ASSERT_EQ(config->availableGuns.size(), 1u);
+    const auto pistol = resources.LoadConfig<GunConfig>(config->availableGuns[0].path);
+    ASSERT_NE(pistol, nullptr);
+    EXPECT_EQ(pistol->category, GunCategory::Light);
+    EXPECT_EQ(pistol->gunClipSize, 12);
+    EXPECT_EQ(pistol->levelRestriction.level, 2);
+    EXPECT_EQ(pistol->bulletDelay, 0.25f);
+    EXPECT_EQ(resources.LoadConfig<GunConfig>(config->availableGuns[0].path), pistol); // one asset per path
+}
+
+} // namespace
