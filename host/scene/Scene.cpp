@@ -415,8 +415,8 @@ void Scene::Clear() {
 // ---- instantiate ----
 
 SceneObject& Scene::CopyHierarchy(const SceneObject& original, SceneObject* parent, ReferenceRemap& remap,
-                                  std::vector<SceneObject*>& made) {
-    SceneObject& copy = NewObject(original._name, parent, original._activeSelf, false);
+                                  std::vector<SceneObject*>& made, bool asTemplate) {
+    SceneObject& copy = NewObject(original._name, parent, original._activeSelf, asTemplate);
     made.push_back(&copy);
     copy._tag = original._tag;
     copy._layer = original._layer;
@@ -434,53 +434,44 @@ SceneObject& Scene::CopyHierarchy(const SceneObject& original, SceneObject* pare
     return copy;
 }
 
-SceneObject& Scene::Instantiate(const SceneObject& original, SceneObject* parent) {
+SceneObject& Scene::CopyWithRemap(const SceneObject& original, SceneObject* parent, bool asTemplate) {
+    ReferenceRemap remap;
+    std::vector<SceneObject*> objects;
     SceneObject* made = nullptr;
-    {
-        BuildBatch batch(*this);
-        ReferenceRemap remap;
-        std::vector<SceneObject*> objects;
-        try {
-            made = &CopyHierarchy(original, parent, remap, objects);
-        } catch (...) {
-            if (!objects.empty()) DestroyNow(*objects.front());
-            CompactOrdered();
-            throw;
-        }
-        if (!parent) {
-            const Transform& from = original.GetTransform();
-            made->_transform._localPosition = from.Position();
-            made->_transform._localRotation = from.Rotation();
-            made->_transform._localScale = from.LossyScale();
-        }
-        for (SceneObject* object : objects)
-            for (const auto& behaviour : object->_behaviours)
-                if (behaviour->_type->remap) behaviour->_type->remap(*behaviour, remap);
+    try {
+        made = &CopyHierarchy(original, parent, remap, objects, asTemplate);
+    } catch (...) {
+        if (!objects.empty()) DestroyNow(*objects.front());
+        CompactOrdered();
+        throw;
     }
+    for (SceneObject* object : objects)
+        for (const auto& behaviour : object->_behaviours)
+            if (behaviour->_type->remap) behaviour->_type->remap(*behaviour, remap);
     return *made;
+}
+
+SceneObject& Scene::Instantiate(const SceneObject& original, SceneObject* parent) {
+    BuildBatch batch(*this); // Awake/OnEnable once the whole copy is made and remapped
+    SceneObject& made = CopyWithRemap(original, parent, false);
+    if (!parent) {
+        const Transform& from = original.GetTransform();
+        made._transform._localPosition = from.Position();
+        made._transform._localRotation = from.Rotation();
+        made._transform._localScale = from.LossyScale();
+    }
+    return made;
 }
 
 SceneObject& Scene::Instantiate(const SceneObject& original, const Vector3& position, const Quaternion& rotation,
                                 SceneObject* parent) {
-    SceneObject* made = nullptr;
-    {
-        BuildBatch batch(*this);
-        ReferenceRemap remap;
-        std::vector<SceneObject*> objects;
-        try {
-            made = &CopyHierarchy(original, parent, remap, objects);
-        } catch (...) {
-            if (!objects.empty()) DestroyNow(*objects.front());
-            CompactOrdered();
-            throw;
-        }
-        made->GetTransform().SetPositionAndRotation(position, rotation);
-        for (SceneObject* object : objects)
-            for (const auto& behaviour : object->_behaviours)
-                if (behaviour->_type->remap) behaviour->_type->remap(*behaviour, remap);
-    }
-    return *made;
+    BuildBatch batch(*this);
+    SceneObject& made = CopyWithRemap(original, parent, false);
+    made.GetTransform().SetPositionAndRotation(position, rotation);
+    return made;
 }
+
+SceneObject& Scene::InstantiateTemplate(const SceneObject& original) { return CopyWithRemap(original, nullptr, true); }
 
 // ---- lookups ----
 

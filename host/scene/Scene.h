@@ -63,6 +63,8 @@ public:
     SceneObject& Instantiate(const SceneObject& original, SceneObject* parent = nullptr);
     SceneObject& Instantiate(const SceneObject& original, const Vector3& position, const Quaternion& rotation,
                              SceneObject* parent = nullptr);
+    // A copy that is itself a template (a template made from another).
+    SceneObject& InstantiateTemplate(const SceneObject& original);
     // Copies the behaviour's object and returns the matching behaviour of the copy.
     template <class T>
     T& Instantiate(const T& behaviour, SceneObject* parent = nullptr);
@@ -151,7 +153,8 @@ private:
 
     SceneObject& NewObject(std::string name, SceneObject* parent, bool active, bool isTemplate);
     SceneObject& CopyHierarchy(const SceneObject& original, SceneObject* parent, ReferenceRemap& remap,
-                               std::vector<SceneObject*>& made);
+                               std::vector<SceneObject*>& made, bool asTemplate = false);
+    SceneObject& CopyWithRemap(const SceneObject& original, SceneObject* parent, bool asTemplate);
     void Activate(SceneObject& object);   // became active in the hierarchy
     void Deactivate(SceneObject& object); // stopped being active in the hierarchy
     void EnableBehaviour(Behaviour& behaviour);
