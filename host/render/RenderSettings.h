@@ -19,6 +19,7 @@ struct EnumNames<FogMode> {
 };
 
 struct RenderSettingsData {
+    Color background{0.53f, 0.70f, 0.88f, 1.0f}; // where nothing is drawn
     Color ambientLight{0.45f, 0.47f, 0.52f, 1.0f};
     Vector3 sunDirection{0.35f, -0.8f, 0.45f}; // the way the light travels
     Color sunColor{1.0f, 0.96f, 0.88f, 1.0f};
@@ -33,6 +34,7 @@ struct RenderSettingsData {
 
     template <class V>
     void Fields(V& v) {
+        v("background", background);
         v("ambientLight", ambientLight);
         v("sunDirection", sunDirection);
         v("sunColor", sunColor);

@@ -1,5 +1,6 @@
 #include "host/render/RenderStage.h"
 
+#include "host/camera/Camera.h"
 #include "host/render/Frustum.h"
 #include "host/render/LineRenderer.h"
 #include "host/render/ParticleSystem.h"
@@ -71,12 +72,24 @@ void RenderStage::Run(Scene& scene, float dt) {
 
     const float aspect = static_cast<float>(_width) / static_cast<float>(_height);
     DrawCamera camera;
-    const bool hasCamera = _camera ? _camera(camera, aspect) : (camera = DefaultCamera(aspect), true);
+    int32_t cullingMask = -1;
+    bool hasCamera = true;
+    if (_camera) {
+        hasCamera = _camera(camera, aspect);
+    } else if (Camera* main = Camera::Main(scene)) {
+        camera.view = main->ViewMatrix();
+        camera.projection = main->ProjectionMatrix();
+        camera.position = main->GetTransform().Position();
+        cullingMask = main->cullingMask;
+    } else {
+        camera = DefaultCamera(aspect);
+    }
     const Frustum frustum = Frustum::FromViewProjection(camera.ViewProjection());
 
     _frame.Clear();
-    _frame.camera = camera;
     _frame.settings = found.settings ? found.settings->values : RenderSettingsData{};
+    camera.background = _frame.settings.background;
+    _frame.camera = camera;
 
     _nowVisible.clear();
     for (MeshRenderer* renderer : found.meshes) {
@@ -86,7 +99,8 @@ void RenderStage::Run(Scene& scene, float dt) {
         if (mesh) {
             localToWorld = renderer->GetTransform().LocalToWorldMatrix();
             renderer->worldBounds = TransformBounds(localToWorld, mesh->bounds);
-            visible = hasCamera && frustum.IntersectsBounds(renderer->worldBounds);
+            visible = hasCamera && ((cullingMask >> renderer->Object().Layer()) & 1) &&
+                      frustum.IntersectsBounds(renderer->worldBounds);
         }
         if (visible) {
             const ComponentHandle<Behaviour> handle = renderer->Handle();

@@ -1,6 +1,6 @@
 // The render phase of the frame, headless or not: simulates the particle
 // systems, places each mesh renderer's bounds, tests them against the main
-// camera's frustum and reports visibility changes (the renderer's callbacks,
+// camera's frustum and culling mask (a fixed overview without a main camera) and reports visibility changes (the renderer's callbacks,
 // then OnBecameVisible / OnBecameInvisible on its object's behaviours). A
 // renderer that is disabled, inactive or has nothing to draw is invisible.
 // When drawing is on it also gathers this frame's DrawList for the desktop.
@@ -19,7 +19,8 @@ class Scene;
 
 class RenderStage {
 public:
-    // Fills the camera for a viewport of this aspect; false: none this frame.
+    // Replaces the main camera (tests, tools): fills the camera for a viewport
+    // of this aspect; false: none this frame.
     using CameraProvider = std::function<bool(DrawCamera& camera, float aspect)>;
 
     // Adds the stage to the engine's render phase; the stage must outlive it.

@@ -1,3 +1,4 @@
+#include "host/camera/Camera.h"
 #include "host/render/LineRenderer.h"
 #include "host/render/MeshRenderer.h"
 #include "host/render/ParticleSystem.h"
@@ -134,6 +135,34 @@ TEST_F(RenderStageTest, ParticlesSimulateAndRunTheirStopAction) {
     EXPECT_TRUE(parent.IsAlive());
     for (int i = 0; i < 20; ++i) Frame();
     EXPECT_TRUE(handle.IsDestroyed());
+}
+
+TEST(RenderStageCameraTest, FollowsTheMainCameraAndItsCullingMask) {
+    Engine engine;
+    RenderStage stage;
+    stage.Install(engine);
+    Scene& scene = engine.GetScene();
+    SceneObject& cameraObject = scene.CreateObject("Camera");
+    cameraObject.SetTag(Camera::MainCameraTag);
+    cameraObject.GetTransform().SetPosition({100, 0, 0});
+    auto& camera = cameraObject.AddBehaviour<Camera>();
+    camera.cullingMask = ~(1 << 3);
+    auto box = [&](Vector3 at, int layer) -> MeshRenderer& {
+        SceneObject& o = scene.CreateObject("Box");
+        o.GetTransform().SetPosition(at);
+        o.SetLayer(layer);
+        auto& r = o.AddBehaviour<MeshRenderer>();
+        r.primitive = PrimitiveType::Cube;
+        return r;
+    };
+    MeshRenderer& seen = box({100, 0, 10}, 0);
+    MeshRenderer& masked = box({100, 0, 10}, 3);
+    MeshRenderer& origin = box({0, 0, 10}, 0); // in front of the overview, not of this camera
+    engine.RunFrame(1.0 / 60.0);
+    EXPECT_TRUE(seen.visibility.IsVisible());
+    EXPECT_FALSE(masked.visibility.IsVisible());
+    EXPECT_FALSE(origin.visibility.IsVisible());
+    EXPECT_EQ(stage.Frame().camera.position, Vector3(100, 0, 0));
 }
 
 } // namespace
