@@ -1,0 +1,114 @@
+#include "host/input/ScriptedInput.h"
+
+#include <algorithm>
+#include <cmath>
+#include <fstream>
+#include <sstream>
+
+namespace Host {
+
+namespace {
+bool ReadFinite(std::istringstream& in, float& value) {
+    return static_cast<bool>(in >> value) && std::isfinite(value);
+}
+} // namespace
+
+bool ScriptedInput::Parse(std::string_view text, std::string& error) {
+    std::vector<Entry> entries;
+    std::istringstream lines{std::string(text)};
+    std::string line;
+    int number = 0;
+    while (std::getline(lines, line)) {
+        ++number;
+        if (auto hash = line.find('#'); hash != std::string::npos) line.erase(hash);
+        std::istringstream in(line);
+        Entry entry;
+        std::string kind;
+        if (!(in >> entry.time)) {
+            std::string rest;
+            if (std::istringstream(line) >> rest) {
+                error = "line " + std::to_string(number) + ": expected a time in seconds";
+                return false;
+            }
+            continue; // blank
+        }
+        if (!std::isfinite(entry.time) || entry.time < 0.0 || !(in >> kind)) {
+            error = "line " + std::to_string(number) + ": expected a time >= 0 and an entry kind";
+            return false;
+        }
+        bool ok = true;
+        if (kind == "stick") {
+            entry.kind = Entry::Kind::Stick;
+            ok = ReadFinite(in, entry.value.x) && ReadFinite(in, entry.value.y);
+        } else if (kind == "tap") {
+            entry.kind = Entry::Kind::Tap;
+            ok = ReadFinite(in, entry.value.x) && ReadFinite(in, entry.value.y);
+        } else if (kind == "touch") {
+            entry.kind = Entry::Kind::Touch;
+            std::string phase;
+            ok = static_cast<bool>(in >> phase);
+            if (phase == "down") entry.touchType = InputEvent::Type::TouchDown;
+            else if (phase == "move") entry.touchType = InputEvent::Type::TouchMove;
+            else if (phase == "up") entry.touchType = InputEvent::Type::TouchUp;
+            else ok = false;
+            ok = ok && ReadFinite(in, entry.value.x) && ReadFinite(in, entry.value.y);
+            if (ok && !(in >> entry.fingerId)) entry.fingerId = 0;
+        } else if (kind == "key") {
+            entry.kind = Entry::Kind::Key;
+            std::string name, state;
+            ok = static_cast<bool>(in >> name >> state) && (state == "down" || state == "up");
+            entry.key = KeyFromName(name);
+            entry.down = state == "down";
+            ok = ok && entry.key != Key::Unknown;
+        } else {
+            error = "line " + std::to_string(number) + ": unknown entry \"" + kind + "\" (stick, tap, touch, key)";
+            return false;
+        }
+        std::string extra;
+        if (!ok || (kind != "touch" && (in >> extra))) {
+            error = "line " + std::to_string(number) + ": malformed \"" + kind + "\" entry";
+            return false;
+        }
+        entries.push_back(entry);
+    }
+    std::stable_sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) { return a.time < b.time; });
+    _entries = std::move(entries);
+    _next = 0;
+    _pendingUps.clear();
+    return true;
+}
+
+bool ScriptedInput::LoadFile(const std::filesystem::path& file, std::string& error) {
+    std::ifstream stream(file);
+    if (!stream) {
+        error = "cannot read input script " + file.string();
+        return false;
+    }
+    std::stringstream text;
+    text << stream.rdbuf();
+    if (!Parse(text.str(), error)) {
+        error = file.string() + ": " + error;
+        return false;
+    }
+    return true;
+}
+
+void ScriptedInput::Apply(double time, Input& input) {
+    for (const InputEvent& up : _pendingUps) input.Queue(up);
+    _pendingUps.clear();
+    // A small tolerance so an entry at t lands in the frame that reaches t.
+    while (_next < _entries.size() && _entries[_next].time <= time + 1e-9) {
+        const Entry& entry = _entries[_next++];
+        switch (entry.kind) {
+        case Entry::Kind::Stick: input.SetControlValue(_stickControl, entry.value); break;
+        case Entry::Kind::Tap:
+            input.Queue(InputEvent::Touch(InputEvent::Type::TouchDown, 0, entry.value));
+            _pendingUps.push_back(InputEvent::Touch(InputEvent::Type::TouchUp, 0, entry.value));
+            break;
+        case Entry::Kind::Touch: input.Queue(InputEvent::Touch(entry.touchType, entry.fingerId, entry.value)); break;
+        case Entry::Kind::Key: input.Queue(entry.down ? InputEvent::KeyDown(entry.key) : InputEvent::KeyUp(entry.key)); break;
+        }
+    }
+}
+
+} // namespace Host
