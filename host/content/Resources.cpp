@@ -222,7 +222,8 @@ std::optional<Json> Resources::ReadJson(std::string_view path, std::string& erro
     if (json.is_discarded()) {
         // Parse again with exceptions for the position of the fault.
         try {
-            (void)Json::parse(text);
+            const Json again = Json::parse(text);
+            (void)again;
         } catch (const Json::parse_error& e) {
             error = std::string("malformed JSON: ") + e.what();
             return std::nullopt;
