@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <vector>
 
 namespace VoxelEngine {
 namespace {
@@ -19,11 +20,14 @@ struct Grid {
 // Cells along one axis from the start cell that the face's quad may take:
 // solid, the face still open, and the start cell's colour.
 inline bool CanMerge(int cell, int start, int bit) {
-    return cell != 0 && (cell & bit) == 0 && (static_cast<uint32_t>(cell) ^ static_cast<uint32_t>(start)) <= 255u;
+    const auto c = static_cast<uint32_t>(cell);
+    return (c != 0) & ((c & uint32_t(bit)) == 0) & (((c ^ static_cast<uint32_t>(start)) >> 8) == 0);
 }
 
 // Greedy rectangle from cell index `start` along axis A (stride, room) and
-// then axis B; marks the face bit on every cell it takes.
+// then axis B; marks the face bit on every cell it takes. The height is the
+// first row along B where any cell of the width fails, the same as the
+// shortest column.
 inline void MergeRect(const Grid& g, int start, int bit, int strideA, int roomA, int strideB, int roomB, int& width,
                       int& height) {
     int* cells = g.cells;
@@ -31,19 +35,24 @@ inline void MergeRect(const Grid& g, int start, int bit, int strideA, int roomA,
     int w = 1;
     while (w < roomA && CanMerge(cells[start + w * strideA], startCell, bit))
         ++w;
-    int h = roomB;
-    for (int i = 0; i < w && h > 1; ++i) {
-        int column = start + i * strideA;
-        int k = 1;
-        while (k < h && CanMerge(cells[column + k * strideB], startCell, bit))
-            ++k;
-        h = k;
+    int h = 1;
+    for (; h < roomB; ++h) {
+        const int* row = cells + start + h * strideB;
+        int i = 0;
+        while (i < w && CanMerge(row[i * strideA], startCell, bit))
+            ++i;
+        if (i < w)
+            break;
     }
-    if (h < 1)
-        h = 1;
-    for (int j = 0; j < h; ++j)
+    if (strideA <= strideB) {
+        for (int j = 0; j < h; ++j)
+            for (int i = 0; i < w; ++i)
+                cells[start + i * strideA + j * strideB] |= bit;
+    } else {
         for (int i = 0; i < w; ++i)
-            cells[start + i * strideA + j * strideB] |= bit;
+            for (int j = 0; j < h; ++j)
+                cells[start + i * strideA + j * strideB] |= bit;
+    }
     width = w;
     height = h;
 }
@@ -53,58 +62,105 @@ inline Host::Color CellColor(int cell) {
     return {c.r / 255.0f, c.g / 255.0f, c.b / 255.0f, 1.0f};
 }
 
-class PlainEmitter {
+// Appends to the mesh's arrays without the per-element bookkeeping of
+// push_back: the arrays keep their old length as room (no re-initialising
+// when a mesh is rebuilt) and are cut to the real size at the end.
+class MeshWriter {
 public:
-    explicit PlainEmitter(Host::Mesh& mesh) : _mesh(mesh) {}
-    void BeginCell(const Host::Color& color) { _color = color; }
+    explicit MeshWriter(Host::Mesh& mesh) : _mesh(mesh) {
+        _mesh.normals.clear();
+        _mesh.bounds = {};
+    }
+    ~MeshWriter() {
+        _mesh.vertices.resize(_vertexCount);
+        _mesh.colors.resize(_vertexCount);
+        _mesh.indices.resize(_indexCount);
+        _mesh.MarkChanged();
+    }
+    uint32_t VertexCount() const { return static_cast<uint32_t>(_vertexCount); }
+    const Vector3& Position(size_t index) const { return _mesh.vertices[index]; }
 
-    void Quad(int face, float x, float y, float z, float w, float h) {
-        const auto base = static_cast<uint32_t>(_mesh.vertices.size());
-        auto& v = _mesh.vertices;
-        const uint32_t* tris = nullptr;
-        static constexpr uint32_t negY[] = {2, 1, 0, 1, 3, 0}, posY[] = {0, 1, 2, 0, 3, 1},
-                                  negZ[] = {0, 1, 2, 3, 0, 2}, posZ[] = {0, 1, 2, 1, 3, 2},
-                                  negX[] = {0, 1, 2, 3, 0, 2}, posX[] = {0, 1, 2, 0, 3, 1};
-        switch (face) {
-        case MeshFace::NegY:
-            v.insert(v.end(), {{x + w, y, z + h}, {x, y, z}, {x, y, z + h}, {x + w, y, z}});
-            tris = negY;
-            break;
-        case MeshFace::PosY:
-            v.insert(v.end(), {{x + w, y + 1, z + h}, {x, y + 1, z}, {x, y + 1, z + h}, {x + w, y + 1, z}});
-            tris = posY;
-            break;
-        case MeshFace::NegZ:
-            v.insert(v.end(), {{x + w, y + h, z}, {x + w, y, z}, {x, y, z}, {x, y + h, z}});
-            tris = negZ;
-            break;
-        case MeshFace::PosZ:
-            v.insert(v.end(), {{x + w, y + h, z + 1}, {x, y + h, z + 1}, {x + w, y, z + 1}, {x, y, z + 1}});
-            tris = posZ;
-            break;
-        case MeshFace::NegX: // w runs along z, h along y
-            v.insert(v.end(), {{x, y, z}, {x, y, z + w}, {x, y + h, z + w}, {x, y + h, z}});
-            tris = negX;
-            break;
-        default:
-            v.insert(v.end(), {{x + 1, y, z}, {x + 1, y + h, z + w}, {x + 1, y, z + w}, {x + 1, y + h, z}});
-            tris = posX;
-            break;
+    // Room for n more vertices; returns the first.
+    size_t AddVertices(size_t n, const Host::Color& color) {
+        if (_vertexCount + n > _mesh.vertices.size()) {
+            size_t size = std::max<size_t>(256, 2 * (_vertexCount + n));
+            _mesh.vertices.resize(size);
+            _mesh.colors.resize(size);
         }
-        _mesh.colors.insert(_mesh.colors.end(), 4, _color);
-        for (int i = 0; i < 6; ++i)
-            _mesh.indices.push_back(base + tris[i]);
+        size_t first = _vertexCount;
+        Host::Color* c = _mesh.colors.data() + first;
+        for (size_t i = 0; i < n; ++i)
+            c[i] = color;
+        _vertexCount += n;
+        return first;
+    }
+    Vector3* Vertices(size_t first) { return _mesh.vertices.data() + first; }
+    uint32_t* AddIndices(size_t n) {
+        if (_indexCount + n > _mesh.indices.size())
+            _mesh.indices.resize(std::max<size_t>(384, 2 * (_indexCount + n)));
+        uint32_t* out = _mesh.indices.data() + _indexCount;
+        _indexCount += n;
+        return out;
     }
 
 private:
     Host::Mesh& _mesh;
+    size_t _vertexCount = 0;
+    size_t _indexCount = 0;
+};
+
+class PlainEmitter {
+public:
+    explicit PlainEmitter(Host::Mesh& mesh) : _out(mesh) {}
+    void BeginCell(const Host::Color& color) { _color = color; }
+
+    void Quad(int face, float x, float y, float z, float w, float h) {
+        const size_t first = _out.AddVertices(4, _color);
+        const auto base = static_cast<uint32_t>(first);
+        Vector3* v = _out.Vertices(first);
+        const uint8_t* tris;
+        static constexpr uint8_t negY[] = {2, 1, 0, 1, 3, 0}, posY[] = {0, 1, 2, 0, 3, 1}, negZ[] = {0, 1, 2, 3, 0, 2},
+                                 posZ[] = {0, 1, 2, 1, 3, 2}, negX[] = {0, 1, 2, 3, 0, 2}, posX[] = {0, 1, 2, 0, 3, 1};
+        switch (face) {
+        case MeshFace::NegY:
+            v[0] = {x + w, y, z + h}, v[1] = {x, y, z}, v[2] = {x, y, z + h}, v[3] = {x + w, y, z};
+            tris = negY;
+            break;
+        case MeshFace::PosY:
+            v[0] = {x + w, y + 1, z + h}, v[1] = {x, y + 1, z}, v[2] = {x, y + 1, z + h}, v[3] = {x + w, y + 1, z};
+            tris = posY;
+            break;
+        case MeshFace::NegZ:
+            v[0] = {x + w, y + h, z}, v[1] = {x + w, y, z}, v[2] = {x, y, z}, v[3] = {x, y + h, z};
+            tris = negZ;
+            break;
+        case MeshFace::PosZ:
+            v[0] = {x + w, y + h, z + 1}, v[1] = {x, y + h, z + 1}, v[2] = {x + w, y, z + 1}, v[3] = {x, y, z + 1};
+            tris = posZ;
+            break;
+        case MeshFace::NegX: // w runs along z, h along y
+            v[0] = {x, y, z}, v[1] = {x, y, z + w}, v[2] = {x, y + h, z + w}, v[3] = {x, y + h, z};
+            tris = negX;
+            break;
+        default:
+            v[0] = {x + 1, y, z}, v[1] = {x + 1, y + h, z + w}, v[2] = {x + 1, y, z + w}, v[3] = {x + 1, y + h, z};
+            tris = posX;
+            break;
+        }
+        uint32_t* index = _out.AddIndices(6);
+        for (int i = 0; i < 6; ++i)
+            index[i] = base + tris[i];
+    }
+
+private:
+    MeshWriter _out;
     Host::Color _color{};
 };
 
 // Corner slots 0..7 = (x bit << 2) | (y bit << 1) | z bit of the quad's corner.
 class OptimizedEmitter {
 public:
-    explicit OptimizedEmitter(Host::Mesh& mesh) : _mesh(mesh) {}
+    explicit OptimizedEmitter(Host::Mesh& mesh) : _out(mesh) {}
 
     void BeginCell(const Host::Color& color) {
         _color = color;
@@ -161,11 +217,11 @@ private:
     // Reusing a corner from another position would tear a hole in the mesh.
     void Slot(int slot, const Vector3& pos) {
         int index = _slots[slot];
-        if (index >= 0 && _mesh.vertices[index] == pos)
+        if (index >= 0 && _out.Position(index) == pos)
             return;
-        _slots[slot] = static_cast<int>(_mesh.vertices.size());
-        _mesh.vertices.push_back(pos);
-        _mesh.colors.push_back(_color);
+        size_t first = _out.AddVertices(1, _color);
+        *_out.Vertices(first) = pos;
+        _slots[slot] = static_cast<int>(first);
     }
     struct Corner {
         int slot;
@@ -176,75 +232,128 @@ private:
     void Face(std::initializer_list<Corner> corners, std::initializer_list<int> triangles) {
         for (const Corner& c : corners)
             Slot(c.slot, c.pos);
+        uint32_t* index = _out.AddIndices(6);
         for (int s : triangles)
-            _mesh.indices.push_back(static_cast<uint32_t>(_slots[s]));
+            *index++ = static_cast<uint32_t>(_slots[s]);
     }
 
-    Host::Mesh& _mesh;
+    MeshWriter _out;
     Host::Color _color{};
     int _slots[8];
     int _keptWidth = -1, _keptHeight = -1;
 };
 
+// Which cells of one row along z are solid, 64 per word: the scan reads
+// neighbours from these instead of the cells, and skips empty space and
+// buried cells (all six neighbours solid) a word at a time.
+struct SolidMasks {
+    int words; // per row
+    int sizeX, sizeY;
+    std::vector<uint64_t> bits;
+
+    // Also clears bits 0-5 of every cell: for a solid cell that is the
+    // scratch reset, an empty one stays 0, and a cell holding only flag bits
+    // becomes empty.
+    SolidMasks(int sx, int sy, int sz, int* cells)
+        : words((sz + 63) / 64), sizeX(sx), sizeY(sy), bits(size_t(sx) * sy * words + words, 0) {
+        // The extra row at the end stays zero: it stands for outside the grid.
+        for (int z = 0; z < sz; ++z) {
+            const int shift = z & 63;
+            uint64_t* word = bits.data() + (z >> 6);
+            int* row = cells + size_t(sx) * sy * z;
+            const int n = sx * sy;
+            if (words == 1) {
+                for (int i = 0; i < n; ++i) {
+                    int cell = row[i] & ~MeshFace::All;
+                    row[i] = cell;
+                    word[i] |= uint64_t(cell != 0) << shift;
+                }
+            } else {
+                for (int i = 0; i < n; ++i) {
+                    int cell = row[i] & ~MeshFace::All;
+                    row[i] = cell;
+                    word[size_t(i) * words] |= uint64_t(cell != 0) << shift;
+                }
+            }
+        }
+    }
+    const uint64_t* Row(int x, int y) const {
+        if (x < 0 || x >= sizeX || y < 0 || y >= sizeY)
+            return bits.data() + size_t(sizeX) * sizeY * words;
+        return bits.data() + (size_t(x) + size_t(sizeX) * y) * words;
+    }
+};
+
+inline bool Bit(const uint64_t* row, int z) { return (row[z >> 6] >> (z & 63)) & 1; }
+
 template <typename Emitter>
 void Generate(int sizeX, int sizeY, int sizeZ, int* cells, Host::Mesh& mesh) {
-    mesh.Clear();
+    Emitter emit(mesh);
     if (sizeX <= 0 || sizeY <= 0 || sizeZ <= 0 || !cells)
         return;
     const Grid g{cells, sizeX, sizeY, sizeZ, sizeX, sizeX * sizeY};
-    const int count = sizeX * sizeY * sizeZ;
-    for (int i = 0; i < count; ++i)
-        if (cells[i] != 0)
-            cells[i] &= ~MeshFace::All;
+    const SolidMasks masks(sizeX, sizeY, sizeZ, cells);
+    const int words = masks.words;
+    const uint64_t lastWordMask = (sizeZ & 63) ? (uint64_t{1} << (sizeZ & 63)) - 1 : ~uint64_t{0};
 
-    Emitter emit(mesh);
     const int sy = g.strideY, sz = g.strideZ;
     for (int x = 0; x < sizeX; ++x) {
         for (int y = 0; y < sizeY; ++y) {
-            int index = x + sy * y;
-            for (int z = 0; z < sizeZ; ++z, index += sz) {
-                int cell = cells[index];
-                if (cell == 0)
+            const uint64_t* row = masks.Row(x, y);
+            const uint64_t *xp = masks.Row(x + 1, y), *xm = masks.Row(x - 1, y);
+            const uint64_t *yp = masks.Row(x, y + 1), *ym = masks.Row(x, y - 1);
+            for (int w = 0; w < words; ++w) {
+                uint64_t solid = row[w];
+                if (!solid)
                     continue;
-                int bits = 0;
-                if (z + 1 < sizeZ && cells[index + sz] != 0) bits |= MeshFace::PosZ;
-                if (y + 1 < sizeY && cells[index + sy] != 0) bits |= MeshFace::PosY;
-                if (x + 1 < sizeX && cells[index + 1] != 0) bits |= MeshFace::PosX;
-                if (x > 0 && cells[index - 1] != 0) bits |= MeshFace::NegX;
-                if (z > 0 && cells[index - sz] != 0) bits |= MeshFace::NegZ;
-                if (y > 0 && cells[index - sy] != 0) bits |= MeshFace::NegY;
-                cell |= bits;
-                cells[index] = cell;
-                if ((cell & MeshFace::All) == MeshFace::All)
-                    continue;
+                // +z and -z neighbours, carried across words; none beyond the grid.
+                uint64_t up = (solid >> 1) | (w + 1 < words ? row[w + 1] << 63 : 0);
+                uint64_t down = (solid << 1) | (w > 0 ? row[w - 1] >> 63 : 0);
+                if (w + 1 == words)
+                    up &= lastWordMask >> 1;
+                uint64_t buried = solid & up & down & xp[w] & xm[w] & yp[w] & ym[w];
+                // A buried cell only gets neighbour bits that nothing reads again.
+                for (uint64_t open = solid & ~buried; open; open &= open - 1) {
+                    const int z = w * 64 + __builtin_ctzll(open);
+                    const int index = x + sy * y + sz * z;
+                    int bits = 0;
+                    if (Bit(row, z + 1 < sizeZ ? z + 1 : 0) && z + 1 < sizeZ) bits |= MeshFace::PosZ;
+                    if (Bit(yp, z)) bits |= MeshFace::PosY;
+                    if (Bit(xp, z)) bits |= MeshFace::PosX;
+                    if (Bit(xm, z)) bits |= MeshFace::NegX;
+                    if (z > 0 && Bit(row, z - 1)) bits |= MeshFace::NegZ;
+                    if (Bit(ym, z)) bits |= MeshFace::NegY;
+                    const int cell = cells[index] | bits;
+                    cells[index] = cell;
 
-                emit.BeginCell(CellColor(cell));
-                const float fx = static_cast<float>(x), fy = static_cast<float>(y), fz = static_cast<float>(z);
-                int w, h;
-                // -y, +y: x then z; -z, +z: x then y; -x, +x: z then y.
-                if (!(cells[index] & MeshFace::NegY)) {
-                    MergeRect(g, index, MeshFace::NegY, 1, sizeX - x, sz, sizeZ - z, w, h);
-                    emit.Quad(MeshFace::NegY, fx, fy, fz, float(w), float(h));
-                }
-                if (!(cells[index] & MeshFace::PosY)) {
-                    MergeRect(g, index, MeshFace::PosY, 1, sizeX - x, sz, sizeZ - z, w, h);
-                    emit.Quad(MeshFace::PosY, fx, fy, fz, float(w), float(h));
-                }
-                if (!(cells[index] & MeshFace::NegZ)) {
-                    MergeRect(g, index, MeshFace::NegZ, 1, sizeX - x, sy, sizeY - y, w, h);
-                    emit.Quad(MeshFace::NegZ, fx, fy, fz, float(w), float(h));
-                }
-                if (!(cells[index] & MeshFace::PosZ)) {
-                    MergeRect(g, index, MeshFace::PosZ, 1, sizeX - x, sy, sizeY - y, w, h);
-                    emit.Quad(MeshFace::PosZ, fx, fy, fz, float(w), float(h));
-                }
-                if (!(cells[index] & MeshFace::NegX)) {
-                    MergeRect(g, index, MeshFace::NegX, sz, sizeZ - z, sy, sizeY - y, w, h);
-                    emit.Quad(MeshFace::NegX, fx, fy, fz, float(w), float(h));
-                }
-                if (!(cells[index] & MeshFace::PosX)) {
-                    MergeRect(g, index, MeshFace::PosX, sz, sizeZ - z, sy, sizeY - y, w, h);
-                    emit.Quad(MeshFace::PosX, fx, fy, fz, float(w), float(h));
+                    emit.BeginCell(CellColor(cell));
+                    const float fx = static_cast<float>(x), fy = static_cast<float>(y), fz = static_cast<float>(z);
+                    int qw, qh;
+                    // -y, +y: x then z; -z, +z: x then y; -x, +x: z then y.
+                    if (!(cells[index] & MeshFace::NegY)) {
+                        MergeRect(g, index, MeshFace::NegY, 1, sizeX - x, sz, sizeZ - z, qw, qh);
+                        emit.Quad(MeshFace::NegY, fx, fy, fz, float(qw), float(qh));
+                    }
+                    if (!(cells[index] & MeshFace::PosY)) {
+                        MergeRect(g, index, MeshFace::PosY, 1, sizeX - x, sz, sizeZ - z, qw, qh);
+                        emit.Quad(MeshFace::PosY, fx, fy, fz, float(qw), float(qh));
+                    }
+                    if (!(cells[index] & MeshFace::NegZ)) {
+                        MergeRect(g, index, MeshFace::NegZ, 1, sizeX - x, sy, sizeY - y, qw, qh);
+                        emit.Quad(MeshFace::NegZ, fx, fy, fz, float(qw), float(qh));
+                    }
+                    if (!(cells[index] & MeshFace::PosZ)) {
+                        MergeRect(g, index, MeshFace::PosZ, 1, sizeX - x, sy, sizeY - y, qw, qh);
+                        emit.Quad(MeshFace::PosZ, fx, fy, fz, float(qw), float(qh));
+                    }
+                    if (!(cells[index] & MeshFace::NegX)) {
+                        MergeRect(g, index, MeshFace::NegX, sz, sizeZ - z, sy, sizeY - y, qw, qh);
+                        emit.Quad(MeshFace::NegX, fx, fy, fz, float(qw), float(qh));
+                    }
+                    if (!(cells[index] & MeshFace::PosX)) {
+                        MergeRect(g, index, MeshFace::PosX, sz, sizeZ - z, sy, sizeY - y, qw, qh);
+                        emit.Quad(MeshFace::PosX, fx, fy, fz, float(qw), float(qh));
+                    }
                 }
             }
         }

@@ -1,0 +1,30 @@
+// Bakes a collision mesh on a worker from a copy of a render mesh's
+// triangles, taken on the main thread when the job is made, so the render
+// mesh may be rebuilt while the bake runs.
+#pragma once
+
+#include "host/physics/CollisionMesh.h"
+#include "host/render/Mesh.h"
+
+#include <memory>
+#include <vector>
+
+namespace VoxelEngine {
+
+struct BakeMeshJob {
+    struct Output {
+        std::shared_ptr<const Host::CollisionMesh> Mesh;
+    };
+
+    std::vector<Host::Vector3> Vertices;
+    std::vector<uint32_t> Indices;
+    bool Convex = false;
+    std::shared_ptr<Output> Result = std::make_shared<Output>();
+
+    static BakeMeshJob From(const Host::Mesh& mesh, bool convex) {
+        return {mesh.vertices, mesh.indices, convex, std::make_shared<Output>()};
+    }
+    void Execute(int index) { Result->Mesh = Host::CollisionMesh::Bake(Vertices, Indices, Convex); }
+};
+
+} // namespace VoxelEngine

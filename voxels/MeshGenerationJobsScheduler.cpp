@@ -1,0 +1,67 @@
+#include "voxels/MeshGenerationJobsScheduler.h"
+
+#include "voxels/VoxelMeshGenerationJob.h"
+#include "voxels/VoxelMesher.h"
+
+namespace VoxelEngine {
+namespace {
+
+template <class Job, bool ComputeNormals>
+Host::Routine RunMeshJob(Host::JobSystem& jobs, Host::JobHandle& lastJobHandle, NativeArray3d<int> grid,
+                         Host::CancellationToken token, std::shared_ptr<Host::Mesh> mesh, MeshJobResult& result) {
+    result = {};
+    // The job owns what it touches (the cells' copy and the mesh data)
+    // through its own handles too, so even a routine ended abruptly with its
+    // owner leaves no worker writing into freed memory.
+    auto meshData = std::make_shared<Host::Mesh>();
+    NativeArray<int> copy = grid.AllocateNativeDataCopy(Allocator::Persistent);
+    Job job{grid.SizeX, grid.SizeY, grid.SizeZ, meshData, copy};
+    Host::JobHandle after = lastJobHandle.IsCompleted() ? Host::JobHandle() : lastJobHandle;
+    Host::JobHandle handle = jobs.Schedule([job]() mutable { job.Execute(); }, after);
+    lastJobHandle = handle;
+
+    co_await Host::WaitUntil([&] { return handle.IsCompleted() || token.IsCancellationRequested(); });
+
+    handle.Complete();
+    copy.Dispose();
+    if (token.IsCancellationRequested()) {
+        meshData.reset();
+        co_return;
+    }
+    if (auto error = handle.Error()) {
+        result.Error = error;
+        co_return;
+    }
+    try {
+        if (!mesh)
+            mesh = std::make_shared<Host::Mesh>();
+        else
+            mesh->Clear();
+        mesh->vertices.swap(meshData->vertices);
+        mesh->colors.swap(meshData->colors);
+        mesh->indices.swap(meshData->indices);
+        meshData.reset();
+        if constexpr (ComputeNormals)
+            RecalculateNormals(*mesh);
+        mesh->RecalculateBounds();
+        result.Mesh = std::move(mesh);
+    } catch (...) {
+        result.Error = std::current_exception();
+    }
+}
+
+} // namespace
+
+Host::Routine MeshGenerationJobsScheduler::Run(NativeArray3d<int> grid, Host::CancellationToken token,
+                                               std::shared_ptr<Host::Mesh> mesh, MeshJobResult& result) {
+    return RunMeshJob<VoxelMeshGenerationJob, true>(_jobs, lastJobHandle, std::move(grid), std::move(token),
+                                                    std::move(mesh), result);
+}
+
+Host::Routine OptimizedMeshGenerationJobsScheduler::Run(NativeArray3d<int> grid, Host::CancellationToken token,
+                                                        std::shared_ptr<Host::Mesh> mesh, MeshJobResult& result) {
+    return RunMeshJob<VoxelOptimizedMeshGenerationJob, false>(_jobs, lastJobHandle, std::move(grid), std::move(token),
+                                                              std::move(mesh), result);
+}
+
+} // namespace VoxelEngine

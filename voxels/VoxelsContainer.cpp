@@ -1,0 +1,241 @@
+#include "voxels/VoxelsContainer.h"
+
+#include "host/jobs/JobSystem.h"
+#include "host/scene/SceneObject.h"
+#include "host/time/Time.h"
+#include "voxels/BakeMeshJob.h"
+#include "voxels/MeshGenerationJobsScheduler.h"
+#include "voxels/NativeArray3dSerializer.h"
+#include "voxels/VoxelEngineConfig.h"
+
+#include <stdexcept>
+
+namespace VoxelEngine {
+
+VoxelsContainer::VoxelsContainer(const VoxelsContainer& other)
+    : Behaviour(other), Asset(other.Asset), updateMeshFilterOnStart(other.updateMeshFilterOnStart),
+      useBakeJob(other.useBakeJob), isColliderDisabled(other.isColliderDisabled) {}
+
+VoxelsContainer::~VoxelsContainer() { Data.Dispose(); }
+
+Host::JobSystem& VoxelsContainer::Jobs() { return _jobs ? *_jobs : Host::JobSystem::Shared(); }
+
+void VoxelsContainer::Start() { StartRoutine(StartAsync()); }
+
+std::optional<std::vector<uint8_t>> VoxelsContainer::AssetBytes() const {
+    if (!Asset.IsSet())
+        throw std::runtime_error("Voxel container \"" + Object().Name() + "\" has no asset");
+    auto bytes = VoxelAssets::Read(Asset.path);
+    if (!bytes)
+        throw std::runtime_error("Voxel asset \"" + Asset.path + "\" not found");
+    return bytes;
+}
+
+// The grid is read here, in the caller's own routine step, so a bad asset
+// ends that routine (and its caller never sees a half-loaded object).
+Host::Routine VoxelsContainer::StartAsync() {
+    lifeTimeCts = std::make_unique<Host::CancellationSource>();
+    if (ReplaceData(AssetBytes()) && updateMeshFilterOnStart)
+        co_await RebuildMesh(true);
+    _isInitialized = true;
+}
+
+Host::Routine VoxelsContainer::Reload() {
+    if (ReplaceData(AssetBytes()))
+        co_await RebuildMesh(true);
+}
+
+Host::Routine VoxelsContainer::Deserialize(std::optional<std::vector<uint8_t>> bytes, bool rebuildMesh) {
+    if (ReplaceData(std::move(bytes)) && rebuildMesh)
+        co_await RebuildMesh(true);
+}
+
+bool VoxelsContainer::ReplaceData(std::optional<std::vector<uint8_t>> bytes) {
+    if (!bytes)
+        return false;
+    Data.Dispose();
+    try {
+        Data = NativeArray3dSerializer::Deserialize(*bytes);
+    } catch (const VoxelAssetError& e) {
+        throw VoxelAssetError(std::string(e.what()) + " (\"" + Asset.path + "\" on \"" + Object().Name() + "\")");
+    }
+    return true;
+}
+
+Host::Routine VoxelsContainer::RebuildMesh(bool forceUpdateCollider) {
+    if (!meshGenerationJobsScheduler) {
+        if (VoxelEngineConfig::UseOptimizedMeshGenerationAtRuntime())
+            meshGenerationJobsScheduler = std::make_unique<OptimizedMeshGenerationJobsScheduler>(Jobs());
+        else
+            meshGenerationJobsScheduler = std::make_unique<MeshGenerationJobsScheduler>(Jobs());
+    }
+    Host::CancellationToken token = lifeTimeCts ? lifeTimeCts->Token() : Host::CancellationToken::None();
+    MeshJobResult result;
+    co_await meshGenerationJobsScheduler->Run(Data, token, dynamicMesh, result);
+    if (result.Error)
+        std::rethrow_exception(result.Error);
+    dynamicMesh = result.Mesh;
+    if (isDestroyed)
+        co_return;
+    if (Host::MeshRenderer* renderer = MeshRenderer())
+        renderer->mesh = dynamicMesh;
+    if (!isColliderDisabled && FindCollider())
+        StartRoutine(UpdateCollider(forceUpdateCollider));
+}
+
+Host::MeshRenderer* VoxelsContainer::MeshRenderer() {
+    if (!meshRenderer.IsAlive())
+        meshRenderer = Object().GetHandle<Host::MeshRenderer>();
+    return meshRenderer.Get();
+}
+
+Host::MeshCollider* VoxelsContainer::FindCollider() {
+    if (!meshColliderLookedUp) {
+        meshCollider = Object().GetHandle<Host::MeshCollider>();
+        meshColliderLookedUp = true;
+    }
+    return meshCollider.Get();
+}
+
+Host::JobHandle VoxelsContainer::ScheduleBake(const Host::Mesh& mesh, bool convex,
+                                              std::shared_ptr<std::shared_ptr<const Host::CollisionMesh>>& result) {
+    BakeMeshJob job = BakeMeshJob::From(mesh, convex);
+    auto output = job.Result;
+    result = std::make_shared<std::shared_ptr<const Host::CollisionMesh>>();
+    auto into = result;
+    Host::JobHandle after = bakeMeshJobHandle.IsCompleted() ? Host::JobHandle() : bakeMeshJobHandle;
+    bakeMeshJobHandle = Jobs().ScheduleParallel(
+        1, 1,
+        [job = std::move(job), into](int index) mutable {
+            job.Execute(index);
+            *into = job.Result->Mesh;
+        },
+        after);
+    return bakeMeshJobHandle;
+}
+
+void VoxelsContainer::AssignCollider(Host::MeshCollider& collider, const std::shared_ptr<Host::Mesh>& mesh,
+                                     std::shared_ptr<const Host::CollisionMesh> baked) {
+    const bool modifiable = collider.HasModifiableContacts();
+    if (baked)
+        collider.SetMesh(std::move(baked));
+    else
+        collider.SetSharedMesh(mesh.get());
+    collider.SetEnabled(true);
+    collider.SetHasModifiableContacts(modifiable);
+}
+
+Host::Routine VoxelsContainer::UpdateCollider(bool forceUpdateCollider) {
+    if (!forceUpdateCollider) {
+        if (colliderUpdateCts)
+            co_return; // merged into the pending update
+        colliderUpdateCts = std::make_unique<Host::CancellationSource>();
+        co_await UpdateColliderAsync(colliderUpdateCts->Token());
+        co_return;
+    }
+    if (colliderUpdateCts) {
+        colliderUpdateCts->Cancel();
+        colliderUpdateCts.reset();
+    }
+    Host::MeshCollider* collider = FindCollider();
+    if (!collider)
+        co_return;
+    if (!dynamicMesh || dynamicMesh->vertices.empty()) {
+        collider->SetEnabled(false);
+        co_return;
+    }
+    std::shared_ptr<const Host::CollisionMesh> baked;
+    if (useBakeJob) {
+        std::shared_ptr<std::shared_ptr<const Host::CollisionMesh>> result;
+        Host::JobHandle handle = ScheduleBake(*dynamicMesh, collider->Convex(), result);
+        handle.Complete();
+        baked = *result;
+    }
+    AssignCollider(*collider, dynamicMesh, std::move(baked));
+}
+
+Host::Routine VoxelsContainer::UpdateColliderAsync(Host::CancellationToken token) {
+    const Host::Time& time = GetTime();
+    const double endTime = time.RealTimeSinceStart() + ColliderUpdateCooldown;
+    while (time.RealTimeSinceStart() < endTime) {
+        co_await Host::NextFrame{};
+        if (token.IsCancellationRequested())
+            co_return;
+    }
+    if (isColliderDisabled)
+        co_return; // stays pending until the next forced update
+    Host::MeshRenderer* renderer = MeshRenderer();
+    std::shared_ptr<Host::Mesh> mesh = renderer ? renderer->mesh : nullptr;
+    if (!mesh || mesh->vertices.empty()) {
+        if (Host::MeshCollider* collider = FindCollider())
+            collider->SetEnabled(false);
+    } else {
+        std::shared_ptr<const Host::CollisionMesh> baked;
+        if (useBakeJob) {
+            Host::MeshCollider* collider = FindCollider();
+            std::shared_ptr<std::shared_ptr<const Host::CollisionMesh>> result;
+            Host::JobHandle handle = ScheduleBake(*mesh, collider && collider->Convex(), result);
+            co_await Host::WaitUntil([&] { return handle.IsCompleted() || token.IsCancellationRequested(); });
+            if (token.IsCancellationRequested() || isColliderDisabled)
+                co_return;
+            baked = *result;
+        }
+        if (Host::MeshCollider* collider = FindCollider())
+            AssignCollider(*collider, mesh, std::move(baked));
+    }
+    if (colliderUpdateCts) {
+        colliderUpdateCts->Cancel();
+        colliderUpdateCts.reset();
+    }
+}
+
+void VoxelsContainer::SetMeshColliderActive(bool active) {
+    isColliderDisabled = !active;
+    Host::MeshCollider* collider = meshCollider.Get();
+    if (!collider)
+        return;
+    collider->SetEnabled(active);
+    if (!active)
+        collider->SetMesh(nullptr);
+    else
+        StartRoutine(UpdateCollider(true));
+}
+
+void VoxelsContainer::OnDestroy() {
+    Data.Dispose();
+    dynamicMesh.reset();
+    if (Host::MeshRenderer* renderer = meshRenderer.Get())
+        renderer->mesh.reset();
+    isDestroyed = true;
+    if (colliderUpdateCts) {
+        colliderUpdateCts->Cancel();
+        colliderUpdateCts.reset();
+    }
+    if (lifeTimeCts) {
+        lifeTimeCts->Cancel();
+        lifeTimeCts.reset();
+    }
+}
+
+std::vector<uint8_t> VoxelsContainer::Serialize() const { return NativeArray3dSerializer::Serialize(Data, true); }
+
+bool VoxelsContainer::IsVoxelInner(int x, int y, int z) const {
+    static constexpr int sides[6][3] = {{1, 0, 0}, {-1, 0, 0}, {0, 1, 0}, {0, -1, 0}, {0, 0, 1}, {0, 0, -1}};
+    if (!Data.IsCreated() || !Data.IsCoordsValid(x, y, z))
+        return false;
+    for (const auto& s : sides) {
+        int nx = x + s[0], ny = y + s[1], nz = z + s[2];
+        if (!Data.IsCoordsValid(nx, ny, nz) || Data(nx, ny, nz) == 0)
+            return false;
+    }
+    return true;
+}
+
+int VoxelsContainer::VoxelsCount() const {
+    int count = 0;
+    for (int cell : Data.NativeArray.AsSpan())
+        count += cell != 0;
+    return count;
+}
+
+} // namespace VoxelEngine

@@ -1,0 +1,100 @@
+// A voxel object: holds its grid (Data), has its render mesh rebuilt on a
+// worker whenever the cells change, and keeps the object's mesh collider in
+// step with that mesh. Non-forced collider updates within 0.2 s of unscaled
+// time collapse into one.
+//
+// The object carries a Host::MeshRenderer (the mesh holder) and optionally a
+// Host::MeshCollider. The mesh is in cell units: cell (0, 0, 0) starts at
+// the object's local origin, one unit per cell.
+#pragma once
+
+#include "host/content/ResourceRef.h"
+#include "host/jobs/JobSystem.h"
+#include "host/physics/MeshCollider.h"
+#include "host/render/MeshRenderer.h"
+#include "host/scene/Behaviour.h"
+#include "voxels/IMeshGenerationJobScheduler.h"
+#include "voxels/NativeArray3d.h"
+#include "voxels/VoxelAssets.h"
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace VoxelEngine {
+
+class VoxelsContainer : public Host::Behaviour {
+public:
+    static constexpr double ColliderUpdateCooldown = 0.2; // seconds of unscaled time
+
+    VoxelsContainer() = default;
+    // A copy takes the designer settings and the asset, not the grid or mesh.
+    VoxelsContainer(const VoxelsContainer& other);
+    ~VoxelsContainer() override;
+
+    Host::ResourceRef<VoxelAsset> Asset;
+    NativeArray3d<int> Data;
+    bool updateMeshFilterOnStart = true;
+    bool useBakeJob = false;
+
+    template <class V>
+    void Fields(V& v) {
+        v("Asset", Asset);
+        v("updateMeshFilterOnStart", updateMeshFilterOnStart);
+        v("useBakeJob", useBakeJob);
+        v("isColliderDisabled", isColliderDisabled);
+    }
+
+    // The pool its mesh and bake jobs run on (the host's shared one unless
+    // set before the first build).
+    void SetJobSystem(Host::JobSystem& jobs) { _jobs = &jobs; }
+
+    void Start() override;
+    void OnDestroy() override;
+
+    Host::Routine Reload();
+    Host::Routine RebuildMesh(bool forceUpdateCollider);
+    // Replaces Data by the grid read from bytes (none: no change). A bad
+    // asset throws VoxelAssetError and leaves Data without storage.
+    Host::Routine Deserialize(std::optional<std::vector<uint8_t>> bytes, bool rebuildMesh);
+    std::vector<uint8_t> Serialize() const;
+    void SetMeshColliderActive(bool active);
+    bool IsVoxelInner(int x, int y, int z) const;
+
+    int VoxelsCount() const;
+    bool IsInitialized() const { return _isInitialized; }
+    bool IsColliderDisabled() const { return isColliderDisabled; }
+    Host::MeshRenderer* MeshRenderer();
+    Host::MeshCollider* MeshCollider() const { return meshCollider.Get(); }
+    const std::shared_ptr<Host::Mesh>& DynamicMesh() const { return dynamicMesh; }
+
+private:
+    Host::Routine StartAsync();
+    Host::Routine UpdateCollider(bool forceUpdateCollider);
+    Host::Routine UpdateColliderAsync(Host::CancellationToken token);
+    Host::MeshCollider* FindCollider();
+    std::optional<std::vector<uint8_t>> AssetBytes() const;
+    // False (and no change) without bytes; throws on a bad asset.
+    bool ReplaceData(std::optional<std::vector<uint8_t>> bytes);
+    // Gives the collider the mesh's collision data (baked, or baked here).
+    void AssignCollider(Host::MeshCollider& collider, const std::shared_ptr<Host::Mesh>& mesh,
+                        std::shared_ptr<const Host::CollisionMesh> baked);
+    Host::JobHandle ScheduleBake(const Host::Mesh& mesh, bool convex,
+                                 std::shared_ptr<std::shared_ptr<const Host::CollisionMesh>>& result);
+
+    bool isColliderDisabled = false;
+    Host::ComponentHandle<Host::MeshRenderer> meshRenderer;
+    Host::ComponentHandle<Host::MeshCollider> meshCollider;
+    bool meshColliderLookedUp = false;
+    std::shared_ptr<Host::Mesh> dynamicMesh;
+    std::unique_ptr<IMeshGenerationJobScheduler> meshGenerationJobsScheduler;
+    bool isDestroyed = false;
+    std::unique_ptr<Host::CancellationSource> colliderUpdateCts;
+    std::unique_ptr<Host::CancellationSource> lifeTimeCts;
+    Host::JobHandle bakeMeshJobHandle;
+    bool _isInitialized = false;
+    Host::JobSystem* _jobs = nullptr;
+    Host::JobSystem& Jobs();
+};
+
+} // namespace VoxelEngine
