@@ -197,7 +197,7 @@ TEST_F(VoxelsContainerTest, DestroyingDuringABuildAssignsNothing) {
     Host::MeshRenderer* renderer = container.MeshRenderer();
     Frames(1); // the build is queued, not run
     engine.GetScene().Destroy(container);
-    Frames(1); // the container goes at the end of this frame
+    engine.RunFrame(1.0 / 60.0); // the container goes at the end of this frame
     EXPECT_GE(jobs.RunQueued(), 1); // the orphaned job still runs, on buffers it holds itself
     Frames(4);
     EXPECT_EQ(renderer->mesh, nullptr);
