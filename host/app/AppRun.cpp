@@ -1,0 +1,138 @@
+#include "host/app/AppRun.h"
+
+#include "host/log/Log.h"
+
+#include <charconv>
+#include <cstdlib>
+#include <iostream>
+#include <string_view>
+
+namespace Host {
+
+namespace {
+
+bool ParseUnsigned(std::string_view text, uint64_t& out) {
+    if (text.empty()) return false;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), out);
+    return error == std::errc() && end == text.data() + text.size();
+}
+
+} // namespace
+
+std::string AppOptions::Value(const std::string& flag, const std::string& fallback) const {
+    auto it = extra.find(flag);
+    return it == extra.end() ? fallback : it->second;
+}
+
+std::string AppUsage(const std::vector<AppFlag>& extraFlags) {
+    std::string usage = "usage: kestrine [--headless] [--frames N] [--seed N] [--scene PATH] [--content DIR]";
+    for (const AppFlag& flag : extraFlags) usage += " [" + flag.name + (flag.takesValue ? " VALUE]" : "]");
+    return usage;
+}
+
+bool ParseAppOptions(int argc, char** argv, const std::vector<AppFlag>& extraFlags, AppOptions& options,
+                     std::string& error, bool& help) {
+    help = false;
+    for (int i = 1; i < argc; ++i) {
+        const std::string flag = argv[i];
+        const auto value = [&](std::string& into) {
+            if (i + 1 >= argc) {
+                error = "flag " + flag + " needs a value";
+                return false;
+            }
+            into = argv[++i];
+            return true;
+        };
+        std::string text;
+        if (flag == "--help" || flag == "-h") {
+            help = true;
+        } else if (flag == "--headless") {
+            options.headless = true;
+        } else if (flag == "--frames" || flag == "--seed") {
+            if (!value(text)) return false;
+            uint64_t number = 0;
+            if (!ParseUnsigned(text, number) || (flag == "--frames" && number > uint64_t(INT64_MAX))) {
+                error = "flag " + flag + " needs a whole number, not \"" + text + "\"";
+                return false;
+            }
+            if (flag == "--frames") options.frames = static_cast<int64_t>(number);
+            else options.seed = number;
+        } else if (flag == "--scene") {
+            if (!value(options.scene)) return false;
+        } else if (flag == "--content") {
+            if (!value(options.content)) return false;
+        } else {
+            const AppFlag* known = nullptr;
+            for (const AppFlag& extraFlag : extraFlags)
+                if (extraFlag.name == flag) known = &extraFlag;
+            if (!known) {
+                error = "unknown flag " + flag;
+                return false;
+            }
+            if (known->takesValue) {
+                if (!value(text)) return false;
+            }
+            options.extra[flag] = text;
+        }
+    }
+    if (options.content.empty()) {
+        const char* env = std::getenv("KESTRINE_CONTENT");
+        options.content = env && *env ? env : KESTRINE_CONTENT_DIR;
+    }
+    return true;
+}
+
+int RunApp(int argc, char** argv, const AppComposition& composition) {
+    AppOptions options;
+    std::string error;
+    bool help = false;
+    if (!ParseAppOptions(argc, argv, composition.flags, options, error, help)) {
+        std::cerr << "kestrine: " << error << "\n" << AppUsage(composition.flags) << "\n";
+        return AppExitBadInput;
+    }
+    if (help) {
+        std::cout << AppUsage(composition.flags) << "\n";
+        return AppExitOk;
+    }
+
+    ContentRoot root(options.content);
+    if (!root.Exists()) {
+        Log::Error("No content folder at " + options.content);
+        return AppExitBadInput;
+    }
+
+    Engine engine;
+    engine.SetHeadless(true);
+    engine.SetSeed(options.seed);
+    BehaviourRegistry behaviours;
+    Resources resources(engine.GetScene(), root, behaviours);
+    AppContext context{options, engine, behaviours, resources};
+
+    if (composition.compose && !composition.compose(context)) {
+        engine.Shutdown();
+        return AppExitFailed;
+    }
+
+    const auto loaded = resources.LoadScene(options.scene);
+    if (!loaded.ok) {
+        Log::Error(loaded.error);
+        if (composition.teardown) composition.teardown(context);
+        engine.Shutdown();
+        return AppExitBadInput;
+    }
+
+    int code = AppExitOk;
+    if (!options.headless && composition.runWindowed) {
+        engine.SetHeadless(false);
+        code = composition.runWindowed(context);
+    } else {
+        if (!options.headless) Log::Info("No window in this build yet; running headless");
+        engine.RunHeadless(options.frames, Engine::kDefaultHeadlessDelta);
+        for (const std::string& line : engine.Summary()) std::cout << line << "\n";
+    }
+    if (composition.teardown) composition.teardown(context);
+    engine.Shutdown();
+    return code;
+}
+
+} // namespace Host

@@ -1,0 +1,139 @@
+#include "host/app/AppRun.h"
+
+#include "host/log/Log.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <filesystem>
+#include <fstream>
+
+using namespace Host;
+
+namespace {
+
+class TempContent {
+public:
+    TempContent() {
+        static std::atomic<int> counter{0};
+        _root = std::filesystem::temp_directory_path() /
+                ("kestrine-app-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
+        std::filesystem::create_directories(_root / "Scenes");
+    }
+    ~TempContent() {
+        std::error_code error;
+        std::filesystem::remove_all(_root, error);
+    }
+    void Write(const std::string& relative, const std::string& text) const { std::ofstream(_root / relative) << text; }
+    std::string Root() const { return _root.string(); }
+
+private:
+    std::filesystem::path _root;
+};
+
+struct Spinner : Behaviour {
+    int updates = 0;
+    void Update() override { ++updates; }
+};
+
+int RunWith(std::vector<std::string> args, const AppComposition& composition = {}) {
+    args.insert(args.begin(), "kestrine");
+    std::vector<char*> argv;
+    for (std::string& arg : args) argv.push_back(arg.data());
+    return RunApp(static_cast<int>(argv.size()), argv.data(), composition);
+}
+
+} // namespace
+
+TEST(AppOptions, ParsesKnownFlagsAndRefusesTheRest) {
+    const std::vector<AppFlag> extra = {{"--prefs", true, ""}, {"--kit-never-init", false, ""}};
+    struct Case {
+        std::vector<std::string> args;
+        bool ok;
+        const char* error;
+    };
+    const Case cases[] = {
+        {{"--headless", "--frames", "10", "--seed", "42", "--scene", "Scenes/A", "--content", "/c"}, true, ""},
+        {{"--prefs", "/tmp/p.db", "--kit-never-init"}, true, ""},
+        {{"--bogus"}, false, "unknown flag --bogus"},
+        {{"--frames"}, false, "flag --frames needs a value"},
+        {{"--frames", "-3"}, false, "flag --frames needs a whole number, not \"-3\""},
+        {{"--frames", "ten"}, false, "needs a whole number"},
+        {{"--seed", "1.5"}, false, "needs a whole number"},
+        {{"--prefs"}, false, "flag --prefs needs a value"},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> args = c.args;
+        args.insert(args.begin(), "kestrine");
+        std::vector<char*> argv;
+        for (std::string& arg : args) argv.push_back(arg.data());
+        AppOptions options;
+        std::string error;
+        bool help = false;
+        EXPECT_EQ(ParseAppOptions(static_cast<int>(argv.size()), argv.data(), extra, options, error, help), c.ok)
+            << args[1];
+        EXPECT_NE(error.find(c.error), std::string::npos) << error;
+    }
+
+    std::vector<std::string> args = {"kestrine", "--headless", "--frames", "10", "--seed", "42", "--scene", "S/A",
+                                     "--prefs", "/p"};
+    std::vector<char*> argv;
+    for (std::string& arg : args) argv.push_back(arg.data());
+    AppOptions options;
+    std::string error;
+    bool help = false;
+    ASSERT_TRUE(ParseAppOptions(static_cast<int>(argv.size()), argv.data(), extra, options, error, help));
+    EXPECT_TRUE(options.headless);
+    EXPECT_EQ(options.frames, 10);
+    EXPECT_EQ(options.seed, 42u);
+    EXPECT_EQ(options.scene, "S/A");
+    EXPECT_EQ(options.Value("--prefs"), "/p");
+    EXPECT_FALSE(options.Has("--kit-never-init"));
+    EXPECT_FALSE(options.content.empty()); // falls back to the environment or the source tree
+}
+
+TEST(AppRun, ExitCodesForBadInput) {
+    TempContent content;
+    content.Write("Scenes/Start.json", R"({"objects": [{"name": "A"}]})");
+    content.Write("Scenes/Broken.json", R"({"objects": [)");
+    LogCapture log;
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(RunWith({"--bogus"}), AppExitBadInput);
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("kestrine: unknown flag --bogus"), std::string::npos);
+    EXPECT_EQ(RunWith({"--headless", "--content", content.Root() + "/missing"}), AppExitBadInput);
+    EXPECT_EQ(RunWith({"--headless", "--content", content.Root(), "--scene", "Scenes/Nope"}), AppExitBadInput);
+    EXPECT_EQ(RunWith({"--headless", "--content", content.Root(), "--scene", "Scenes/Broken"}), AppExitBadInput);
+    EXPECT_EQ(RunWith({"--headless", "--content", content.Root(), "--scene", "../Scenes/Start"}), AppExitBadInput);
+    EXPECT_TRUE(log.Contains("Scene \"Scenes/Nope\": not found"));
+    EXPECT_TRUE(log.Contains("Scene \"Scenes/Broken\": malformed JSON"));
+
+    AppComposition failing;
+    failing.compose = [](AppContext&) { return false; };
+    EXPECT_EQ(RunWith({"--headless", "--content", content.Root()}, failing), AppExitFailed);
+}
+
+TEST(AppRun, HeadlessRunsTheSceneAndPrintsTheSummary) {
+    TempContent content;
+    content.Write("Scenes/Start.json", R"({"objects": [{"name": "A", "behaviours": [{"type": "Spinner"}]}, {"name": "B"}]})");
+    int updates = -1;
+    uint64_t seed = 0;
+    AppComposition composition;
+    composition.flags = {{"--extra", false, ""}};
+    composition.compose = [&](AppContext& context) {
+        context.behaviours.Register<Spinner>("Spinner");
+        context.engine.AddSummaryProvider([](std::vector<std::string>& lines) { lines.push_back("spinners: 1"); });
+        seed = context.engine.Seed();
+        return true;
+    };
+    composition.teardown = [&](AppContext& context) {
+        updates = context.engine.GetScene().FindFirst<Spinner>()->updates;
+    };
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(RunWith({"--headless", "--frames", "7", "--seed", "9", "--extra", "--content", content.Root()}, composition),
+              AppExitOk);
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(out, "frames run: 7\nobjects alive: 2\nspinners: 1\n");
+    EXPECT_EQ(updates, 7);
+    EXPECT_EQ(seed, 9u);
+}
