@@ -2,6 +2,7 @@
 
 #include "core/RegisterCore.h"
 #include "core/config/GameConfig.h"
+#include "core/config/SceneConfig.h"
 #include "core/data/PlayerService.h"
 #include "core/events/EventBus.h"
 
@@ -82,15 +83,17 @@ EcsFrameOrder MakeGameFrameOrder() {
     order.Frame.assign(std::begin(kFrame), std::end(kFrame));
     order.Physics.assign(std::begin(kPhysics), std::end(kPhysics));
     // The ten offered objects, in their order; one line each as their
-    // services appear (SceneConfig, ItemsService, TutorialController,
-    // UIWindowsProvider, AnalyticsTracker, CameraRig and its main camera).
+    // services appear (ItemsService, TutorialController, UIWindowsProvider,
+    // AnalyticsTracker, CameraRig and its main camera).
     order.FrameOffers = {
         OfferService<GameConfig>(),
+        OfferService<SceneConfig>(),
         OfferService<PlayerService>(),
         OfferService<EventBus>(),
     };
     order.PhysicsOffers = {
         OfferService<GameConfig>(),
+        OfferService<SceneConfig>(),
         OfferService<PlayerService>(),
         OfferService<EventBus>(),
     };

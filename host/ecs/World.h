@@ -36,6 +36,8 @@ public:
     World& operator=(const World&) = delete;
 
     bool IsAlive() const { return *_alive; }
+    // Expires when the world is freed; holds false once it is destroyed.
+    std::weak_ptr<const bool> GetAliveToken() const { return _alive; }
     void Destroy();
 
     Entity NewEntity();

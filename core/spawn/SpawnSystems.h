@@ -1,0 +1,70 @@
+// The systems that begin and end entities: spawning requests, sleep marks,
+// lifetimes, dependencies on other entities, and end-of-life requests.
+// Frame time comes from the Host::Time offered to the group.
+#pragma once
+
+#include "host/ecs/Systems.h"
+
+namespace Host {
+class Time;
+}
+
+namespace Kestrine {
+
+class PrefabFactory;
+
+// Serves SpawnPrefabComp (entities without SleepComp) through the offered
+// PrefabFactory, else the scene configuration's one.
+class SpawnSystem final : public Host::Ecs::IInitSystem, public Host::Ecs::IRunSystem {
+public:
+    void Init(Host::Ecs::Systems& systems) override;
+    void Run(Host::Ecs::Systems& systems) override;
+
+private:
+    PrefabFactory* FindFactory(Host::Ecs::Systems& systems);
+    Host::Ecs::Filter* _requests = nullptr;
+    bool _warnedNoFactory = false;
+};
+
+class SleepSystem final : public Host::Ecs::IInitSystem, public Host::Ecs::IRunSystem {
+public:
+    void Init(Host::Ecs::Systems& systems) override;
+    void Run(Host::Ecs::Systems& systems) override;
+
+private:
+    Host::Ecs::Filter* _sleeping = nullptr;
+    Host::Time* _time = nullptr;
+};
+
+class LifetimeSystem final : public Host::Ecs::IInitSystem, public Host::Ecs::IRunSystem {
+public:
+    void Init(Host::Ecs::Systems& systems) override;
+    void Run(Host::Ecs::Systems& systems) override;
+
+private:
+    Host::Ecs::Filter* _lifetimes = nullptr;
+    Host::Time* _time = nullptr;
+};
+
+class DestroyOnDeleteSystem final : public Host::Ecs::IInitSystem, public Host::Ecs::IRunSystem {
+public:
+    void Init(Host::Ecs::Systems& systems) override;
+    void Run(Host::Ecs::Systems& systems) override;
+
+private:
+    Host::Ecs::Filter* _dependents = nullptr;
+};
+
+// Ends entities with DestroyComp: the scene object goes back to its pool or
+// is destroyed, the entity is deleted.
+class DestroySystem final : public Host::Ecs::IInitSystem, public Host::Ecs::IRunSystem {
+public:
+    void Init(Host::Ecs::Systems& systems) override;
+    void Run(Host::Ecs::Systems& systems) override;
+
+private:
+    Host::Ecs::Filter* _ending = nullptr;
+    Host::Time* _time = nullptr;
+};
+
+} // namespace Kestrine
