@@ -1,0 +1,83 @@
+#include "host/anim/Animator.h"
+
+#include "host/log/Log.h"
+#include "host/scene/Scene.h"
+#include "host/time/Time.h"
+
+namespace Host {
+
+AnimationModule& AnimationModule::Install(Scene& scene, ContentRoot root) {
+    if (AnimationModule* existing = Find(scene)) {
+        existing->_root = std::move(root);
+        return *existing;
+    }
+    AnimationModule& module = scene.CreateObject("[Animation]").AddBehaviour<AnimationModule>();
+    module._root = std::move(root);
+    return module;
+}
+
+AnimationModule* AnimationModule::Find(const Scene& scene) { return scene.FindFirst<AnimationModule>(true); }
+
+void AnimationModule::AddController(std::string path, std::shared_ptr<const AnimatorController> controller) {
+    _controllers[std::move(path)] = std::move(controller);
+}
+
+std::shared_ptr<const AnimatorController> AnimationModule::LoadController(std::string_view path) {
+    if (auto it = _controllers.find(path); it != _controllers.end()) return it->second;
+    std::string why;
+    std::string file(path);
+    if (!file.ends_with(".json")) file += ".json";
+    auto text = _root.ReadText(file, &why);
+    if (!text) {
+        Log::Error("Animator: cannot read controller " + std::string(path) + ": " + why);
+        return nullptr;
+    }
+    auto controller = std::make_shared<AnimatorController>();
+    std::string error;
+    if (!AnimatorController::FromJson(*text, *controller, error)) {
+        Log::Error("Animator: controller " + std::string(path) + ": " + error);
+        return nullptr;
+    }
+    _controllers.emplace(std::string(path), controller);
+    return controller;
+}
+
+void Animator::Wire() {
+    _graph.SetEventSink([this](const AnimationEvent& event) {
+        if (!Object().SendMessage(event.functionName, std::any(event)))
+            Log::Warning("Animator: no receiver for animation event " + event.functionName + " on " + Object().Name());
+    });
+}
+
+void Animator::SetController(std::shared_ptr<const AnimatorController> shared) {
+    AnimationModule* module = AnimationModule::Find(GetScene());
+    const float keepSpeed = _graph.speed;
+    _graph = AnimatorGraph(std::move(shared), module ? &module->StateBehaviours() : nullptr);
+    _graph.speed = keepSpeed;
+    Wire();
+}
+
+void Animator::Awake() {
+    Wire();
+    if (_graph.HasController() || !controller.IsSet()) return;
+    AnimationModule* module = AnimationModule::Find(GetScene());
+    if (!module) {
+        Log::Error("Animator on " + Object().Name() + ": no animation module in the scene");
+        return;
+    }
+    if (auto loaded = module->LoadController(controller.path)) SetController(std::move(loaded));
+}
+
+Vector3 Animator::RootPosition() const { return GetTransform().Position() + _worldDelta; }
+
+void Animator::LateUpdate() {
+    const float dt = GetTime().DeltaTime();
+    _graph.Update(dt);
+    _worldDelta = GetTransform().Rotation() * _graph.DeltaPosition();
+    _velocity = dt > 0.0f ? _worldDelta / dt : Vector3(0.0f);
+    for (const auto& behaviour : Object().Behaviours())
+        if (behaviour.get() != this && behaviour->Enabled() && !behaviour->IsPendingDestroy()) behaviour->OnAnimatorMove();
+    if (applyRootMotion && _worldDelta != Vector3(0.0f)) GetTransform().SetPosition(GetTransform().Position() + _worldDelta);
+}
+
+} // namespace Host

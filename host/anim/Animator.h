@@ -1,0 +1,97 @@
+// The animator behaviour of a character and the module it loads its graph
+// from.
+//
+// AnimationModule (one per scene, installed by the composition root with
+// the content root): reads controllers ("Animation/Character" ->
+// content/Animation/Character.json) once and shares them, and holds the
+// registry of state behaviours by name that the game fills.
+//
+// Animator (designer fields "controller", "applyRootMotion", "speed"): on
+// Awake it builds its graph from the module. Each LateUpdate (after the
+// navigation agents) it updates the graph, sends animation events to the
+// object's behaviours as messages (name = the event's function, argument =
+// the AnimationEvent), calls OnAnimatorMove on the object's enabled
+// behaviours and then, with applyRootMotion, moves the object by the root
+// motion. Root motion is procedural (AnimatorGraph.h): there are no clips.
+#pragma once
+
+#include "host/anim/AnimatorGraph.h"
+#include "host/content/ContentRoot.h"
+#include "host/content/ResourceRef.h"
+#include "host/scene/Behaviour.h"
+
+#include <map>
+#include <memory>
+#include <string>
+
+namespace Host {
+
+struct AnimatorControllerAsset;
+
+class AnimationModule : public Behaviour {
+public:
+    static AnimationModule& Install(Scene& scene, ContentRoot root);
+    static AnimationModule* Find(const Scene& scene);
+
+    StateMachineBehaviourRegistry& StateBehaviours() { return _behaviours; }
+    // Cached; nullptr with an error logged when missing or malformed.
+    std::shared_ptr<const AnimatorController> LoadController(std::string_view path);
+    // For tests and tools: a controller under a path without a file.
+    void AddController(std::string path, std::shared_ptr<const AnimatorController> controller);
+
+private:
+    ContentRoot _root;
+    StateMachineBehaviourRegistry _behaviours;
+    std::map<std::string, std::shared_ptr<const AnimatorController>, std::less<>> _controllers;
+};
+
+class Animator : public Behaviour {
+public:
+    static constexpr int kExecutionOrder = 60;
+
+    ResourceRef<AnimatorControllerAsset> controller;
+    bool applyRootMotion = true;
+
+    template <class V>
+    void Fields(V& v) {
+        v("controller", controller);
+        v("applyRootMotion", applyRootMotion);
+        v("speed", _graph.speed);
+    }
+
+    void Awake() override;
+    void LateUpdate() override;
+
+    AnimatorGraph& Graph() { return _graph; }
+    // Builds the graph from a controller now (tests, code-made characters).
+    void SetController(std::shared_ptr<const AnimatorController> controller);
+
+    float Speed() const { return _graph.speed; }
+    void SetSpeed(float speed) { _graph.speed = speed; }
+    void SetFloat(std::string_view name, float value) { _graph.SetFloat(name, value); }
+    float GetFloat(std::string_view name) const { return _graph.GetFloat(name); }
+    void SetInteger(std::string_view name, int value) { _graph.SetInteger(name, value); }
+    int GetInteger(std::string_view name) const { return _graph.GetInteger(name); }
+    void SetBool(std::string_view name, bool value) { _graph.SetBool(name, value); }
+    bool GetBool(std::string_view name) const { return _graph.GetBool(name); }
+    void SetTrigger(std::string_view name) { _graph.SetTrigger(name); }
+    void ResetTrigger(std::string_view name) { _graph.ResetTrigger(name); }
+    bool Play(std::string_view state, int layer = 0, float normalizedTime = 0.0f) { return _graph.Play(state, layer, normalizedTime); }
+    AnimatorStateInfo GetCurrentStateInfo(int layer = 0) const { return _graph.GetCurrentStateInfo(layer); }
+
+    // Root motion of the last update, in world space.
+    Vector3 DeltaPosition() const { return _worldDelta; }
+    Quaternion DeltaRotation() const { return IdentityQuaternion(); }
+    // Where root motion would put the body: its position plus DeltaPosition().
+    Vector3 RootPosition() const;
+    // DeltaPosition() per second of the last update.
+    Vector3 Velocity() const { return _velocity; }
+
+private:
+    void Wire();
+    AnimatorGraph _graph;
+    Vector3 _worldDelta{0.0f};
+    Vector3 _velocity{0.0f};
+};
+
+} // namespace Host

@@ -1,0 +1,189 @@
+#include "host/anim/AnimatorController.h"
+
+#include <nlohmann/json.hpp>
+
+#include <cmath>
+
+namespace Host {
+
+using nlohmann::json;
+
+int AnimatorLayerDef::FindState(std::string_view name) const {
+    for (size_t i = 0; i < states.size(); ++i)
+        if (states[i].name == name) return static_cast<int>(i);
+    return -1;
+}
+
+int AnimatorController::FindParameter(std::string_view name) const {
+    for (size_t i = 0; i < parameters.size(); ++i)
+        if (parameters[i].name == name) return static_cast<int>(i);
+    return -1;
+}
+
+namespace {
+
+struct Reader {
+    std::string& error;
+
+    bool Fail(const std::string& message) {
+        error = message;
+        return false;
+    }
+    bool Number(const json& object, const char* member, float& out, const std::string& where) {
+        auto it = object.find(member);
+        if (it == object.end()) return true;
+        if (!it->is_number() || !std::isfinite(it->get<double>())) return Fail(where + ": \"" + member + "\" is not a number");
+        out = it->get<float>();
+        return true;
+    }
+    bool Bool(const json& object, const char* member, bool& out, const std::string& where) {
+        auto it = object.find(member);
+        if (it == object.end()) return true;
+        if (!it->is_boolean()) return Fail(where + ": \"" + member + "\" is not true or false");
+        out = it->get<bool>();
+        return true;
+    }
+    bool String(const json& object, const char* member, std::string& out, const std::string& where, bool required) {
+        auto it = object.find(member);
+        if (it == object.end()) return required ? Fail(where + ": \"" + member + "\" is missing") : true;
+        if (!it->is_string()) return Fail(where + ": \"" + member + "\" is not a string");
+        out = it->get<std::string>();
+        return true;
+    }
+};
+
+bool ParseType(const std::string& name, AnimatorParameterType& out) {
+    if (name == "Float") out = AnimatorParameterType::Float;
+    else if (name == "Int") out = AnimatorParameterType::Int;
+    else if (name == "Bool") out = AnimatorParameterType::Bool;
+    else if (name == "Trigger") out = AnimatorParameterType::Trigger;
+    else return false;
+    return true;
+}
+
+bool ParseMode(const std::string& name, AnimatorConditionMode& out) {
+    if (name == "If") out = AnimatorConditionMode::If;
+    else if (name == "IfNot") out = AnimatorConditionMode::IfNot;
+    else if (name == "Greater") out = AnimatorConditionMode::Greater;
+    else if (name == "Less") out = AnimatorConditionMode::Less;
+    else if (name == "Equals") out = AnimatorConditionMode::Equals;
+    else if (name == "NotEqual") out = AnimatorConditionMode::NotEqual;
+    else return false;
+    return true;
+}
+
+} // namespace
+
+bool AnimatorController::FromJson(std::string_view text, AnimatorController& out, std::string& error) {
+    const json root = json::parse(text, nullptr, false);
+    if (root.is_discarded() || !root.is_object()) {
+        error = "not a JSON object";
+        return false;
+    }
+    Reader r{error};
+    AnimatorController controller;
+    for (const auto& entry : root.value("parameters", json::array())) {
+        AnimatorParameter parameter;
+        std::string type = "Float";
+        if (!entry.is_object() || !r.String(entry, "name", parameter.name, "a parameter", true) ||
+            !r.String(entry, "type", type, "parameter " + parameter.name, false))
+            return r.Fail(error.empty() ? "a parameter is not an object" : error);
+        if (!ParseType(type, parameter.type)) return r.Fail("parameter " + parameter.name + ": unknown type \"" + type + "\"");
+        if (controller.FindParameter(parameter.name) >= 0) return r.Fail("parameter " + parameter.name + " is listed twice");
+        if (auto value = entry.find("default"); value != entry.end()) {
+            if (value->is_boolean()) parameter.defaultBool = value->get<bool>();
+            else if (value->is_number()) {
+                parameter.defaultFloat = value->get<float>();
+                parameter.defaultInt = static_cast<int>(value->get<double>());
+                parameter.defaultBool = value->get<double>() != 0.0;
+            } else return r.Fail("parameter " + parameter.name + ": \"default\" is not a number or bool");
+        }
+        controller.parameters.push_back(parameter);
+    }
+    auto parameterIndex = [&](const std::string& name, int& out, const std::string& where) {
+        out = controller.FindParameter(name);
+        return out >= 0 ? true : r.Fail(where + ": no parameter \"" + name + "\"");
+    };
+    if (auto motion = root.find("rootMotion"); motion != root.end()) {
+        if (!motion->is_object()) return r.Fail("\"rootMotion\" is not an object");
+        std::string forward, right;
+        if (!r.String(*motion, "forward", forward, "rootMotion", false) || !r.String(*motion, "right", right, "rootMotion", false) ||
+            !r.Number(*motion, "speed", controller.rootMotionSpeed, "rootMotion"))
+            return false;
+        if (!forward.empty() && !parameterIndex(forward, controller.rootForward, "rootMotion")) return false;
+        if (!right.empty() && !parameterIndex(right, controller.rootRight, "rootMotion")) return false;
+    }
+    const json layers = root.value("layers", json::array());
+    if (!layers.is_array() || layers.empty()) return r.Fail("needs at least one layer");
+    for (const auto& layerJson : layers) {
+        AnimatorLayerDef layer;
+        if (!layerJson.is_object() || !r.String(layerJson, "name", layer.name, "a layer", false)) return r.Fail("a layer is not an object");
+        const std::string where = "layer " + layer.name;
+        for (const auto& stateJson : layerJson.value("states", json::array())) {
+            AnimatorStateDef state;
+            if (!stateJson.is_object() || !r.String(stateJson, "name", state.name, where + " state", true)) return false;
+            const std::string at = where + " state " + state.name;
+            if (!r.Number(stateJson, "length", state.length, at) || !r.Number(stateJson, "speed", state.speed, at) ||
+                !r.Bool(stateJson, "loop", state.loop, at) || !r.Bool(stateJson, "rootMotion", state.rootMotion, at))
+                return false;
+            if (!(state.length > 0.0f)) return r.Fail(at + ": \"length\" must be above 0");
+            if (layer.FindState(state.name) >= 0) return r.Fail(at + " is listed twice");
+            for (const auto& behaviour : stateJson.value("behaviours", json::array())) {
+                if (!behaviour.is_string()) return r.Fail(at + ": a behaviour is not a name");
+                state.behaviours.push_back(behaviour.get<std::string>());
+            }
+            for (const auto& eventJson : stateJson.value("events", json::array())) {
+                AnimationEvent event;
+                if (!eventJson.is_object() || !r.String(eventJson, "function", event.functionName, at + " event", true) ||
+                    !r.Number(eventJson, "time", event.time, at + " event") ||
+                    !r.String(eventJson, "string", event.stringParameter, at + " event", false) ||
+                    !r.Number(eventJson, "float", event.floatParameter, at + " event"))
+                    return false;
+                if (auto i = eventJson.find("int"); i != eventJson.end()) {
+                    if (!i->is_number_integer()) return r.Fail(at + " event: \"int\" is not a whole number");
+                    event.intParameter = i->get<int>();
+                }
+                if (event.time < 0.0f || event.time > 1.0f) return r.Fail(at + " event " + event.functionName + ": time outside 0..1");
+                state.events.push_back(event);
+            }
+            layer.states.push_back(std::move(state));
+        }
+        if (layer.states.empty()) return r.Fail(where + " has no states");
+        std::string defaultState = layer.states.front().name;
+        if (!r.String(layerJson, "defaultState", defaultState, where, false)) return false;
+        layer.defaultState = layer.FindState(defaultState);
+        if (layer.defaultState < 0) return r.Fail(where + ": no default state \"" + defaultState + "\"");
+        for (const auto& transitionJson : layerJson.value("transitions", json::array())) {
+            AnimatorTransitionDef transition;
+            std::string from = "Any", to;
+            if (!transitionJson.is_object() || !r.String(transitionJson, "from", from, where + " transition", false) ||
+                !r.String(transitionJson, "to", to, where + " transition", true))
+                return false;
+            const std::string at = where + " transition " + from + " -> " + to;
+            transition.from = from == "Any" ? -1 : layer.FindState(from);
+            transition.to = layer.FindState(to);
+            if ((from != "Any" && transition.from < 0) || transition.to < 0) return r.Fail(at + ": unknown state");
+            if (!r.Bool(transitionJson, "hasExitTime", transition.hasExitTime, at) ||
+                !r.Number(transitionJson, "exitTime", transition.exitTime, at) ||
+                !r.Number(transitionJson, "duration", transition.duration, at) ||
+                !r.Bool(transitionJson, "canTransitionToSelf", transition.canTransitionToSelf, at))
+                return false;
+            for (const auto& conditionJson : transitionJson.value("conditions", json::array())) {
+                AnimatorCondition condition;
+                std::string parameter, mode = "If";
+                if (!conditionJson.is_object() || !r.String(conditionJson, "parameter", parameter, at, true) ||
+                    !r.String(conditionJson, "mode", mode, at, false) || !r.Number(conditionJson, "threshold", condition.threshold, at))
+                    return false;
+                if (!parameterIndex(parameter, condition.parameter, at)) return false;
+                if (!ParseMode(mode, condition.mode)) return r.Fail(at + ": unknown condition mode \"" + mode + "\"");
+                transition.conditions.push_back(condition);
+            }
+            layer.transitions.push_back(std::move(transition));
+        }
+        controller.layers.push_back(std::move(layer));
+    }
+    out = std::move(controller);
+    return true;
+}
+
+} // namespace Host

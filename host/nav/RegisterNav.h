@@ -1,0 +1,11 @@
+// Registers the navigation behaviours for content: "NavMeshSurface",
+// "NavMeshAgent", "NavMeshObstacle".
+#pragma once
+
+namespace Host {
+
+class BehaviourRegistry;
+
+void RegisterNav(BehaviourRegistry& registry);
+
+} // namespace Host
