@@ -1,0 +1,17 @@
+// Put on an object with a collider: forwards the host's OnCollisionEnter reports to the
+// game world on behalf of `monoEntity`. The other collider must carry a
+// ColliderMonoEntity, or the report is dropped.
+#pragma once
+
+#include "core/physics/PhysicsChecker.h"
+
+namespace Kestrine {
+
+class OnCollisionEnterChecker : public PhysicsChecker {
+public:
+    void OnCollisionEnter(const Host::Collision& collision) override {
+        ForwardCollision(collision, &EcsPhysicsEvents::RegisterCollisionEnterEvent);
+    }
+};
+
+} // namespace Kestrine

@@ -1,0 +1,24 @@
+#include "core/systems/ChangeTransformSystem.h"
+
+#include "core/bridge/CommonComps.h"
+#include "core/systems/CommonComps.h"
+#include "host/scene/SceneObject.h"
+
+namespace Kestrine {
+
+void ChangeTransformSystem::Init(Host::Ecs::Systems& systems) {
+    _filter = &systems.GetFilter<Host::Ecs::Inc<ChangeTransformScaleComp, GameObjectComp>>();
+}
+
+void ChangeTransformSystem::Run(Host::Ecs::Systems& systems) {
+    auto& requests = systems.GetPool<ChangeTransformScaleComp>();
+    auto& objects = systems.GetPool<GameObjectComp>();
+    for (Host::Ecs::Entity entity : *_filter) {
+        Host::SceneObject* object = objects.Get(entity).GameObject.Get();
+        if (object)
+            object->GetTransform().SetLocalScale(requests.Get(entity).Scale);
+        requests.Del(entity);
+    }
+}
+
+} // namespace Kestrine
