@@ -23,7 +23,6 @@ enum RecordType : uint8_t {
 enum BinaryType : uint8_t { BinaryTypePrimitive = 0, BinaryTypePrimitiveArray = 7 };
 constexpr uint8_t PrimitiveInt32 = 8;
 constexpr int MaxNameLength = 4096;
-constexpr int MaxMembers = 16;
 // The graph around the cells is a few hundred bytes.
 constexpr size_t MaxGraphBytes = size_t(NativeArray3dSerializer::MaxCells) * 4 + (1 << 16);
 

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <sstream>
@@ -215,4 +216,23 @@ TEST(NativeArray3dSerializer, RejectsMalformedAssets) {
             EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
         }
     }
+}
+
+TEST(NativeArray3dSerializer, DemoAssetsLoad) {
+    namespace fs = std::filesystem;
+    int assets = 0;
+    for (const auto& entry : fs::recursive_directory_iterator(fs::path(KESTRINE_CONTENT_DIR) / "Voxels")) {
+        if (entry.path().extension() != ".bytes")
+            continue;
+        SCOPED_TRACE(entry.path().string());
+        NativeArray3d<int> grid = NativeArray3dSerializer::Deserialize(ReadFile(entry.path().string()));
+        EXPECT_GT(grid.SizeX * grid.SizeY * grid.SizeZ, 0);
+        int solid = 0;
+        for (int c : grid.NativeArray.AsSpan())
+            solid += c != 0;
+        EXPECT_GT(solid, 0);
+        grid.Dispose();
+        ++assets;
+    }
+    EXPECT_GE(assets, 3);
 }
