@@ -6,6 +6,7 @@
 #include "host/desktop/RenderTarget.h"
 #include "host/desktop/UiDrawBuilder.h"
 #include "host/desktop/Window.h"
+#include "host/input/InputModule.h"
 #include "host/log/Log.h"
 #include "host/render/RenderStage.h"
 #include "host/scene/Engine.h"
@@ -27,6 +28,75 @@ bool ParseInt(const char* text, int64_t& out) {
     const char* end = text + std::strlen(text);
     auto [ptr, ec] = std::from_chars(text, end, out);
     return ec == std::errc() && ptr == end;
+}
+
+Key KeyFromScancode(SDL_Scancode code) {
+    if (code >= SDL_SCANCODE_A && code <= SDL_SCANCODE_Z)
+        return static_cast<Key>(static_cast<int>(Key::A) + (code - SDL_SCANCODE_A));
+    if (code >= SDL_SCANCODE_1 && code <= SDL_SCANCODE_9)
+        return static_cast<Key>(static_cast<int>(Key::Digit1) + (code - SDL_SCANCODE_1));
+    if (code >= SDL_SCANCODE_F1 && code <= SDL_SCANCODE_F12)
+        return static_cast<Key>(static_cast<int>(Key::F1) + (code - SDL_SCANCODE_F1));
+    switch (code) {
+    case SDL_SCANCODE_0: return Key::Digit0;
+    case SDL_SCANCODE_SPACE: return Key::Space;
+    case SDL_SCANCODE_RETURN: return Key::Enter;
+    case SDL_SCANCODE_ESCAPE: return Key::Escape;
+    case SDL_SCANCODE_TAB: return Key::Tab;
+    case SDL_SCANCODE_BACKSPACE: return Key::Backspace;
+    case SDL_SCANCODE_GRAVE: return Key::Backquote;
+    case SDL_SCANCODE_LSHIFT: return Key::LeftShift;
+    case SDL_SCANCODE_LCTRL: return Key::LeftControl;
+    case SDL_SCANCODE_UP: return Key::Up;
+    case SDL_SCANCODE_DOWN: return Key::Down;
+    case SDL_SCANCODE_LEFT: return Key::Left;
+    case SDL_SCANCODE_RIGHT: return Key::Right;
+    default: return Key::Unknown;
+    }
+}
+
+// Window events as the input host's abstract events (mouse = a touch) and
+// as UI pointer presses. Screen points have their origin at the lower-left.
+void Feed(const SDL_Event& event, int height, Engine& engine, UIInput& pointer) {
+    InputModule* module = InputModule::Find(engine.GetScene());
+    auto queue = [&](const InputEvent& e) {
+        if (module) module->Input().Queue(e);
+    };
+    switch (event.type) {
+    case SDL_QUIT:
+        engine.RequestQuit();
+        break;
+    case SDL_KEYDOWN:
+    case SDL_KEYUP: {
+        if (event.key.repeat) break;
+        const Key key = KeyFromScancode(event.key.keysym.scancode);
+        if (key != Key::Unknown) queue(event.type == SDL_KEYDOWN ? InputEvent::KeyDown(key) : InputEvent::KeyUp(key));
+        break;
+    }
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP: {
+        if (event.button.button != SDL_BUTTON_LEFT) break;
+        const Vector2 point(static_cast<float>(event.button.x), static_cast<float>(height - event.button.y));
+        const bool down = event.type == SDL_MOUSEBUTTONDOWN;
+        queue(InputEvent::Mouse(down ? InputEvent::Type::MouseDown : InputEvent::Type::MouseUp, point));
+        if (down) pointer.PointerDown(point, Input::kMouseFingerId);
+        else pointer.PointerUp(point, Input::kMouseFingerId);
+        break;
+    }
+    case SDL_MOUSEMOTION:
+        if (event.motion.state & SDL_BUTTON_LMASK)
+            queue(InputEvent::Mouse(InputEvent::Type::MouseMove,
+                                    Vector2(static_cast<float>(event.motion.x), static_cast<float>(height - event.motion.y))));
+        break;
+    case SDL_WINDOWEVENT:
+        if (event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) queue(InputEvent::Focus(true));
+        if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) queue(InputEvent::Focus(false));
+        if (event.window.event == SDL_WINDOWEVENT_MINIMIZED) queue(InputEvent::Pause(true));
+        if (event.window.event == SDL_WINDOWEVENT_RESTORED) queue(InputEvent::Pause(false));
+        break;
+    default:
+        break;
+    }
 }
 
 class Frame {
@@ -109,27 +179,7 @@ int RunWindow(Engine& engine, RenderStage& stage, const Options& options) {
     for (int64_t ran = 0; (options.frames < 0 || ran < options.frames) && !engine.QuitRequested(); ++ran) {
         SDL_Event event;
         const int height = window->Height();
-        while (window->Poll(event)) {
-            switch (event.type) {
-            case SDL_QUIT:
-                engine.RequestQuit();
-                break;
-            case SDL_MOUSEBUTTONDOWN:
-            case SDL_MOUSEBUTTONUP: {
-                // Screen points have their origin at the lower-left.
-                const Vector2 point(static_cast<float>(event.button.x), static_cast<float>(height - event.button.y));
-                if (event.type == SDL_MOUSEBUTTONDOWN) pointer.PointerDown(point, event.button.button);
-                else pointer.PointerUp(point, event.button.button);
-                break;
-            }
-            case SDL_WINDOWEVENT:
-                if (event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) engine.SetFocused(true);
-                if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) engine.SetFocused(false);
-                break;
-            default:
-                break;
-            }
-        }
+        while (window->Poll(event)) Feed(event, height, engine, pointer);
         const auto now = Clock::now();
         const double delta = std::chrono::duration<double>(now - last).count();
         last = now;
@@ -183,6 +233,8 @@ bool ParseOptions(int argc, char** argv, Options& options, std::string& error) {
     }
     return true;
 }
+
+bool IsDesktopFlag(std::string_view flag) { return flag == "--screenshot" || flag == "--size"; }
 
 bool HasDisplay() {
     const char* x = std::getenv("DISPLAY");

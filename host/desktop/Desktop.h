@@ -6,12 +6,14 @@
 //   --size WxH          picture or window size in pixels (1280x720)
 //
 // Each frame: the engine runs one frame (its render stage gathers the
-// scene), then the UI is added and everything is drawn. Mouse buttons reach
-// the UI as pointer presses; closing the window ends the run.
+// scene), then the UI is added and everything is drawn. In a window, keys
+// and the left mouse button (as a touch) go to the input host, mouse presses
+// also to the UI as pointer presses; closing the window ends the run.
 #pragma once
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace Host {
 class Engine;
@@ -31,6 +33,8 @@ struct Options {
 // Reads the flags above, leaving the others alone; false (and `error`) on a
 // flag with a missing or bad value.
 bool ParseOptions(int argc, char** argv, Options& options, std::string& error);
+// Whether a flag (which takes a value) is one of the above, for the app's own parser.
+bool IsDesktopFlag(std::string_view flag);
 // Whether a window can be opened ($DISPLAY or $WAYLAND_DISPLAY is set).
 bool HasDisplay();
 

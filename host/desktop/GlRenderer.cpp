@@ -12,6 +12,10 @@
 namespace Host::Desktop {
 namespace {
 
+// Lighting and fog per vertex: a directional sun on flat voxel faces looks
+// the same as per pixel, and the software rasteriser shades far fewer
+// vertices than pixels. Meshes without normals (optimised voxel meshes) light
+// per pixel from the screen derivatives of the world position instead.
 const char* MeshVertex = R"(#version 330 core
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
@@ -19,50 +23,62 @@ layout(location = 2) in vec4 aColor;
 uniform mat4 uModel;
 uniform mat4 uViewProjection;
 uniform mat3 uNormalMatrix;
-out vec3 vWorld;
-out vec3 vNormal;
-out vec4 vColor;
-void main() {
-    vec4 world = uModel * vec4(aPosition, 1.0);
-    vWorld = world.xyz;
-    vNormal = uNormalMatrix * aNormal;
-    vColor = aColor;
-    gl_Position = uViewProjection * world;
-}
-)";
-
-// Meshes without normals (optimised voxel meshes) get flat ones from the
-// screen derivatives of the world position.
-const char* MeshFragment = R"(#version 330 core
-in vec3 vWorld;
-in vec3 vNormal;
-in vec4 vColor;
 uniform vec4 uColor;
-uniform int uHasNormals;
 uniform int uUnlit;
 uniform vec3 uCamera;
 uniform vec3 uAmbient;
 uniform vec3 uSunDirection;
 uniform vec3 uSunColor;
 uniform int uFogMode;
-uniform vec3 uFogColor;
 uniform vec3 uFog;
-out vec4 fragColor;
+out vec4 vColor;
+out float vFog;
+#ifdef FLAT
+out vec3 vWorld;
+#endif
 void main() {
-    vec4 base = uColor * vColor;
+    vec4 world = uModel * vec4(aPosition, 1.0);
+    vec4 base = uColor * aColor;
+#ifdef FLAT
+    vWorld = world.xyz;
+    vColor = base;
+#else
     vec3 lit = base.rgb;
     if (uUnlit == 0) {
-        vec3 n = uHasNormals == 1 ? normalize(vNormal) : normalize(cross(dFdy(vWorld), dFdx(vWorld)));
-        float diffuse = max(dot(n, -uSunDirection), 0.0);
-        lit = base.rgb * (uAmbient + uSunColor * diffuse);
+        vec3 n = normalize(uNormalMatrix * aNormal);
+        lit *= uAmbient + uSunColor * max(dot(n, -uSunDirection), 0.0);
     }
-    if (uFogMode > 0) {
-        float d = distance(vWorld, uCamera);
-        float f = uFogMode == 1 ? clamp((uFog.y - d) / max(uFog.y - uFog.x, 0.001), 0.0, 1.0)
-                : uFogMode == 2 ? exp(-uFog.z * d) : exp(-(uFog.z * d) * (uFog.z * d));
-        lit = mix(uFogColor, lit, f);
+    vColor = vec4(lit, base.a);
+#endif
+    float d = distance(world.xyz, uCamera);
+    vFog = uFogMode == 0 ? 1.0
+         : uFogMode == 1 ? clamp((uFog.y - d) / max(uFog.y - uFog.x, 0.001), 0.0, 1.0)
+         : uFogMode == 2 ? exp(-uFog.z * d) : exp(-(uFog.z * d) * (uFog.z * d));
+    gl_Position = uViewProjection * world;
+}
+)";
+
+const char* MeshFragment = R"(#version 330 core
+in vec4 vColor;
+in float vFog;
+#ifdef FLAT
+in vec3 vWorld;
+uniform int uUnlit;
+uniform vec3 uAmbient;
+uniform vec3 uSunDirection;
+uniform vec3 uSunColor;
+#endif
+uniform vec3 uFogColor;
+out vec4 fragColor;
+void main() {
+    vec3 lit = vColor.rgb;
+#ifdef FLAT
+    if (uUnlit == 0) {
+        vec3 n = normalize(cross(dFdy(vWorld), dFdx(vWorld)));
+        lit *= uAmbient + uSunColor * max(dot(n, -uSunDirection), 0.0);
     }
-    fragColor = vec4(lit, base.a);
+#endif
+    fragColor = vec4(mix(uFogColor, lit, vFog), vColor.a);
 }
 )";
 
@@ -116,9 +132,14 @@ void main() {
 }
 )";
 
-unsigned Compile(GLenum kind, const char* source, std::string& log) {
+unsigned Compile(GLenum kind, const char* source, std::string& log, const char* defines = "") {
     const unsigned shader = glCreateShader(kind);
-    glShaderSource(shader, 1, &source, nullptr);
+    // Defines go after the #version line.
+    const std::string text(source);
+    const size_t line = text.find('\n') + 1;
+    const std::string full = text.substr(0, line) + defines + text.substr(line);
+    const char* pointer = full.c_str();
+    glShaderSource(shader, 1, &pointer, nullptr);
     glCompileShader(shader);
     GLint ok = 0;
     glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
@@ -130,8 +151,9 @@ unsigned Compile(GLenum kind, const char* source, std::string& log) {
     return shader;
 }
 
-unsigned Link(const char* vertex, const char* fragment, std::string& log) {
-    const unsigned vs = Compile(GL_VERTEX_SHADER, vertex, log), fs = Compile(GL_FRAGMENT_SHADER, fragment, log);
+unsigned Link(const char* vertex, const char* fragment, std::string& log, const char* defines = "") {
+    const unsigned vs = Compile(GL_VERTEX_SHADER, vertex, log, defines),
+                   fs = Compile(GL_FRAGMENT_SHADER, fragment, log, defines);
     const unsigned program = glCreateProgram();
     glAttachShader(program, vs);
     glAttachShader(program, fs);
@@ -166,6 +188,7 @@ GlRenderer::GlRenderer() = default;
 GlRenderer::~GlRenderer() {
     for (auto& [key, gpu] : _meshes) Release(gpu);
     glDeleteProgram(_meshProgram);
+    glDeleteProgram(_flatProgram);
     glDeleteProgram(_colorProgram);
     glDeleteProgram(_pointProgram);
     glDeleteVertexArrays(1, &_streamVao);
@@ -178,9 +201,10 @@ GlRenderer::~GlRenderer() {
 bool GlRenderer::Initialize(std::string* error) {
     std::string log;
     _meshProgram = Link(MeshVertex, MeshFragment, log);
+    _flatProgram = Link(MeshVertex, MeshFragment, log, "#define FLAT 1\n");
     _colorProgram = Link(ColorVertexShader, ColorFragment, log);
     _pointProgram = Link(PointVertex, PointFragment, log);
-    if (!_meshProgram || !_colorProgram || !_pointProgram) {
+    if (!_meshProgram || !_flatProgram || !_colorProgram || !_pointProgram) {
         if (error) *error = "shader build failed: " + log;
         return false;
     }
@@ -319,23 +343,24 @@ void GlRenderer::Draw(const DrawList& list, int width, int height) {
     glBindVertexArray(0);
 }
 
+void GlRenderer::Finish() { glFinish(); }
+
 void GlRenderer::DrawMeshes(const DrawList& list) {
     const Matrix4x4 viewProjection = list.camera.projection * list.camera.view;
     const RenderSettingsData& s = list.settings;
-    glUseProgram(_meshProgram);
-    const unsigned p = _meshProgram;
-    glUniformMatrix4fv(Uniform(p, "uViewProjection"), 1, GL_FALSE, glm::value_ptr(viewProjection));
-    glUniform3fv(Uniform(p, "uCamera"), 1, glm::value_ptr(list.camera.position));
-    glUniform3fv(Uniform(p, "uAmbient"), 1, glm::value_ptr(Vector3(s.ambientLight)));
     const Vector3 sun = glm::length(s.sunDirection) > 0.0f ? glm::normalize(s.sunDirection) : Vector3(0, -1, 0);
-    glUniform3fv(Uniform(p, "uSunDirection"), 1, glm::value_ptr(sun));
-    glUniform3fv(Uniform(p, "uSunColor"), 1, glm::value_ptr(Vector3(s.sunColor) * s.sunIntensity));
     const int fogMode = !s.fog ? 0 : s.fogMode == FogMode::Linear ? 1 : s.fogMode == FogMode::Exponential ? 2 : 3;
-    glUniform1i(Uniform(p, "uFogMode"), fogMode);
-    glUniform3fv(Uniform(p, "uFogColor"), 1, glm::value_ptr(Vector3(s.fogColor)));
-    glUniform3f(Uniform(p, "uFog"), s.fogStartDistance, s.fogEndDistance, s.fogDensity);
-    const int model = Uniform(p, "uModel"), normalMatrix = Uniform(p, "uNormalMatrix"), color = Uniform(p, "uColor"),
-              hasNormals = Uniform(p, "uHasNormals"), unlit = Uniform(p, "uUnlit");
+    for (unsigned p : {_meshProgram, _flatProgram}) {
+        glUseProgram(p);
+        glUniformMatrix4fv(Uniform(p, "uViewProjection"), 1, GL_FALSE, glm::value_ptr(viewProjection));
+        glUniform3fv(Uniform(p, "uCamera"), 1, glm::value_ptr(list.camera.position));
+        glUniform3fv(Uniform(p, "uAmbient"), 1, glm::value_ptr(Vector3(s.ambientLight)));
+        glUniform3fv(Uniform(p, "uSunDirection"), 1, glm::value_ptr(sun));
+        glUniform3fv(Uniform(p, "uSunColor"), 1, glm::value_ptr(Vector3(s.sunColor) * s.sunIntensity));
+        glUniform1i(Uniform(p, "uFogMode"), fogMode);
+        glUniform3fv(Uniform(p, "uFogColor"), 1, glm::value_ptr(Vector3(s.fogColor)));
+        glUniform3f(Uniform(p, "uFog"), s.fogStartDistance, s.fogEndDistance, s.fogDensity);
+    }
     glVertexAttrib4f(2, 1.0f, 1.0f, 1.0f, 1.0f); // meshes without colours are white
     glVertexAttrib3f(1, 0.0f, 1.0f, 0.0f);
 
@@ -345,27 +370,40 @@ void GlRenderer::DrawMeshes(const DrawList& list) {
     glFrontFace(GL_CW); // clockwise seen from the front, left-handed
     glCullFace(GL_BACK);
 
+    unsigned current = 0;
     auto drawOne = [&](const MeshDraw& d, const Matrix4x4& m, Color c, bool isUnlit) {
         GpuMesh* gpu = Upload(d.mesh);
         if (!gpu->drawCount) return;
-        glUniformMatrix4fv(model, 1, GL_FALSE, glm::value_ptr(m));
-        glUniformMatrix3fv(normalMatrix, 1, GL_FALSE, glm::value_ptr(glm::inverseTranspose(glm::mat3(m))));
-        glUniform4fv(color, 1, glm::value_ptr(c));
-        glUniform1i(hasNormals, gpu->hasNormals ? 1 : 0);
-        glUniform1i(unlit, isUnlit ? 1 : 0);
+        const unsigned p = gpu->hasNormals ? _meshProgram : _flatProgram;
+        if (p != current) {
+            glUseProgram(p);
+            current = p;
+        }
+        glUniformMatrix4fv(Uniform(p, "uModel"), 1, GL_FALSE, glm::value_ptr(m));
+        if (gpu->hasNormals)
+            glUniformMatrix3fv(Uniform(p, "uNormalMatrix"), 1, GL_FALSE, glm::value_ptr(glm::inverseTranspose(glm::mat3(m))));
+        glUniform4fv(Uniform(p, "uColor"), 1, glm::value_ptr(c));
+        glUniform1i(Uniform(p, "uUnlit"), isUnlit ? 1 : 0);
         glBindVertexArray(gpu->vao);
         glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(gpu->drawCount), GL_UNSIGNED_INT, nullptr);
     };
 
-    glDisable(GL_BLEND);
-    std::vector<const MeshDraw*> transparent;
+    // Opaque front to back, so the depth test spares the shading of hidden pixels.
+    const Vector3 eye = list.camera.position;
+    std::vector<std::pair<float, const MeshDraw*>> opaque, transparent;
     bool anyOutline = false;
     for (const MeshDraw& d : list.meshes) {
         if (!d.mesh || d.mesh->indices.empty()) continue;
         anyOutline |= d.outline;
-        if (d.transparent) transparent.push_back(&d);
-        else drawOne(d, d.localToWorld, d.color, d.unlit);
+        const Vector3 centre(d.localToWorld * Vector4(d.mesh->bounds.center, 1.0f));
+        const Vector3 reach(d.localToWorld * Vector4(d.mesh->bounds.extents, 0.0f));
+        const float distance = glm::distance(centre, eye);
+        // Large things (the ground) last among the opaque: they hide little and are hidden much.
+        (d.transparent ? transparent : opaque).push_back({d.transparent ? distance : distance + glm::length(reach) * 4.0f, &d});
     }
+    std::sort(opaque.begin(), opaque.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    glDisable(GL_BLEND);
+    for (const auto& [key, d] : opaque) drawOne(*d, d->localToWorld, d->color, d->unlit);
     // Outlines: the back faces of a slightly larger copy, so only a rim shows.
     if (anyOutline) {
         glCullFace(GL_FRONT);
@@ -380,14 +418,11 @@ void GlRenderer::DrawMeshes(const DrawList& list) {
         glCullFace(GL_BACK);
     }
     if (!transparent.empty()) {
-        const Vector3 eye = list.camera.position;
-        std::sort(transparent.begin(), transparent.end(), [&](const MeshDraw* a, const MeshDraw* b) {
-            return glm::distance(Vector3(a->localToWorld[3]), eye) > glm::distance(Vector3(b->localToWorld[3]), eye);
-        });
+        std::sort(transparent.begin(), transparent.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
         glEnable(GL_BLEND);
         glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
         glDepthMask(GL_FALSE);
-        for (const MeshDraw* d : transparent) drawOne(*d, d->localToWorld, d->color, d->unlit);
+        for (const auto& [key, d] : transparent) drawOne(*d, d->localToWorld, d->color, d->unlit);
         glDepthMask(GL_TRUE);
     }
     glDisable(GL_CULL_FACE);

@@ -23,6 +23,8 @@ public:
     // Needs a current GL 3.3 context; false (with the reason) if shaders fail.
     bool Initialize(std::string* error = nullptr);
     void Draw(const DrawList& list, int width, int height);
+    // Waits until the drawing is done (timings, read-back).
+    void Finish();
 
     size_t CachedMeshCount() const { return _meshes.size(); }
     const Font* GetFont() const { return _font.get(); }
@@ -53,7 +55,7 @@ private:
     void FlushColor(const std::vector<ColorVertex>& vertices, const Matrix4x4& matrix, unsigned mode);
 
     std::unordered_map<const Mesh*, GpuMesh> _meshes;
-    unsigned _meshProgram = 0, _colorProgram = 0, _pointProgram = 0;
+    unsigned _meshProgram = 0, _flatProgram = 0, _colorProgram = 0, _pointProgram = 0;
     unsigned _streamVao = 0, _streamVbo = 0, _pointVao = 0, _pointVbo = 0;
     unsigned _atlas = 0;
     std::unique_ptr<Font> _font;
