@@ -1,0 +1,18 @@
+#include "host/render/RegisterRender.h"
+
+#include "host/content/BehaviourRegistry.h"
+#include "host/render/LineRenderer.h"
+#include "host/render/MeshRenderer.h"
+#include "host/render/ParticleSystem.h"
+#include "host/render/RenderSettings.h"
+
+namespace Host {
+
+void RegisterRenderBehaviours(BehaviourRegistry& registry) {
+    registry.Register<MeshRenderer>("MeshRenderer");
+    registry.Register<LineRenderer>("LineRenderer");
+    registry.Register<ParticleSystem>("ParticleSystem");
+    registry.Register<RenderSettings>("RenderSettings");
+}
+
+} // namespace Host
