@@ -3,6 +3,7 @@
 #include "host/log/Log.h"
 
 #include <charconv>
+#include <cmath>
 #include <cstdlib>
 #include <iostream>
 #include <string_view>
@@ -10,6 +11,13 @@
 namespace Host {
 
 namespace {
+
+bool ParseDecimal(const std::string& text, double& out) {
+    if (text.empty()) return false;
+    char* end = nullptr;
+    out = std::strtod(text.c_str(), &end);
+    return *end == '\0' && std::isfinite(out) && out >= 0.0;
+}
 
 bool ParseUnsigned(std::string_view text, uint64_t& out) {
     if (text.empty()) return false;
@@ -22,6 +30,13 @@ bool ParseUnsigned(std::string_view text, uint64_t& out) {
 std::string AppOptions::Value(const std::string& flag, const std::string& fallback) const {
     auto it = extra.find(flag);
     return it == extra.end() ? fallback : it->second;
+}
+
+double AppOptions::Number(const std::string& flag, double fallback) const {
+    auto it = extra.find(flag);
+    double value = fallback;
+    if (it == extra.end() || !ParseDecimal(it->second, value)) return fallback;
+    return value;
 }
 
 std::string AppUsage(const std::vector<AppFlag>& extraFlags) {
@@ -71,6 +86,11 @@ bool ParseAppOptions(int argc, char** argv, const std::vector<AppFlag>& extraFla
             }
             if (known->takesValue) {
                 if (!value(text)) return false;
+                double number = 0.0;
+                if (known->numeric && !ParseDecimal(text, number)) {
+                    error = "flag " + flag + " needs a number, not \"" + text + "\"";
+                    return false;
+                }
             }
             options.extra[flag] = text;
         }

@@ -36,11 +36,13 @@ inline constexpr int64_t kDefaultHeadlessFrames = 600;
 
 enum AppExitCode { AppExitOk = 0, AppExitFailed = 1, AppExitBadInput = 2 };
 
-// A flag the composition adds: "--prefs" with a value, "--kit-never-init" without.
+// A flag the composition adds: "--prefs" with a value, "--kit-never-init"
+// without; a numeric one must be a non-negative decimal number.
 struct AppFlag {
     std::string name;
     bool takesValue = false;
     std::string help;
+    bool numeric = false;
 };
 
 struct AppOptions {
@@ -54,6 +56,7 @@ struct AppOptions {
 
     bool Has(const std::string& flag) const { return extra.count(flag) > 0; }
     std::string Value(const std::string& flag, const std::string& fallback = {}) const;
+    double Number(const std::string& flag, double fallback = 0.0) const;
 };
 
 // False with a one-line `error` for an unknown flag, a missing value or a

@@ -47,7 +47,8 @@ int RunWith(std::vector<std::string> args, const AppComposition& composition = {
 } // namespace
 
 TEST(AppOptions, ParsesKnownFlagsAndRefusesTheRest) {
-    const std::vector<AppFlag> extra = {{"--prefs", true, ""}, {"--kit-never-init", false, ""}};
+    const std::vector<AppFlag> extra = {
+        {"--prefs", true, ""}, {"--kit-never-init", false, ""}, {"--kit-init-delay", true, "", true}};
     struct Case {
         std::vector<std::string> args;
         bool ok;
@@ -62,6 +63,9 @@ TEST(AppOptions, ParsesKnownFlagsAndRefusesTheRest) {
         {{"--frames", "ten"}, false, "needs a whole number"},
         {{"--seed", "1.5"}, false, "needs a whole number"},
         {{"--prefs"}, false, "flag --prefs needs a value"},
+        {{"--kit-init-delay", "1.5"}, true, ""},
+        {{"--kit-init-delay", "soon"}, false, "flag --kit-init-delay needs a number, not \"soon\""},
+        {{"--kit-init-delay", "-1"}, false, "needs a number"},
     };
     for (const Case& c : cases) {
         std::vector<std::string> args = c.args;
