@@ -54,7 +54,9 @@ std::unique_ptr<OffscreenContext> OffscreenContext::Create(std::string* error) {
 OffscreenContext::~OffscreenContext() {
     eglMakeCurrent(_display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
     eglDestroyContext(_display, _context);
-    eglTerminate(_display);
+    // The display stays initialised: terminating it unloads Mesa's driver,
+    // which the next context in this process would load again, and the
+    // driver's own allocations would then show as leaks.
 }
 
 void OffscreenContext::MakeCurrent() { eglMakeCurrent(_display, EGL_NO_SURFACE, EGL_NO_SURFACE, _context); }
