@@ -4,6 +4,9 @@
 
 #include <algorithm>
 #include <cstdint>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 #include <vector>
 
 namespace VoxelEngine {
@@ -24,6 +27,34 @@ inline bool CanMerge(int cell, int start, int bit) {
     return (c != 0) & ((c & uint32_t(bit)) == 0) & (((c ^ static_cast<uint32_t>(start)) >> 8) == 0);
 }
 
+// Whether all of count cells from row (contiguous) may join the quad.
+inline bool RunMerges(const int* row, int count, int startCell, int bit) {
+    int i = 0;
+#if defined(__SSE2__)
+    const __m128i start = _mm_set1_epi32(startCell), faceBit = _mm_set1_epi32(bit),
+                  colourBits = _mm_set1_epi32(~0xFF), zero = _mm_setzero_si128();
+    for (; i + 4 <= count; i += 4) {
+        const __m128i cells = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + i));
+        const __m128i sameColour = _mm_cmpeq_epi32(_mm_and_si128(_mm_xor_si128(cells, start), colourBits), zero);
+        const __m128i open = _mm_cmpeq_epi32(_mm_and_si128(cells, faceBit), zero);
+        const __m128i empty = _mm_cmpeq_epi32(cells, zero);
+        if (_mm_movemask_epi8(_mm_andnot_si128(empty, _mm_and_si128(sameColour, open))) != 0xFFFF)
+            return false;
+    }
+#endif
+    for (; i < count; ++i)
+        if (!CanMerge(row[i], startCell, bit))
+            return false;
+    return true;
+}
+
+inline bool StridedRunMerges(const int* row, int count, int stride, int startCell, int bit) {
+    for (int i = 0; i < count; ++i)
+        if (!CanMerge(row[i * stride], startCell, bit))
+            return false;
+    return true;
+}
+
 // Greedy rectangle from cell index `start` along axis A (stride, room) and
 // then axis B; marks the face bit on every cell it takes. The height is the
 // first row along B where any cell of the width fails, the same as the
@@ -38,10 +69,7 @@ inline void MergeRect(const Grid& g, int start, int bit, int strideA, int roomA,
     int h = 1;
     for (; h < roomB; ++h) {
         const int* row = cells + start + h * strideB;
-        int i = 0;
-        while (i < w && CanMerge(row[i * strideA], startCell, bit))
-            ++i;
-        if (i < w)
+        if (!(strideA == 1 ? RunMerges(row, w, startCell, bit) : StridedRunMerges(row, w, strideA, startCell, bit)))
             break;
     }
     if (strideA <= strideB) {
@@ -249,39 +277,36 @@ private:
 struct SolidMasks {
     int words; // per row
     int sizeX, sizeY;
-    std::vector<uint64_t> bits;
+    std::vector<uint64_t> bits; // rows of (sizeX + 2) x (sizeY + 2), a zero border all round
 
     // Also clears bits 0-5 of every cell: for a solid cell that is the
     // scratch reset, an empty one stays 0, and a cell holding only flag bits
     // becomes empty.
     SolidMasks(int sx, int sy, int sz, int* cells)
-        : words((sz + 63) / 64), sizeX(sx), sizeY(sy), bits(size_t(sx) * sy * words + words, 0) {
-        // The extra row at the end stays zero: it stands for outside the grid.
+        : words((sz + 63) / 64), sizeX(sx), sizeY(sy), bits(size_t(sx + 2) * (sy + 2) * words, 0) {
         for (int z = 0; z < sz; ++z) {
             const int shift = z & 63;
-            uint64_t* word = bits.data() + (z >> 6);
-            int* row = cells + size_t(sx) * sy * z;
-            const int n = sx * sy;
-            if (words == 1) {
-                for (int i = 0; i < n; ++i) {
-                    int cell = row[i] & ~MeshFace::All;
-                    row[i] = cell;
-                    word[i] |= uint64_t(cell != 0) << shift;
-                }
-            } else {
-                for (int i = 0; i < n; ++i) {
-                    int cell = row[i] & ~MeshFace::All;
-                    row[i] = cell;
-                    word[size_t(i) * words] |= uint64_t(cell != 0) << shift;
+            for (int y = 0; y < sy; ++y) {
+                int* __restrict row = cells + size_t(sx) * (y + size_t(sy) * z);
+                uint64_t* __restrict word = bits.data() + (size_t(1) + size_t(sx + 2) * (y + 1)) * words + (z >> 6);
+                if (words == 1) {
+                    for (int x = 0; x < sx; ++x) {
+                        const int cell = row[x] & ~MeshFace::All;
+                        row[x] = cell;
+                        word[x] |= uint64_t(cell != 0) << shift;
+                    }
+                } else {
+                    for (int x = 0; x < sx; ++x) {
+                        const int cell = row[x] & ~MeshFace::All;
+                        row[x] = cell;
+                        word[size_t(x) * words] |= uint64_t(cell != 0) << shift;
+                    }
                 }
             }
         }
     }
-    const uint64_t* Row(int x, int y) const {
-        if (x < 0 || x >= sizeX || y < 0 || y >= sizeY)
-            return bits.data() + size_t(sizeX) * sizeY * words;
-        return bits.data() + (size_t(x) + size_t(sizeX) * y) * words;
-    }
+    // -1 and size are the zero border: outside the grid.
+    const uint64_t* Row(int x, int y) const { return bits.data() + (size_t(x + 1) + size_t(sizeX + 2) * (y + 1)) * words; }
 };
 
 inline bool Bit(const uint64_t* row, int z) { return (row[z >> 6] >> (z & 63)) & 1; }
