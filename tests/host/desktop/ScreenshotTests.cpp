@@ -138,3 +138,24 @@ TEST(DesktopOptionsTest, ParsesItsFlagsAndRejectsBadValues) {
 }
 
 } // namespace
+
+namespace {
+
+// Only where a display exists (e.g. under xvfb-run): the window opens, runs
+// its frames and closes.
+TEST(WindowTest, RunsFramesInAWindow) {
+    if (!Desktop::HasDisplay()) GTEST_SKIP() << "no display";
+    Engine engine;
+    RenderStage stage;
+    stage.Install(engine);
+    BuildCorner(engine.GetScene());
+    Desktop::Options options;
+    options.frames = 10;
+    options.width = 320;
+    options.height = 180;
+    EXPECT_EQ(Desktop::Run(engine, stage, options), 0);
+    EXPECT_FALSE(engine.IsHeadless());
+    Screen::Reset();
+}
+
+} // namespace
