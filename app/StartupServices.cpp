@@ -1,0 +1,137 @@
+#include "app/StartupServices.h"
+
+#include "app/GameFrameOrder.h"
+#include "app/SpawnProbe.h"
+#include "app/GameSystemsHost.h"
+#include "core/ServiceLocator.h"
+#include "core/config/GameConfig.h"
+#include "core/config/SceneConfig.h"
+#include "core/data/PlayerDataProvider.h"
+#include "core/data/PlayerService.h"
+#include "core/events/EventBus.h"
+#include "core/restrictions/PlayerLevelRestriction.h"
+#include "core/restrictions/RestrictionsProcessor.h"
+#include "core/startup/EnterPoint.h"
+#include "host/content/Resources.h"
+#include "host/ecs/World.h"
+#include "host/log/Log.h"
+#include "host/scene/Engine.h"
+#include "host/scene/SceneObject.h"
+#include "services/AnalyticsTracker.h"
+#include "ui/UIWindowsProvider.h"
+#include "ui/windows/GamePlayUIWindow.h"
+#include "ui/windows/TransitionScreenUIWindow.h"
+
+namespace Kestrine {
+
+namespace {
+
+template <class T>
+T& Register(StartupContext& context, std::shared_ptr<T> service) {
+    T& kept = context.Keep(std::move(service));
+    ServiceLocator::Reg<T>(&kept);
+    return kept;
+}
+
+void CreatePlayerService(StartupContext& context) {
+    // LastCars and GunDatas start empty; the record comes from the provider.
+    auto& record = PlayerDataProvider::Instance().GetPlayerDataByType<PlayerSaveData>();
+    Register(context, std::make_shared<PlayerService>(record));
+}
+
+void CreateRestrictionsProcessor(StartupContext& context) {
+    auto processor = std::make_shared<RestrictionsProcessor>();
+    // In this order: previous quest completed, quest completed (with the
+    // quests), player level range, player level, quest active (with the quests).
+    processor->SetInitialProcessors({
+        [] { return std::make_shared<PlayerLevelRangeRestriction::Processor>(*ServiceLocator::Get<PlayerService>()); },
+        [] { return std::make_shared<PlayerLevelRestriction::Processor>(*ServiceLocator::Get<PlayerService>()); },
+    });
+    Register(context, std::move(processor));
+}
+
+// Hands the window the shown-callback when its parameters can carry one;
+// false when they cannot yet (the caller then counts it shown at once).
+template <class Parameters>
+bool SetShownAction(Parameters& parameters, std::function<void()> onShown) {
+    if constexpr (requires { parameters.WindowShownAction = onShown; }) {
+        parameters.WindowShownAction = std::move(onShown);
+        return true;
+    } else {
+        return false;
+    }
+}
+
+UIWindowsProvider* WindowsProvider(StartupContext& context) {
+    UIWindowsProvider* provider = UIWindowsProvider::Instance();
+    if (provider && context.resources) provider->SetResources(*context.resources);
+    return provider;
+}
+
+} // namespace
+
+std::vector<StartupService> StartupServices() {
+    return {
+        // 1. the haptics facility is initialised here (not registered) once it exists.
+        {"entity world", [](StartupContext& c) { Register(c, std::make_shared<Host::Ecs::World>()); }},
+        {"EventBus", [](StartupContext& c) { Register(c, std::make_shared<EventBus>(8, 8)); }},
+        // TimelineReferenceManager, SkipTrackDispatcher, DynamicScreenStick, GameEventsUIProcessor.
+        {"AnalyticsTracker", [](StartupContext& c) { Register(c, std::make_shared<AnalyticsTracker>()); }},
+        // TutorialController (gameConfig.TutorialConfig), ElementManager, CutscenePlayer.
+        {"GameConfig", [](StartupContext& c) { ServiceLocator::Reg<GameConfig>(&c.gameConfig); }},
+        {"SceneConfig",
+         [](StartupContext& c) {
+             if (!c.sceneConfig) Host::Log::Error("Start-up: the scene sets no SceneConfig");
+             ServiceLocator::Reg<SceneConfig>(c.sceneConfig);
+         }},
+        // SoundController (sceneConfig.soundController), VibrationsSettingsController, QuestsPlayerData.
+        {"UIWindowsProvider", [](StartupContext& c) { ServiceLocator::Reg<UIWindowsProvider>(WindowsProvider(c)); }},
+        {"RestrictionsProcessor", CreateRestrictionsProcessor},
+        // ItemsService (gameConfig.itemsConfig.itemsDef), the advertisement service as IAdsService.
+        {"PlayerService", CreatePlayerService},
+        // RemoteAdsConfigProvider, InterstitialsModeProvider, QuestsManager, QuestsRemoteConfigProvider.
+    };
+}
+
+void RegisterPlayerDataClasses() {
+    // TutorialsData, SettingsPlayerData, PlayerPointsData, LevelsPlayerData,
+    // QuestsPlayerData come first once they exist; PlayerItemsData and
+    // AnalyticsPlayerData follow the player's record.
+    InitPlayerData<PlayerSaveData>();
+}
+
+StartupSequence MakeStartupSequence(Host::Engine& engine, Host::Resources& resources,
+                                    const EcsSystemsRegistry& systemsRegistry) {
+    StartupSequence sequence;
+    sequence.engine = &engine;
+    sequence.resources = &resources;
+    sequence.services = StartupServices();
+
+    sequence.showTransitionWindow = [](StartupContext& c, std::function<void()> onShown) {
+        UIWindowsProvider* provider = WindowsProvider(c);
+        if (!provider) return false;
+        auto parameters = std::make_shared<TransitionScreenUIWindow::TransitionScreenUIWindowParameters>();
+        const bool tellsShown = SetShownAction(*parameters, onShown);
+        if (!provider->ShowWindowSafe<TransitionScreenUIWindow>(false, parameters)) return false;
+        if (!tellsShown) onShown();
+        return true;
+    };
+    sequence.showGameplayWindow = [](StartupContext& c) {
+        if (UIWindowsProvider* provider = WindowsProvider(c)) provider->ShowWindowSafe<GamePlayUIWindow>(true);
+    };
+    sequence.createEcsSystems = [&engine, &systemsRegistry](StartupContext& c) {
+        EcsFrameOrder order = GameFrameOrder();
+        Host::Time& time = engine.GetTime();
+        order.FrameOffers.push_back([&time](Host::Ecs::Systems& systems) { systems.Inject(time); });
+        if (c.resources) InstallSpawnProbe(engine, *c.resources, order);
+        order.AfterStartUp.push_back([] {
+            AnalyticsTracker* tracker = nullptr;
+            if (ServiceLocator::TryGet(tracker)) tracker->TrackApplicationLoad();
+        });
+        Host::SceneObject& object = c.scene.CreateObject(EcsSystemsRunner::kObjectName);
+        object.AddBehaviour<GameSystemsHost>().StartUp(std::move(order), systemsRegistry);
+    };
+    return sequence;
+}
+
+} // namespace Kestrine

@@ -1,0 +1,13 @@
+#include "services/AnalyticsTracker.h"
+
+#include "host/kit/Ombrix.h"
+#include "host/log/Log.h"
+
+namespace Kestrine {
+
+void AnalyticsTracker::TrackApplicationLoad() {
+    Host::Ombrix::Shared().ApplicationLoaded();
+    Host::Log::Info("ApplicationLoaded");
+}
+
+} // namespace Kestrine
