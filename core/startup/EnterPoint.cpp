@@ -1,6 +1,9 @@
 #include "core/startup/EnterPoint.h"
 
 #include "core/ServiceLocator.h"
+#include "core/camera/CameraRig.h"
+#include "core/camera/CameraRigBuilder.h"
+#include "core/camera/RemoteCameraConfigProvider.h"
 #include "core/config/RemotePoliceConfigProvider.h"
 #include "host/content/Resources.h"
 #include "host/kit/Ombrix.h"
@@ -109,8 +112,15 @@ void EnterPoint::OnGameLoaded() {
 
 void EnterPoint::CreateCameraRig() {
     Step("building the camera rig");
-    if (const auto& create = Sequence().createCameraRig) create(*_context);
-    else Step("no camera rig yet");
+    Host::Resources* resources = Sequence().resources;
+    const CameraRigBuilder::TemplateLoader load = [resources](std::string_view path) {
+        return resources ? resources->LoadTemplate(path) : Host::ObjectHandle();
+    };
+    RemoteCameraConfigProvider provider;
+    CameraRig* rig = CameraRigBuilder::Build(GetScene(), provider, load, defaultCameraRigPrefab.path,
+                                             _gameConfig->playerConfig);
+    ServiceLocator::Reg<CameraRig>(rig);
+    if (rig) Step("camera rig " + rig->Object().Name());
 }
 
 void EnterPoint::LoadPoliceConfig() {

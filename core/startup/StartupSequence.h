@@ -1,7 +1,7 @@
 // What start-up needs from the composition root: the services to register,
 // in their order (the one table of them lives with the composition), and the
-// steps done by subsystems that sit above the core (windows, camera rig,
-// systems runner, sound). A step left empty is skipped and logged.
+// steps done by subsystems that sit above the core (windows, the systems
+// runner, sound). A step left empty is skipped and logged.
 #pragma once
 
 #include <functional>
@@ -53,8 +53,6 @@ struct StartupSequence {
     std::function<bool(StartupContext&, std::function<void()> onShown)> showTransitionWindow;
     std::function<void(StartupContext&)> showGameplayWindow;
     std::function<void(StartupContext&, std::string_view soundEvent)> postSound;
-    // Builds the camera rig and registers it as CameraRig.
-    std::function<void(StartupContext&)> createCameraRig;
     // Creates "[ECS Systems]" with the systems runner and starts it.
     std::function<void(StartupContext&)> createEcsSystems;
     // The publisher's kit reports it is ready; the shared kit unless set.

@@ -3,6 +3,7 @@
 #include "core/startup/EnterPoint.h"
 #include "host/kit/Ombrix.h"
 #include "host/log/Log.h"
+#include "host/prefs/Prefs.h"
 #include "host/scene/Engine.h"
 #include "host/scene/SceneObject.h"
 
@@ -72,7 +73,6 @@ protected:
         };
         _sequence.postSound = [this](StartupContext&, std::string_view id) { _recorder.Add(std::string(id)); };
         _sequence.isKitInitialized = [this] { return _kitFrame >= 0 && _recorder.frame >= _kitFrame; };
-        _sequence.createCameraRig = [this](StartupContext&) { _recorder.Add("camera rig"); };
         _sequence.createEcsSystems = [this](StartupContext& c) {
             _recorder.Add("systems penalty " + std::to_string(c.gameConfig.policeConfig.moneyPenalty));
         };
@@ -80,10 +80,10 @@ protected:
             _recorder.Add("gameplay window");
             _loadedFrame = _recorder.frame;
         };
-        _sequence.engine = &_engine;
+        _sequence.engine = _engine.get();
         if (kitFrame == KitShared) _sequence.isKitInitialized = nullptr;
         EnterPoint::UseSequence(&_sequence);
-        Host::SceneObject& object = _engine.GetScene().CreateObject("EnterPoint", nullptr, false);
+        Host::SceneObject& object = _engine->GetScene().CreateObject("EnterPoint", nullptr, false);
         auto& enterPoint = object.AddBehaviour<EnterPoint>();
         if (timeout) enterPoint.timeout = *timeout;
         _object = object.Handle();
@@ -94,9 +94,11 @@ protected:
         for (int i = 0; i < count; ++i) {
             ++_recorder.frame;
             if (_pendingShown.second && --_pendingShown.first == 0) std::exchange(_pendingShown.second, {})();
-            _engine.RunFrame(Delta);
+            _engine->RunFrame(Delta);
         }
     }
+
+    void SetUp() override { Host::Prefs::SetShared(Host::Prefs::Open(":memory:")); }
 
     void TearDown() override {
         EnterPoint::UseSequence(nullptr);
@@ -105,7 +107,7 @@ protected:
 
     Recorder _recorder;
     StartupSequence _sequence;
-    Host::Engine _engine;
+    std::unique_ptr<Host::Engine> _engine = std::make_unique<Host::Engine>();
     Host::ObjectHandle _object;
     int64_t _kitFrame = -1;
     int64_t _loadedFrame = -1;
@@ -117,11 +119,11 @@ TEST_F(EnterPointTest, RunsTheStepsInOrderAndInitialisesInRegistrationOrder) {
     Start(0, 0);
     Frames(2);
     const std::vector<std::string> expected = {
-        "transition window", "MASTER_VOLUME_SILENCE", "camera rig",  "init first penalty 100",
+        "transition window", "MASTER_VOLUME_SILENCE", "init first penalty 100",
         "init second penalty 100", "systems penalty 100", "MASTER_VOLUME_RESET", "gameplay window"};
     EXPECT_EQ(_recorder.steps, expected);
     EXPECT_EQ(log.Count(Host::LogLevel::Info) > 0, true);
-    EXPECT_EQ(_engine.TargetFrameRate(), 60);
+    EXPECT_EQ(_engine->TargetFrameRate(), 60);
     EXPECT_TRUE(_object.IsDestroyed());
     EXPECT_NE(ServiceLocator::Get<PlainService>(), nullptr);
 }
@@ -145,6 +147,7 @@ TEST_F(EnterPointTest, TheKitWaitEndsWhenReadyOrAtTheTimeoutInFrameTime) {
         SCOPED_TRACE(c.name);
         Host::LogCapture log;
         ServiceLocator::Clear();
+        _engine = std::make_unique<Host::Engine>(); // the scene loads before the first frame
         _recorder = {};
         _loadedFrame = -1;
         Start(0, c.kitFrame, c.timeout);
@@ -161,7 +164,7 @@ TEST_F(EnterPointTest, TheKitWaitEndsWhenReadyOrAtTheTimeoutInFrameTime) {
 TEST_F(EnterPointTest, WaitsForTheTransitionWindowAndGoesOnWithoutOne) {
     Start(10, 0);
     Frames(9);
-    EXPECT_FALSE(_recorder.Has("camera rig"));
+    EXPECT_FALSE(_recorder.Has("gameplay window"));
     Frames(2);
     EXPECT_TRUE(_recorder.Has("gameplay window"));
 

@@ -68,8 +68,9 @@ TEST_F(TimeSystemTest, RequestForTheCurrentScaleEndsOnTheFirstStep) {
 
 TEST_F(TimeSystemTest, LastRequestOfAFrameDecidesAndRetargetsWithoutAJump) {
     Request(0.1f, 1);
-    Frame(); // easing down
+    for (int i = 0; i < 30; ++i) Frame(); // half way down
     const float before = _time.TimeScale();
+    ASSERT_NEAR(before, 0.5f, 0.01f);
     Request(0.1f, 1);
     Request(1.0f, 2);
     Frame();
