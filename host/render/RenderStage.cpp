@@ -1,6 +1,7 @@
 #include "host/render/RenderStage.h"
 
 #include "host/camera/Camera.h"
+#include "host/render/CullingGroup.h"
 #include "host/render/Frustum.h"
 #include "host/render/LineRenderer.h"
 #include "host/render/ParticleSystem.h"
@@ -18,6 +19,7 @@ struct Found {
     std::vector<MeshRenderer*> meshes;
     std::vector<LineRenderer*> lines;
     std::vector<ParticleSystem*> particles;
+    std::vector<CullingGroup*> groups;
     RenderSettings* settings = nullptr;
 };
 
@@ -29,6 +31,7 @@ void Collect(SceneObject& object, Found& found) {
         if (auto* m = dynamic_cast<MeshRenderer*>(b)) found.meshes.push_back(m);
         else if (auto* l = dynamic_cast<LineRenderer*>(b)) found.lines.push_back(l);
         else if (auto* p = dynamic_cast<ParticleSystem*>(b)) found.particles.push_back(p);
+        else if (auto* g = dynamic_cast<CullingGroup*>(b)) found.groups.push_back(g);
         else if (auto* s = dynamic_cast<RenderSettings*>(b); s && !found.settings) found.settings = s;
     }
     for (SceneObject* child : object.Children()) Collect(*child, found);
@@ -90,6 +93,9 @@ void RenderStage::Run(Scene& scene, float dt) {
     _frame.settings = found.settings ? found.settings->values : RenderSettingsData{};
     camera.background = _frame.settings.background;
     _frame.camera = camera;
+
+    if (hasCamera)
+        for (CullingGroup* group : found.groups) group->Update(frustum);
 
     _nowVisible.clear();
     for (MeshRenderer* renderer : found.meshes) {

@@ -3,6 +3,7 @@
 // camera's frustum and culling mask (a fixed overview without a main camera) and reports visibility changes (the renderer's callbacks,
 // then OnBecameVisible / OnBecameInvisible on its object's behaviours). A
 // renderer that is disabled, inactive or has nothing to draw is invisible.
+// Culling groups on active objects are tested against the same frustum.
 // When drawing is on it also gathers this frame's DrawList for the desktop.
 #pragma once
 

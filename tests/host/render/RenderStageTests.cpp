@@ -1,4 +1,5 @@
 #include "host/camera/Camera.h"
+#include "host/render/CullingGroup.h"
 #include "host/render/LineRenderer.h"
 #include "host/render/MeshRenderer.h"
 #include "host/render/ParticleSystem.h"
@@ -163,6 +164,47 @@ TEST(RenderStageCameraTest, FollowsTheMainCameraAndItsCullingMask) {
     EXPECT_FALSE(masked.visibility.IsVisible());
     EXPECT_FALSE(origin.visibility.IsVisible());
     EXPECT_EQ(stage.Frame().camera.position, Vector3(100, 0, 0));
+}
+
+} // namespace
+
+namespace {
+
+TEST(CullingGroupTest, ReportsEachSphereThatChanges) {
+    Engine engine;
+    RenderStage stage;
+    stage.SetCameraProvider([](DrawCamera& camera, float aspect) {
+        camera = DrawCamera::FromPose(Vector3(0.0f), IdentityQuaternion(), 60.0f, aspect);
+        return true;
+    });
+    stage.Install(engine);
+    SceneObject& o = engine.GetScene().CreateObject("Traffic");
+    auto& group = o.AddBehaviour<CullingGroup>();
+    group.SetBoundingSpheres({{{0, 0, 10}, 1}, {{0, 0, -10}, 1}, {{5, 0, 20}, 1}});
+    group.SetBoundingSphereCount(2); // the third is not tested
+    std::vector<std::pair<int, bool>> events;
+    group.onStateChanged = [&](const CullingGroupEvent& e) {
+        EXPECT_NE(e.isVisible, e.wasVisible);
+        events.push_back({e.index, e.isVisible});
+    };
+    engine.RunFrame(1.0 / 60.0);
+    engine.RunFrame(1.0 / 60.0);
+    EXPECT_EQ(events, (std::vector<std::pair<int, bool>>{{0, true}}));
+    EXPECT_TRUE(group.IsVisible(0));
+    EXPECT_FALSE(group.IsVisible(2));
+    EXPECT_FALSE(group.IsVisible(7));
+
+    events.clear();
+    group.BoundingSpheres()[0].position = {0, 0, -10};
+    group.BoundingSpheres()[1].position = {0, 0, 10};
+    engine.RunFrame(1.0 / 60.0);
+    EXPECT_EQ(events, (std::vector<std::pair<int, bool>>{{0, false}, {1, true}}));
+    events.clear();
+    group.SetEnabled(false);
+    group.BoundingSpheres()[1].position = {0, 0, -10};
+    engine.RunFrame(1.0 / 60.0);
+    EXPECT_TRUE(events.empty());
+    EXPECT_TRUE(group.IsVisible(1)); // kept while disabled
 }
 
 } // namespace
