@@ -201,15 +201,27 @@ public:
         switch (face) {
         case MeshFace::NegY:
             Clear({0b000, 0b001, 0b101, 0b100});
-            Face({{0b000, {x, y, z}}, {0b001, {x, y, z + h}}, {0b101, {x + w, y, z + h}}, {0b100, {x + w, y, z}}}, {0b000, 0b100, 0b001, 0b100, 0b101, 0b001});
+            Slot(0b000, Vector3{x, y, z});
+            Slot(0b001, Vector3{x, y, z + h});
+            Slot(0b101, Vector3{x + w, y, z + h});
+            Slot(0b100, Vector3{x + w, y, z});
+            Triangles(0b000, 0b100, 0b001, 0b100, 0b101, 0b001);
             break;
         case MeshFace::PosY:
             Clear({0b010, 0b011, 0b111, 0b110});
-            Face({{0b010, {x, y + 1, z}}, {0b011, {x, y + 1, z + h}}, {0b111, {x + w, y + 1, z + h}}, {0b110, {x + w, y + 1, z}}}, {0b010, 0b011, 0b110, 0b011, 0b111, 0b110});
+            Slot(0b010, Vector3{x, y + 1, z});
+            Slot(0b011, Vector3{x, y + 1, z + h});
+            Slot(0b111, Vector3{x + w, y + 1, z + h});
+            Slot(0b110, Vector3{x + w, y + 1, z});
+            Triangles(0b010, 0b011, 0b110, 0b011, 0b111, 0b110);
             break;
         case MeshFace::NegZ:
             Clear({0b100, 0b110, 0b010});
-            Face({{0b000, {x, y, z}}, {0b010, {x, y + h, z}}, {0b110, {x + w, y + h, z}}, {0b100, {x + w, y, z}}}, {0b000, 0b010, 0b110, 0b110, 0b100, 0b000});
+            Slot(0b000, Vector3{x, y, z});
+            Slot(0b010, Vector3{x, y + h, z});
+            Slot(0b110, Vector3{x + w, y + h, z});
+            Slot(0b100, Vector3{x + w, y, z});
+            Triangles(0b000, 0b010, 0b110, 0b110, 0b100, 0b000);
             _keptWidth = iw;
             _keptHeight = ih;
             break;
@@ -219,19 +231,31 @@ public:
             if (ih != _keptHeight)
                 Clear({0b111, 0b011});
             _keptHeight = ih;
-            Face({{0b011, {x, y + h, z + 1}}, {0b111, {x + w, y + h, z + 1}}, {0b101, {x + w, y, z + 1}}, {0b001, {x, y, z + 1}}}, {0b011, 0b001, 0b101, 0b111, 0b011, 0b101});
+            Slot(0b011, Vector3{x, y + h, z + 1});
+            Slot(0b111, Vector3{x + w, y + h, z + 1});
+            Slot(0b101, Vector3{x + w, y, z + 1});
+            Slot(0b001, Vector3{x, y, z + 1});
+            Triangles(0b011, 0b001, 0b101, 0b111, 0b011, 0b101);
             break;
         case MeshFace::NegX: // w runs along z, h along y
             if (ih != _keptHeight)
                 Clear({0b010, 0b011});
             Clear({0b001, 0b011});
-            Face({{0b000, {x, y, z}}, {0b010, {x, y + h, z}}, {0b011, {x, y + h, z + w}}, {0b001, {x, y, z + w}}}, {0b000, 0b001, 0b011, 0b000, 0b011, 0b010});
+            Slot(0b000, Vector3{x, y, z});
+            Slot(0b010, Vector3{x, y + h, z});
+            Slot(0b011, Vector3{x, y + h, z + w});
+            Slot(0b001, Vector3{x, y, z + w});
+            Triangles(0b000, 0b001, 0b011, 0b000, 0b011, 0b010);
             break;
         default:
             if (ih != _keptHeight)
                 Clear({0b111, 0b110});
             Clear({0b111, 0b101});
-            Face({{0b100, {x + 1, y, z}}, {0b110, {x + 1, y + h, z}}, {0b111, {x + 1, y + h, z + w}}, {0b101, {x + 1, y, z + w}}}, {0b100, 0b110, 0b111, 0b101, 0b100, 0b111});
+            Slot(0b100, Vector3{x + 1, y, z});
+            Slot(0b110, Vector3{x + 1, y + h, z});
+            Slot(0b111, Vector3{x + 1, y + h, z + w});
+            Slot(0b101, Vector3{x + 1, y, z + w});
+            Triangles(0b100, 0b110, 0b111, 0b101, 0b100, 0b111);
             break;
         }
     }
@@ -251,18 +275,11 @@ private:
         *_out.Vertices(first) = pos;
         _slots[slot] = static_cast<int>(first);
     }
-    struct Corner {
-        int slot;
-        Vector3 pos;
-    };
-    // Resolves the four corners in order (the order new vertices are
-    // appended), then the two triangles named by slot.
-    void Face(std::initializer_list<Corner> corners, std::initializer_list<int> triangles) {
-        for (const Corner& c : corners)
-            Slot(c.slot, c.pos);
+    // The quad's two triangles, corners named by slot.
+    void Triangles(int a, int b, int c, int d, int e, int f) {
         uint32_t* index = _out.AddIndices(6);
-        for (int s : triangles)
-            *index++ = static_cast<uint32_t>(_slots[s]);
+        index[0] = uint32_t(_slots[a]), index[1] = uint32_t(_slots[b]), index[2] = uint32_t(_slots[c]);
+        index[3] = uint32_t(_slots[d]), index[4] = uint32_t(_slots[e]), index[5] = uint32_t(_slots[f]);
     }
 
     MeshWriter _out;
