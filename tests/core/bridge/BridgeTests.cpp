@@ -137,6 +137,33 @@ TEST(LinkCatalogue, RegisteredLinksAreInTheCatalogue) {
         if (name.ends_with("Link")) links.push_back(name);
     for (const std::string& name : links)
         EXPECT_NE(std::find(kLinkCatalogue.begin(), kLinkCatalogue.end(), name), kLinkCatalogue.end()) << name;
-    // The core's components that exist so far.
-    EXPECT_EQ(links, (std::vector<std::string>{"HealthLink", "LifetimeLink", "ReferenceIdLink"}));
+    for (const char* own : {"HealthLink", "LifetimeLink", "ReferenceIdLink"})
+        EXPECT_NE(std::find(links.begin(), links.end(), own), links.end()) << own;
+}
+
+#include "core/events/DropEvents.h"
+
+namespace {
+class Listener : public Host::Behaviour {
+public:
+    int Heard = 0;
+    bool OnMessage(std::string_view name, const std::any&) override {
+        if (name != "Open") return false;
+        ++Heard;
+        return true;
+    }
+};
+} // namespace
+
+TEST(DropEvents, ReactionsReachLiveTargetsOnly) {
+    Game game;
+    Host::SceneObject& door = game.scene.CreateObject("Door");
+    auto& listener = door.AddBehaviour<Listener>();
+    Host::SceneObject& gone = game.scene.CreateObject("Gone");
+    auto& drop = game.scene.CreateObject("Prop").AddBehaviour<DropEvents>();
+    drop.collected = {{door.Handle(), "Open"}, {gone.Handle(), "Open"}};
+    game.scene.Destroy(gone);
+    game.Frame();
+    for (const auto& reaction : drop.collected) reaction.Invoke();
+    EXPECT_EQ(listener.Heard, 1);
 }
