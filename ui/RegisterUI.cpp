@@ -1,6 +1,7 @@
 #include "ui/RegisterUI.h"
 
 #include "host/content/BehaviourRegistry.h"
+#include "host/ui/RegisterUIToolkit.h"
 #include "ui/AdaptiveCanvasScaler.h"
 #include "ui/SafeAreaCompensator.h"
 #include "ui/SafeAreaFitter.h"
@@ -14,6 +15,8 @@
 namespace Kestrine {
 
 void RegisterUI(Host::BehaviourRegistry& registry) {
+    // Window templates are made of the toolkit's elements.
+    Host::RegisterUIToolkit(registry);
     registry.Register<UIWindowsProvider>("UIWindowsProvider");
     registry.Register<AdaptiveCanvasScaler>("AdaptiveCanvasScaler");
     registry.Register<UIHoldButton>("UIHoldButton");

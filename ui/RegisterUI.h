@@ -1,4 +1,5 @@
-// The behaviours the user interface brings to content, by type name.
+// The behaviours the user interface brings to content, by type name, with
+// the UI toolkit's elements its window templates are made of.
 #pragma once
 
 namespace Host {

@@ -95,6 +95,14 @@ void UIWindowBase::OnWindowHiddenAnimationCallback() {
 
 void UIWindowBase::Update() { HandleBackButtonClick(); }
 
+bool UIWindowBase::BackKeyWentDown() const {
+    if (!_input.IsAlive())
+        if (Host::InputModule* module = Host::InputModule::Find(GetScene()))
+            _input = module->Object().GetHandle<Host::InputModule>();
+    const Host::InputModule* module = _input.Get();
+    return module && module->Input().GetKeyDown(Host::Key::Escape);
+}
+
 void UIWindowBase::HandleBackButtonClick() {
     if (isInputEnabled() && BackKeyWentDown()) OnBackButtonClicked();
 }

@@ -6,6 +6,7 @@
 // A window destroys itself when its hide animation ends.
 #pragma once
 
+#include "host/input/InputModule.h"
 #include "host/scene/Behaviour.h"
 #include "host/scene/ObjectHandle.h"
 #include "host/ui/GraphicRaycaster.h"
@@ -55,8 +56,8 @@ public:
 
 protected:
     UIWindowBase(const UIWindowBase& other);
-    // Whether the back key went down this frame; no back key on the desktop yet.
-    virtual bool BackKeyWentDown() const { return false; }
+    // Whether the back key (Escape) went down this frame.
+    virtual bool BackKeyWentDown() const;
 
     int32_t _animationCompletedHash;
     int32_t _showingHash;
@@ -67,6 +68,8 @@ protected:
 
 private:
     void SetRaycasters(bool enabled);
+
+    mutable Host::ComponentHandle<Host::InputModule> _input;
 
     bool _isInputEnabled = true;
     bool _needCacheGraphicRaycaster = true;

@@ -2,20 +2,14 @@
 
 #include "core/camera/BrainCullingMask.h"
 #include "core/camera/CameraRig.h"
-#include "host/camera/AimComposer.h"
-#include "host/camera/ImpulseSource.h"
-#include "host/camera/OrbitalFollow.h"
+#include "host/camera/RegisterCameras.h"
 #include "host/content/BehaviourRegistry.h"
 
 namespace Kestrine {
 
 void RegisterCamera(Host::BehaviourRegistry& registry) {
-    registry.Register<Host::Camera>("Camera");
-    registry.Register<Host::CameraBrain>("CameraBrain");
-    registry.Register<Host::VirtualCamera>("VirtualCamera");
-    registry.Register<Host::OrbitalFollow>("OrbitalFollow");
-    registry.Register<Host::AimComposer>("AimComposer");
-    registry.Register<Host::ImpulseSource>("ImpulseSource");
+    // The rig templates are made of the host's cameras.
+    Host::RegisterCameras(registry);
     registry.Register<CameraRig>("CameraRig");
     registry.Register<VirtualCameraCullingMask>("VirtualCameraCullingMask");
     registry.Register<BrainCullingMask>("BrainCullingMask");

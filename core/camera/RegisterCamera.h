@@ -1,4 +1,5 @@
-// The camera behaviours of the core and the host cameras, for content.
+// The camera behaviours of the core, with the host cameras the rig templates
+// are made of, for content.
 #pragma once
 
 namespace Host {

@@ -1,3 +1,4 @@
+#include "host/input/InputModule.h"
 #include "host/log/Log.h"
 #include "host/scene/Engine.h"
 #include "host/ui/Button.h"
@@ -11,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <optional>
 
 // Window classes are found by name, so they live in a named namespace.
 namespace WindowTests {
@@ -27,6 +29,9 @@ public:
     };
     int shows = 0;
     int lastValue = -1;
+    int backClicks = 0;
+
+    void OnBackButtonClicked() override { ++backClicks; }
 
     void Show(std::shared_ptr<UIWindowParameters> parameters) override {
         UIWindowBase::Show(parameters);
@@ -200,6 +205,23 @@ TEST_F(WindowSystemTest, ClassesMatchExactlyAndHideOthersIsOptional) {
     EXPECT_TRUE(derived->IsHiding());
     ASSERT_EQ(CountOf(provider->currentShowingWindows), 1);
     EXPECT_EQ(provider->currentShowingWindows[0].Get(), other);
+}
+
+TEST_F(WindowSystemTest, BackKeyReachesAWindowOnceWhileItsInputIsOn) {
+    Input& input = InputModule::Install(engine).Input();
+    TestWindow* window = provider->ShowWindowSafe<TestWindow>(false, nullptr);
+    const auto frameWith = [&](std::optional<InputEvent> event) {
+        if (event) input.Queue(*event);
+        engine.RunFrame(kFrame);
+        return window->backClicks;
+    };
+    EXPECT_EQ(frameWith(std::nullopt), 0);
+    EXPECT_EQ(frameWith(InputEvent::KeyDown(Key::Enter)), 0);
+    EXPECT_EQ(frameWith(InputEvent::KeyDown(Key::Escape)), 1);
+    EXPECT_EQ(frameWith(std::nullopt), 1); // held is not a new press
+    EXPECT_EQ(frameWith(InputEvent::KeyUp(Key::Escape)), 1);
+    window->isInputEnabled(false);
+    EXPECT_EQ(frameWith(InputEvent::KeyDown(Key::Escape)), 1);
 }
 
 } // namespace
