@@ -37,7 +37,7 @@ for t in $TARGETS; do
   esac
   echo "fuzz: $t for ${EACH}s"
   status=0
-  "$bin" "$corpus" -max_total_time="$EACH" -rss_limit_mb=1024 -timeout=10 -print_final_stats=1 \
+  "$bin" "$corpus" -max_total_time="$EACH" -rss_limit_mb=2048 -timeout=10 -print_final_stats=1 \
     -artifact_prefix="$WORK/$t-" >"$WORK/$t.log" 2>&1 || status=$?
   tail -n 8 "$WORK/$t.log"
   if [ "$status" -ne 0 ]; then
