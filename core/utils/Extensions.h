@@ -4,6 +4,10 @@
 #include "host/math/Math.h"
 #include "host/render/Mesh.h"
 
+namespace Host {
+class Transform;
+}
+
 namespace Kestrine {
 
 struct Extensions {
@@ -18,6 +22,8 @@ struct Extensions {
         const Host::Vector3 size = bounds.extents * 2.0f;
         return size.x * size.y * size.z;
     }
+    // The world box in the transform's local space (centre and extents).
+    static Host::Bounds InverseTransformBounds(const Host::Transform& transform, const Host::Bounds& worldBounds);
     static Host::Color SetAlpha(Host::Color colour, float alpha) {
         colour.a = alpha;
         return colour;

@@ -1,5 +1,7 @@
 #include "core/utils/Helpers.h"
 
+#include "host/scene/Transform.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -77,6 +79,46 @@ int Helpers::SolveBallisticArc(Host::Vector3 startPosition, float projectileSpee
     if (low == high) return 1;
     s1 = launch(high);
     return 2;
+}
+
+namespace {
+
+// Corners in the order (+,+,+), (-,+,+), (+,+,-), (-,+,-), (+,-,+), (-,-,+), (+,-,-), (-,-,-).
+template <class ToTarget>
+Host::Bounds EncloseCorners(const Host::Bounds& bounds, ToTarget&& toTarget) {
+    const Host::Vector3 e = bounds.extents;
+    const Host::Vector3 signs[] = {{1, 1, 1}, {-1, 1, 1}, {1, 1, -1}, {-1, 1, -1},
+                                   {1, -1, 1}, {-1, -1, 1}, {1, -1, -1}, {-1, -1, -1}};
+    Host::Vector3 min = toTarget(bounds.center), max = min;
+    for (const auto& sign : signs) {
+        const Host::Vector3 p = toTarget(bounds.center + e * sign);
+        min = glm::min(min, p);
+        max = glm::max(max, p);
+    }
+    return {(min + max) * 0.5f, (max - min) * 0.5f};
+}
+
+} // namespace
+
+Host::Bounds Helpers::GetBoundsInLocaleSpaceOfTransform(const Host::Bounds& bounds,
+                                                        const Host::Transform& boundsTransform,
+                                                        const Host::Transform& targetTransform) {
+    return EncloseCorners(bounds, [&](const Host::Vector3& local) {
+        return targetTransform.InverseTransformPoint(boundsTransform.TransformPoint(local));
+    });
+}
+
+Host::Bounds Helpers::GetBoundsInLocaleSpaceOfTransform(const Host::Bounds& worldSpaceBounds,
+                                                        const Host::Transform& targetTransform) {
+    return EncloseCorners(worldSpaceBounds,
+                          [&](const Host::Vector3& world) { return targetTransform.InverseTransformPoint(world); });
+}
+
+void Helpers::ScaleTransformAroundPivot(Host::Transform& target, Host::Vector3 pivot, Host::Vector3 newScale) {
+    const Host::Vector3 oldScale = target.LocalScale();
+    const Host::Vector3 oldPosition = target.LocalPosition();
+    target.SetLocalScale(newScale);
+    target.SetLocalPosition(pivot + (oldPosition - pivot) * (newScale.x / oldScale.x));
 }
 
 } // namespace Kestrine

@@ -5,6 +5,10 @@
 #include "host/math/Math.h"
 #include "host/render/Mesh.h"
 
+namespace Host {
+class Transform;
+}
+
 namespace Kestrine {
 
 struct Helpers {
@@ -32,6 +36,15 @@ struct Helpers {
     // gravity is a positive magnitude. s0 gets the low arc, s1 the high one.
     static int SolveBallisticArc(Host::Vector3 startPosition, float projectileSpeed, Host::Vector3 targetPosition,
                                  float gravity, Host::Vector3& s0, Host::Vector3& s1);
+    // The local box of targetTransform holding the centre and the eight corners
+    // of a box given in boundsTransform's local space (or in world space).
+    static Host::Bounds GetBoundsInLocaleSpaceOfTransform(const Host::Bounds& bounds,
+                                                          const Host::Transform& boundsTransform,
+                                                          const Host::Transform& targetTransform);
+    static Host::Bounds GetBoundsInLocaleSpaceOfTransform(const Host::Bounds& worldSpaceBounds,
+                                                          const Host::Transform& targetTransform);
+    // The x ratio of the scales moves the position on all three axes.
+    static void ScaleTransformAroundPivot(Host::Transform& target, Host::Vector3 pivot, Host::Vector3 newScale);
     static Host::Bounds ScaleBounds(const Host::Bounds& bounds, Host::Vector3 scale) {
         return {bounds.center * scale, bounds.extents * scale};
     }

@@ -1,5 +1,7 @@
 #include "core/utils/TimeHelper.h"
 
+#include "host/time/Time.h"
+
 #include <chrono>
 #include <ctime>
 
@@ -12,6 +14,10 @@ double TimeHelper::CurrentTimeTotalSeconds() {
     localtime_r(&seconds, &local);
     const double utc = std::chrono::duration<double>(now.time_since_epoch()).count();
     return utc + static_cast<double>(local.tm_gmtoff);
+}
+
+bool TimeHelper::IsDelayPassed(double startTime, double delay, const Host::Time& time) {
+    return IsDelayPassed(startTime, delay, time.TimeSinceStart());
 }
 
 } // namespace Kestrine

@@ -1,6 +1,10 @@
 // Clock helpers for play-time accounting and delays.
 #pragma once
 
+namespace Host {
+class Time;
+}
+
 namespace Kestrine {
 
 struct TimeHelper {
@@ -8,6 +12,8 @@ struct TimeHelper {
     static double CurrentTimeTotalSeconds();
     // Strictly later: equal times have not passed.
     static bool IsDelayPassed(double startTime, double delay, double checkTime) { return startTime + delay < checkTime; }
+    // Against the game time since the game started.
+    static bool IsDelayPassed(double startTime, double delay, const Host::Time& time);
 };
 
 } // namespace Kestrine

@@ -1,0 +1,67 @@
+// Hierarchy helpers: layers over an object and its descendants (with a way
+// back), and component lookups that add or fetch only when needed.
+#pragma once
+
+#include "host/scene/SceneObject.h"
+
+#include <cstdint>
+#include <unordered_map>
+#include <vector>
+
+namespace Kestrine {
+
+struct ObjectExtensions {
+    using LayersData = std::unordered_map<int32_t, int>; // instance id -> layer before
+
+    static void SetLayerForAllInChildAndParent(Host::SceneObject& object, int layer);
+    // oldLayersData gets a new map of every changed object's previous layer.
+    static void SetLayerForAllInChildAndParent(Host::SceneObject& object, int layer, LayersData& oldLayersData);
+    // Objects missing from the map keep their layer.
+    static void SetLayersForAllInChildAndParent(Host::SceneObject& object, const LayersData& layersData);
+
+    template <class T>
+    static T& AddComponentIfNone(Host::SceneObject& object) { return object.GetOrAddBehaviour<T>(); }
+
+    // Fills the reference from the object (or its descendants) only when it is empty.
+    template <class T>
+    static void GetComponentIfNull(const Host::SceneObject& object, Host::ComponentHandle<T>& reference) {
+        if (!reference.IsSet()) reference = object.GetHandle<T>();
+    }
+    template <class T>
+    static void GetComponentInChildrenIfNull(const Host::SceneObject& object, Host::ComponentHandle<T>& reference) {
+        if (reference.IsSet()) return;
+        if (T* found = object.GetBehaviourInChildren<T>()) reference = found->Object().template GetHandle<T>();
+    }
+
+    // From the object up through its parents, inactive ones included.
+    template <class T>
+    static T* GetComponentInParentIncludingInactive(const Host::SceneObject& object) {
+        return object.GetBehaviourInParent<T>(true);
+    }
+    // On every active descendant, child by child; the object itself excluded.
+    template <class T>
+    static std::vector<T*> GetComponentsInChildrenOnly(const Host::SceneObject& object) {
+        std::vector<T*> found;
+        for (Host::SceneObject* child : object.Children()) {
+            auto below = child->GetBehavioursInChildren<T>(false);
+            found.insert(found.end(), below.begin(), below.end());
+        }
+        return found;
+    }
+    // The object's own, then those of the object and every descendant, inactive
+    // included (so the object's own appear twice).
+    template <class T>
+    static std::vector<T*> GetComponentsWithChildrens(const Host::SceneObject& object) {
+        std::vector<T*> found = object.GetBehaviours<T>();
+        auto all = object.GetBehavioursInChildren<T>(true);
+        found.insert(found.end(), all.begin(), all.end());
+        return found;
+    }
+    // Enables or disables the first such behaviour, if any.
+    template <class T>
+    static void ToggleComponent(const Host::SceneObject& object, bool enabled) {
+        if (T* behaviour = object.GetBehaviour<T>()) behaviour->SetEnabled(enabled);
+    }
+};
+
+} // namespace Kestrine
