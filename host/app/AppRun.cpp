@@ -70,8 +70,12 @@ bool ParseAppOptions(int argc, char** argv, const std::vector<AppFlag>& extraFla
                 error = "flag " + flag + " needs a whole number, not \"" + text + "\"";
                 return false;
             }
-            if (flag == "--frames") options.frames = static_cast<int64_t>(number);
-            else options.seed = number;
+            if (flag == "--frames") {
+                options.frames = static_cast<int64_t>(number);
+                options.framesGiven = true;
+            } else {
+                options.seed = number;
+            }
         } else if (flag == "--scene") {
             if (!value(options.scene)) return false;
         } else if (flag == "--content") {

@@ -48,6 +48,7 @@ struct AppFlag {
 struct AppOptions {
     bool headless = false;
     int64_t frames = kDefaultHeadlessFrames;
+    bool framesGiven = false; // --frames was on the command line (a window then stops too)
     uint64_t seed = 0;
     std::string scene = kDefaultStartScene;
     std::string content;

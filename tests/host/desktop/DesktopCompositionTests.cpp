@@ -1,0 +1,96 @@
+#include "host/app/AppRun.h"
+#include "host/camera/Camera.h"
+#include "host/desktop/Desktop.h"
+#include "host/desktop/DesktopComposition.h"
+#include "host/desktop/Image.h"
+#include "host/ui/Canvas.h"
+#include "host/ui/Image.h"
+#include "host/ui/RectTransform.h"
+#include "host/ui/Screen.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <unistd.h>
+
+using namespace Host;
+
+namespace {
+
+int Count(const Desktop::Image& image, const std::function<bool(int, int, int)>& test) {
+    int n = 0;
+    for (size_t i = 0; i + 3 < image.pixels.size(); i += 4)
+        if (test(image.pixels[i], image.pixels[i + 1], image.pixels[i + 2])) ++n;
+    return n;
+}
+
+class DesktopCompositionTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir = std::filesystem::temp_directory_path() / ("kestrine-desktop-app-" + std::to_string(::getpid()));
+        std::filesystem::create_directories(dir / "Scenes");
+        std::ofstream(dir / "Scenes" / "Corner.json") << R"({ "objects": [
+            { "name": "Main Camera", "tag": "MainCamera", "position": [0, 12, -30], "euler": [15, 0, 0],
+              "behaviours": [ { "type": "Camera" } ] },
+            { "name": "Ground", "scale": [10, 1, 10], "behaviours": [ { "type": "MeshRenderer", "fields": {
+                "primitive": "Plane", "color": [0.25, 0.65, 0.25, 1] } } ] },
+            { "name": "Building", "position": [0, 8, 10], "scale": [10, 16, 10], "behaviours": [
+                { "type": "MeshRenderer", "fields": { "primitive": "Cube", "color": [0.85, 0.3, 0.2, 1] } } ] },
+            { "name": "HUD", "behaviours": [ { "type": "Canvas" },
+                { "type": "RectTransform", "fields": { "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0] } } ],
+              "children": [ { "name": "Panel", "behaviours": [
+                { "type": "RectTransform", "fields": { "anchorMin": [0, 1], "anchorMax": [0, 1], "pivot": [0, 1],
+                    "anchoredPosition": [20, -20], "sizeDelta": [160, 50] } },
+                { "type": "Image", "fields": { "color": [0.1, 0.2, 0.6, 1] } } ] } ] }
+        ] })";
+        composition.compose = [](AppContext& app) {
+            app.behaviours.Register<Camera>("Camera");
+            app.behaviours.Register<Canvas>("Canvas");
+            app.behaviours.Register<RectTransform>("RectTransform");
+            app.behaviours.Register<Host::Image>("Image");
+            return true;
+        };
+        Desktop::AddToComposition(composition);
+    }
+    void TearDown() override {
+        std::filesystem::remove_all(dir);
+        Screen::Reset();
+    }
+    int Run(std::vector<std::string> args) {
+        args.insert(args.begin(), {"kestrine", "--content", dir.string(), "--scene", "Scenes/Corner"});
+        std::vector<char*> argv;
+        for (std::string& a : args) argv.push_back(a.data());
+        return RunApp(static_cast<int>(argv.size()), argv.data(), composition);
+    }
+
+    std::filesystem::path dir;
+    AppComposition composition;
+};
+
+TEST_F(DesktopCompositionTest, ScreenshotOfTheLoadedScene) {
+    const std::string png = (dir / "shot.png").string();
+    ASSERT_EQ(Run({"--screenshot", png, "--frames", "2", "--size", "480x270"}), 0);
+    const Desktop::Image image = Desktop::ReadPng(png);
+    ASSERT_EQ(image.width, 480);
+    ASSERT_EQ(image.height, 270);
+    const int total = 480 * 270;
+    EXPECT_GT(Count(image, [](int r, int g, int b) { return r > 120 && r > 2 * g && r > 2 * b; }), total / 20) << "building";
+    EXPECT_GT(Count(image, [](int r, int g, int b) { return g > 80 && g > r + 40 && g > b + 40; }), total / 10) << "ground";
+    EXPECT_EQ(image.CountNear({0.1f, 0.2f, 0.6f, 1}, 2), 160 * 50) << "panel";
+}
+
+TEST_F(DesktopCompositionTest, BadSizeAndUnwritableFileFail) {
+    EXPECT_EQ(Run({"--screenshot", (dir / "a.png").string(), "--size", "huge"}), AppExitBadInput);
+    EXPECT_EQ(Run({"--screenshot", (dir / "no-such-dir" / "a.png").string(), "--frames", "1", "--size", "64x64"}),
+              AppExitFailed);
+}
+
+TEST_F(DesktopCompositionTest, WithoutADisplayItRunsHeadless) {
+    if (Desktop::HasDisplay()) GTEST_SKIP() << "a display is present";
+    EXPECT_EQ(Run({"--frames", "3"}), 0);
+}
+
+} // namespace
