@@ -68,13 +68,15 @@ void Animator::Awake() {
     if (auto loaded = module->LoadController(controller.path)) SetController(std::move(loaded));
 }
 
-Vector3 Animator::RootPosition() const { return GetTransform().Position() + _worldDelta; }
+Vector3 Animator::RootPosition() const { return _updated ? _rootPosition : GetTransform().Position(); }
 
 void Animator::LateUpdate() {
     const float dt = GetTime().DeltaTime();
     _graph.Update(dt);
     _worldDelta = GetTransform().Rotation() * _graph.DeltaPosition();
     _velocity = dt > 0.0f ? _worldDelta / dt : Vector3(0.0f);
+    _rootPosition = GetTransform().Position() + _worldDelta;
+    _updated = true;
     for (const auto& behaviour : Object().Behaviours())
         if (behaviour.get() != this && behaviour->Enabled() && !behaviour->IsPendingDestroy()) behaviour->OnAnimatorMove();
     if (applyRootMotion && _worldDelta != Vector3(0.0f)) GetTransform().SetPosition(GetTransform().Position() + _worldDelta);

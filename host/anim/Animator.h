@@ -82,7 +82,8 @@ public:
     // Root motion of the last update, in world space.
     Vector3 DeltaPosition() const { return _worldDelta; }
     Quaternion DeltaRotation() const { return IdentityQuaternion(); }
-    // Where root motion would put the body: its position plus DeltaPosition().
+    // Where root motion put (or, without applyRootMotion, would put) the
+    // body at the last update; the body's position before the first.
     Vector3 RootPosition() const;
     // DeltaPosition() per second of the last update.
     Vector3 Velocity() const { return _velocity; }
@@ -92,6 +93,8 @@ private:
     AnimatorGraph _graph;
     Vector3 _worldDelta{0.0f};
     Vector3 _velocity{0.0f};
+    Vector3 _rootPosition{0.0f};
+    bool _updated = false;
 };
 
 } // namespace Host

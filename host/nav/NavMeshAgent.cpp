@@ -49,7 +49,8 @@ void NavMeshAgent::LateUpdate() {
     _agent.obstacleToIgnore = own ? own->ObstacleId() : -1;
     _agent.Update(surface->Mesh(), GetTime().DeltaTime());
     if (_agent.updatePosition) GetTransform().SetPosition(_agent.NextPosition());
-    if (_agent.updateRotation && _agent.updatePosition) GetTransform().SetRotation(_agent.Rotation());
+    // Rotation follows the steering even when root motion moves the body.
+    if (_agent.updateRotation) GetTransform().SetRotation(_agent.Rotation());
 }
 
 } // namespace Host

@@ -1,7 +1,8 @@
 // A navigation agent on a character (see NavAgent.h for the steering).
 // Each LateUpdate it steps over the scene's NavMeshSurface; with
 // updatePosition on it moves the object, with it off (root motion) the
-// body is moved by someone else, who writes SetNextPosition.
+// body is moved by someone else, who writes SetNextPosition; with
+// updateRotation the object turns along the steering either way.
 //
 // Designer fields: "speed", "acceleration", "angularSpeed",
 // "stoppingDistance", "radius", "autoBraking", "areaMask",

@@ -1,0 +1,53 @@
+#include "characters/RegisterCharacters.h"
+
+#include "characters/animation/AnimationComps.h"
+#include "characters/animation/AnimationControllerSystem.h"
+#include "characters/animation/RootMotionHelper.h"
+#include "characters/input/DynamicScreenStick.h"
+#include "characters/input/InputComps.h"
+#include "characters/input/MoveInputSystem.h"
+#include "characters/input/ReadInputSystem.h"
+#include "characters/movement/AgentMoveSystem.h"
+#include "characters/movement/LookAtShootTargetSystem.h"
+#include "characters/movement/MovementComps.h"
+#include "characters/movement/PatrolSystem.h"
+#include "characters/movement/WayPointSystem.h"
+#include "characters/player/CreatePlayerSystem.h"
+#include "characters/player/PlayerComps.h"
+#include "characters/player/RespawnPlayerSystem.h"
+#include "characters/player/SetPlayerCameraSystem.h"
+#include "characters/shared/CharacterLinks.h"
+#include "core/EcsSystemsRegistry.h"
+#include "host/content/BehaviourRegistry.h"
+
+namespace Kestrine {
+
+void RegisterCharacterSystems(EcsSystemsRegistry& registry) {
+    registry.Add<CreatePlayerSystem>();
+    registry.Add<RespawnPlayerSystem>();
+    registry.Add<ReadInputSystem>();
+    registry.Add<MoveInputSystem>();
+    registry.Add<LookAtShootTargetSystem>();
+    registry.Add<SetPlayerCameraSystem>();
+    registry.Add<AgentMoveSystem>();
+    registry.Add<AnimationControllerSystem>();
+    registry.Add<WayPointSystem>();
+    registry.Add<PatrolSystem>();
+    registry.AddCleaner<InputComp>();
+}
+
+void RegisterCharacterBehaviours(Host::BehaviourRegistry& registry) {
+    registry.Register<PlayerSpawnPointLink>("PlayerSpawnPointLink");
+    registry.Register<AgentLink>("AgentLink");
+    registry.Register<NavAgentLink>("NavAgentLink");
+    registry.Register<NavObstacleLink>("NavObstacleLink");
+    registry.Register<WayPointLink>("WayPointLink");
+    registry.Register<PatrolLink>("PatrolLink");
+    registry.Register<AnimControllerLink>("AnimControllerLink");
+    registry.Register<AnimParamsLink>("AnimParamsLink");
+    registry.Register<RagDollLink>("RagDollLink");
+    registry.Register<RootMotionHelper>("RootMotionHelper");
+    registry.Register<DynamicScreenStick>("DynamicScreenStick");
+}
+
+} // namespace Kestrine

@@ -1,0 +1,111 @@
+#include "characters/animation/AnimationControllerSystem.h"
+
+#include "characters/animation/AnimationComps.h"
+#include "characters/input/InputComps.h"
+#include "characters/movement/MovementComps.h"
+#include "characters/player/PlayerComps.h"
+#include "characters/shared/CharacterComps.h"
+#include "core/bridge/CommonComps.h"
+#include "core/config/GameConfig.h"
+#include "core/data/PlayerService.h"
+#include "host/scene/SceneObject.h"
+
+#include <chrono>
+#include <limits>
+
+namespace Kestrine {
+
+using Host::Ecs::Entity;
+using Host::Ecs::Exc;
+using Host::Ecs::Inc;
+
+AnimationControllerSystem::AnimationControllerSystem()
+    : _generator(static_cast<uint32_t>(std::chrono::steady_clock::now().time_since_epoch().count())) {
+    _random = [this](float low, float high) {
+        return std::uniform_real_distribution<float>(std::min(low, high), std::max(low, high))(_generator);
+    };
+}
+
+void AnimationControllerSystem::Init(Host::Ecs::Systems& systems) {
+    _world = &systems.GetWorld();
+    _playersOnFoot = &systems.GetFilter<Inc<PlayerComp, InputComp, AnimControllerComp>, Exc<InCarComp>>();
+    _npcs = &systems.GetFilter<Inc<AnimControllerComp, AgentComp, AnimParamsComp>, Exc<PlayerComp>>();
+    _playersNotFollowing =
+        &systems.GetFilter<Inc<PlayerComp, InputComp, AgentComp, AnimControllerComp, NavAgentComp>, Exc<AgentFollowComp>>();
+    _gameConfig = &systems.Get<GameConfig>();
+    _playerService = systems.TryGet<PlayerService>();
+}
+
+void AnimationControllerSystem::Player(Entity player) {
+    Host::Animator* animator = _world->GetPool<AnimControllerComp>().Get(player).animator.Get();
+    if (!animator) return;
+    const Host::Vector2 stick = _world->GetPool<InputComp>().Get(player).Vector;
+    const float unitSpeed = _gameConfig->unitSpeed;
+    if (!_world->GetPool<AttackTargetsComp>().Has(player)) {
+        animator->SetFloat("Forward&Back", glm::length(stick) * unitSpeed);
+        animator->SetFloat("Left&Right", 0.0f);
+        return;
+    }
+    auto& cameras = _world->GetPool<CameraDirectionComp>();
+    const float cameraAngle = cameras.Has(player) ? cameras.Get(player).Angle : 0.0f;
+    const float yaw = animator->GetTransform().EulerAngles().y;
+    Host::Vector3 v = Host::AngleAxis(cameraAngle, Host::VectorBack()) * Host::Vector3(stick.x, stick.y, 0.0f);
+    v = Host::AngleAxis(yaw, Host::VectorForward()) * v;
+    animator->SetFloat("Forward&Back", v.y * unitSpeed);
+    animator->SetFloat("Left&Right", v.x * unitSpeed);
+}
+
+void AnimationControllerSystem::Npc(Entity npc) {
+    Host::Animator* animator = _world->GetPool<AnimControllerComp>().Get(npc).animator.Get();
+    AgentComp& agent = _world->GetPool<AgentComp>().Get(npc);
+    AnimParamsComp& params = _world->GetPool<AnimParamsComp>().Get(npc);
+    auto& navAgents = _world->GetPool<NavAgentComp>();
+    Host::NavMeshAgent* navAgent = navAgents.Has(npc) ? navAgents.Get(npc).agent.Get() : nullptr;
+    auto collapse = [&](Host::Vector2& range) {
+        if (std::fabs(range.y - range.x) <= std::numeric_limits<float>::denorm_min()) return false;
+        const float value = _random(range.x, range.y);
+        range = Host::Vector2(value);
+        return true;
+    };
+    if (collapse(params.speedRange)) {
+        agent.speed = agent.originalSpeed = params.speedRange.x;
+        if (navAgent) navAgent->SetSpeed(params.speedRange.x);
+    }
+    collapse(params.typeRange);
+    collapse(params.genderRange);
+    if (!animator) return;
+    const bool moving = agent.hasTarget && !agent.isStopped && !_world->GetPool<BlockMovementComp>().Has(npc);
+    if (!navAgent) {
+        animator->SetFloat("Forward&Back", moving ? agent.speed : 0.0f);
+    } else {
+        navAgent->SetSpeed(agent.speed);
+        navAgent->SetNextPosition(animator->RootPosition());
+        animator->SetFloat("Forward&Back", moving ? Host::Magnitude(navAgent->Velocity()) : 0.0f);
+    }
+    animator->SetFloat("StandWalkRun_Type", params.typeRange.x);
+    animator->SetFloat("Gender", params.genderRange.x);
+}
+
+void AnimationControllerSystem::Run(Host::Ecs::Systems& systems) {
+    auto& animators = _world->GetPool<AnimControllerComp>();
+    for (Entity player : *_playersOnFoot) {
+        if (Host::Animator* animator = animators.Get(player).animator.Get())
+            animator->SetBool("Flailing", animator->GetTransform().Position().y < -5.5f);
+        Player(player);
+    }
+    for (Entity npc : *_npcs) Npc(npc);
+    auto& navAgents = _world->GetPool<NavAgentComp>();
+    auto& obstacles = _world->GetPool<NavObstacleComp>();
+    for (Entity player : *_playersNotFollowing) {
+        Host::NavMeshAgent* agent = navAgents.Get(player).agent.Get();
+        if (!agent || !agent->Enabled()) continue;
+        agent->SetEnabled(false);
+        if (obstacles.Has(player))
+            if (Host::NavMeshObstacle* obstacle = obstacles.Get(player).obstacle.Get()) obstacle->SetEnabled(true);
+    }
+    if (_playerService)
+        for (Entity player : *_playersOnFoot)
+            if (Host::Animator* animator = animators.Get(player).animator.Get()) animator->SetSpeed(_playerService->playerSpeedMult);
+}
+
+} // namespace Kestrine

@@ -1,0 +1,65 @@
+// Character components that the movement, player and camera systems read
+// and that other character features (combat, health, following, ragdolls)
+// fill. Each holds the fields read here; the feature that owns it adds the
+// rest beside its systems.
+#pragma once
+
+#include "host/ecs/Entity.h"
+#include "host/math/Math.h"
+#include "host/scene/ObjectHandle.h"
+
+#include <vector>
+
+namespace Kestrine {
+
+// Following (an NPC or the player following someone).
+struct AgentFollowComp {
+    Host::Ecs::PackedEntity FollowEntity;
+};
+
+// Combat: targets of a holder, marks and bars on targets.
+struct AttackableComp {};
+struct AttackTargetsComp {
+    std::vector<Host::Ecs::PackedEntity> Targets;
+    bool HasTarget = false;
+    Host::Ecs::PackedEntity Target; // the chosen one while HasTarget
+};
+struct TargetMarkComp {
+    Host::ObjectHandle mark;
+};
+struct HpBarComp {};
+struct HpBarUpdateComp {
+    bool Hide = false;
+};
+struct InBattleComp {};
+
+// Health and state.
+struct DeadComp {};
+struct PanicComp {};
+struct ActiveRagDollComp {
+    float Time = 0;
+};
+struct RagDollComp {
+    Host::ObjectHandle root; // the ragdoll's root transform
+    template <class V>
+    void Fields(V& v) {
+        v("root", root);
+    }
+};
+
+// Cars (filled by the vehicles subsystem, read by characters).
+struct InCarComp {};
+struct CameraDirectionComp {
+    float Angle = 0; // degrees about the world vertical
+};
+struct AiCarComp {
+    bool HasForcedTargetPosition = false;
+    Host::Vector3 ForcedTargetPosition{0.0f};
+};
+
+// Items: a request to clear the new-item marks.
+struct UpdateItemsNewStateComp {
+    bool All = false;
+};
+
+} // namespace Kestrine
