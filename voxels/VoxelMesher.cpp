@@ -307,7 +307,20 @@ struct SolidMasks {
                 int* __restrict row = cells + size_t(sx) * (y + size_t(sy) * z);
                 uint64_t* __restrict word = bits.data() + (size_t(1) + size_t(sx + 2) * (y + 1)) * words + (z >> 6);
                 if (words == 1) {
-                    for (int x = 0; x < sx; ++x) {
+                    int x = 0;
+#if defined(__SSE2__)
+                    const __m128i flags = _mm_set1_epi32(~MeshFace::All), zero = _mm_setzero_si128();
+                    const __m128i bit = _mm_set1_epi64x(static_cast<long long>(uint64_t{1} << shift));
+                    for (; x + 4 <= sx; x += 4) {
+                        __m128i c = _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(row + x)), flags);
+                        _mm_storeu_si128(reinterpret_cast<__m128i*>(row + x), c);
+                        const __m128i solid = _mm_andnot_si128(_mm_cmpeq_epi32(c, zero), _mm_set1_epi32(-1));
+                        auto* out = reinterpret_cast<__m128i*>(word + x);
+                        _mm_storeu_si128(out, _mm_or_si128(_mm_loadu_si128(out), _mm_and_si128(_mm_unpacklo_epi32(solid, solid), bit)));
+                        _mm_storeu_si128(out + 1, _mm_or_si128(_mm_loadu_si128(out + 1), _mm_and_si128(_mm_unpackhi_epi32(solid, solid), bit)));
+                    }
+#endif
+                    for (; x < sx; ++x) {
                         const int cell = row[x] & ~MeshFace::All;
                         row[x] = cell;
                         word[x] |= uint64_t(cell != 0) << shift;
