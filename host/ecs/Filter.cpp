@@ -5,24 +5,10 @@
 namespace Host::Ecs {
 
 Filter::Filter(World& world, std::vector<IPool*> include, std::vector<IPool*> exclude, int capacity)
-    : _world(&world), _include(std::move(include)), _exclude(std::move(exclude)) {
+    : _world(&world), _worldGens(&world._gens), _include(std::move(include)), _exclude(std::move(exclude)) {
     _entities.reserve(static_cast<size_t>(capacity));
     _gens.reserve(static_cast<size_t>(capacity));
     _deferred.reserve(static_cast<size_t>(capacity));
-}
-
-bool Filter::Matches(Entity entity) const {
-    if (!_world->IsEntityAlive(entity)) return false;
-    for (IPool* p : _include)
-        if (!p->Has(entity)) return false;
-    for (IPool* p : _exclude)
-        if (p->Has(entity)) return false;
-    return true;
-}
-
-bool Filter::IsVisitable(int index) const {
-    const Entity e = _entities[static_cast<size_t>(index)];
-    return _world->_gens[static_cast<size_t>(e)] == _gens[static_cast<size_t>(index)] && Matches(e);
 }
 
 void Filter::OnMatch(Entity entity) {

@@ -9,12 +9,11 @@
 #pragma once
 
 #include "host/ecs/Entity.h"
+#include "host/ecs/Pool.h"
 
 #include <vector>
 
 namespace Host::Ecs {
-
-class IPool;
 
 template <class... T>
 struct Inc {};
@@ -72,11 +71,23 @@ private:
     friend class World;
     Filter(World& world, std::vector<IPool*> include, std::vector<IPool*> exclude, int capacity);
 
-    bool Matches(Entity entity) const;
+    bool Matches(Entity entity) const {
+        const auto slot = static_cast<size_t>(entity);
+        if (entity < 0 || slot >= _worldGens->size() || (*_worldGens)[slot] <= 0) return false;
+        for (IPool* p : _include)
+            if (!p->Has(entity)) return false;
+        for (IPool* p : _exclude)
+            if (p->Has(entity)) return false;
+        return true;
+    }
     bool Contains(Entity entity) const {
         return static_cast<size_t>(entity) < _sparse.size() && _sparse[static_cast<size_t>(entity)] != 0;
     }
-    bool IsVisitable(int index) const;
+    // Listed when the walk began: still the same entity, and still matching.
+    bool IsVisitable(int index) const {
+        const Entity e = _entities[static_cast<size_t>(index)];
+        return (*_worldGens)[static_cast<size_t>(e)] == _gens[static_cast<size_t>(index)] && Matches(e);
+    }
     void OnMatch(Entity entity);
     void OnUnmatch(Entity entity);
     void Sync(Entity entity);
@@ -88,6 +99,7 @@ private:
     void Settle();
 
     World* _world;
+    const std::vector<int32_t>* _worldGens; // the world's generations by entity
     std::vector<IPool*> _include;
     std::vector<IPool*> _exclude;
     std::vector<Entity> _entities;
