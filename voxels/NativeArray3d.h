@@ -6,6 +6,7 @@
 
 #include "voxels/NativeArray.h"
 
+#include <algorithm>
 #include <cassert>
 #include <span>
 #include <vector>
@@ -22,10 +23,14 @@ struct NativeArray3d {
     NativeArray3d() = default;
     NativeArray3d(int sizeX, int sizeY, int sizeZ)
         : SizeX(sizeX), SizeY(sizeY), SizeZ(sizeZ), NativeArray(sizeX * sizeY * sizeZ, Allocator::Persistent) {}
-    // A copy of cells, which must hold sizeX * sizeY * sizeZ elements.
+    // A copy of cells, which should hold sizeX * sizeY * sizeZ elements; a
+    // shorter array leaves the rest empty, a longer one is cut, so the
+    // storage always matches the sizes.
     NativeArray3d(int sizeX, int sizeY, int sizeZ, std::span<const T> cells)
-        : SizeX(sizeX), SizeY(sizeY), SizeZ(sizeZ), NativeArray(cells, Allocator::Persistent) {
+        : NativeArray3d(sizeX, sizeY, sizeZ) {
         assert(static_cast<long long>(cells.size()) == static_cast<long long>(sizeX) * sizeY * sizeZ);
+        auto storage = NativeArray.AsSpan();
+        std::copy_n(cells.begin(), std::min(cells.size(), storage.size()), storage.begin());
     }
     // Takes over storage without copying.
     NativeArray3d(int sizeX, int sizeY, int sizeZ, VoxelEngine::NativeArray<T> storage)
