@@ -78,7 +78,9 @@ TEST_F(WindowContentTest, EveryWindowTemplateLoadsWithoutWarnings) {
 
 TEST_F(WindowContentTest, StartUpWindowsShowFadeAndHandOver) {
     UIDriver driver(scene());
-    auto parameters = std::make_shared<TransitionScreenUIWindow::TransitionScreenUIWindowParameters>();
+    int shown = 0, hidden = 0;
+    auto parameters = std::make_shared<TransitionScreenUIWindow::TransitionScreenUIWindowParameters>(
+        [&] { ++shown; }, [&] { ++hidden; });
     TransitionScreenUIWindow* transition = provider->ShowWindowSafe<TransitionScreenUIWindow>(false, parameters);
     ASSERT_NE(transition, nullptr);
     ObjectHandle transitionObject = transition->Object().Handle();
@@ -87,7 +89,10 @@ TEST_F(WindowContentTest, StartUpWindowsShowFadeAndHandOver) {
     EXPECT_FLOAT_EQ(AlphaOf(kTransition), 0.0f);
     EXPECT_FALSE(transition->Object().GetBehaviour<GraphicRaycaster>()->Enabled()); // touches off while it fades in
 
-    RunSeconds(0.25);
+    RunSeconds(0.2);
+    EXPECT_EQ(shown, 0);
+    RunSeconds(0.05);
+    EXPECT_EQ(shown, 1); // start-up loads from here
     EXPECT_FALSE(transition->IsShowing());
     EXPECT_FLOAT_EQ(AlphaOf(kTransition), 1.0f);
     EXPECT_TRUE(transition->Object().GetBehaviour<GraphicRaycaster>()->Enabled());
@@ -101,7 +106,10 @@ TEST_F(WindowContentTest, StartUpWindowsShowFadeAndHandOver) {
     RunSeconds(0.125);
     EXPECT_GT(AlphaOf(kTransition), 0.0f);
     EXPECT_LT(AlphaOf(kTransition), 1.0f);
+    EXPECT_EQ(hidden, 0);
     RunSeconds(0.25);
+    EXPECT_EQ(shown, 1);
+    EXPECT_EQ(hidden, 1);
     EXPECT_TRUE(transitionObject.IsDestroyed());
     EXPECT_EQ(driver.Find(kTransition), nullptr);
     EXPECT_TRUE(driver.IsActive(kGameplay));
