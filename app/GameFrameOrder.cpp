@@ -1,10 +1,13 @@
 #include "app/GameFrameOrder.h"
 
 #include "core/RegisterCore.h"
+#include "core/camera/CameraRig.h"
 #include "core/config/GameConfig.h"
 #include "core/config/SceneConfig.h"
 #include "core/data/PlayerService.h"
 #include "core/events/EventBus.h"
+#include "services/AnalyticsTracker.h"
+#include "ui/UIWindowsProvider.h"
 
 namespace Kestrine {
 
@@ -82,14 +85,21 @@ EcsFrameOrder MakeGameFrameOrder() {
     EcsFrameOrder order;
     order.Frame.assign(std::begin(kFrame), std::end(kFrame));
     order.Physics.assign(std::begin(kPhysics), std::end(kPhysics));
-    // The ten offered objects, in their order; one line each as their
-    // services appear (ItemsService, TutorialController, UIWindowsProvider,
-    // AnalyticsTracker, CameraRig and its main camera).
+    // The ten offered objects, in their order; ItemsService and
+    // TutorialController join with one line each when they exist.
     order.FrameOffers = {
         OfferService<GameConfig>(),
         OfferService<SceneConfig>(),
         OfferService<PlayerService>(),
         OfferService<EventBus>(),
+        OfferService<UIWindowsProvider>(),
+        OfferService<AnalyticsTracker>(),
+        OfferService<CameraRig>(),
+        [](Host::Ecs::Systems& systems) {
+            CameraRig* rig = nullptr;
+            if (!ServiceLocator::TryGet(rig)) return;
+            if (Host::Camera* camera = rig->Camera.Get()) systems.Inject(*camera);
+        },
     };
     order.PhysicsOffers = {
         OfferService<GameConfig>(),
