@@ -2,7 +2,6 @@
 #include "host/content/Resources.h"
 #include "host/log/Log.h"
 #include "host/scene/Engine.h"
-#include "host/ui/Canvas.h"
 #include "host/ui/CanvasGroup.h"
 #include "host/ui/GraphicRaycaster.h"
 #include "host/ui/Screen.h"
@@ -20,8 +19,9 @@ using namespace Host;
 using namespace Kestrine;
 
 constexpr double kFrame = 1.0 / 60.0;
-constexpr const char* kTransition = "Canvas/Windows/TransitionScreenUIWindow";
-constexpr const char* kGameplay = "Canvas/Windows/GamePlayUIWindow";
+constexpr const char* kRoot = "UISystem/UIRoot";
+constexpr const char* kTransition = "UI/Windows/TransitionScreenUIWindow";
+constexpr const char* kGameplay = "UI/Windows/GamePlayUIWindow";
 
 BehaviourRegistry& Registry() {
     static BehaviourRegistry registry = [] {
@@ -36,14 +36,14 @@ class WindowContentTest : public testing::Test {
 protected:
     void SetUp() override {
         Screen::Reset();
-        SceneObject& canvas = scene().CreateObject("Canvas");
-        canvas.AddBehaviour<Canvas>();
-        canvas.AddBehaviour<RectTransform>();
-        canvas.AddBehaviour<GraphicRaycaster>();
-        SceneObject& holder = scene().CreateObject("Windows", &canvas);
-        holder.AddBehaviour<RectTransform>().Stretch();
-        provider = &scene().CreateObject("UI").AddBehaviour<UIWindowsProvider>();
-        provider->windowsHolderTransform = holder.GetHandle<RectTransform>();
+        // The scene's interface root: canvas, window holder and provider.
+        LogCapture log;
+        SceneObject* root = resources.LoadTemplate(kRoot).Get();
+        ASSERT_NE(root, nullptr) << log.Text();
+        scene().Instantiate(*root);
+        EXPECT_EQ(log.Count(LogLevel::Warning) + log.Count(LogLevel::Error), 0) << log.Text();
+        provider = UIWindowsProvider::Instance();
+        ASSERT_NE(provider, nullptr);
         provider->SetResources(resources);
     }
     void TearDown() override { Screen::Reset(); }
@@ -86,6 +86,8 @@ TEST_F(WindowContentTest, StartUpWindowsShowFadeAndHandOver) {
     ObjectHandle transitionObject = transition->Object().Handle();
     EXPECT_TRUE(driver.IsActive(kTransition));
     EXPECT_EQ(driver.TextOf(std::string(kTransition) + "/Title"), "Loading...");
+    const Rect cover = transition->Object().GetBehaviour<RectTransform>()->ScreenRect();
+    EXPECT_EQ(cover.Size(), Vector2(Screen::Width(), Screen::Height())); // covers the whole screen
     EXPECT_FLOAT_EQ(AlphaOf(kTransition), 0.0f);
     EXPECT_FALSE(transition->Object().GetBehaviour<GraphicRaycaster>()->Enabled()); // touches off while it fades in
 
