@@ -18,6 +18,7 @@ void NavMeshSurface::SetMesh(const NavMeshData& data) {
 
 bool NavMeshSurface::Load(const ContentRoot& root) {
     _rebaked = false;
+    _tried = true;
     std::string why;
     NavGeometry input;
     bool haveInput = false;
@@ -71,6 +72,13 @@ bool NavMeshSurface::Load(const ContentRoot& root) {
 int NavMeshSurface::LoadAll(Scene& scene, const ContentRoot& root) {
     int loaded = 0;
     for (NavMeshSurface* surface : scene.FindAll<NavMeshSurface>(true)) loaded += surface->Load(root) ? 1 : 0;
+    return loaded;
+}
+
+int NavMeshSurface::LoadPending(Scene& scene, const ContentRoot& root) {
+    int loaded = 0;
+    for (NavMeshSurface* surface : scene.FindAll<NavMeshSurface>(true))
+        if (!surface->_tried && (surface->mesh.IsSet() || surface->geometry.IsSet())) loaded += surface->Load(root) ? 1 : 0;
     return loaded;
 }
 

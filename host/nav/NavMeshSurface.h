@@ -44,6 +44,9 @@ public:
     // False (logged) when neither the file nor a bake gives a mesh.
     bool Load(const ContentRoot& root);
     static int LoadAll(Scene& scene, const ContentRoot& root);
+    // Loads the surfaces not tried yet (scenes loaded later included).
+    static int LoadPending(Scene& scene, const ContentRoot& root);
+    bool Tried() const { return _tried; }
     void SetMesh(const NavMeshData& data);
     // True after Load when the mesh was baked in memory instead of read.
     bool WasRebaked() const { return _rebaked; }
@@ -57,6 +60,7 @@ public:
 private:
     std::shared_ptr<NavMesh> _mesh; // shared by copies: one mesh per scene
     bool _rebaked = false;
+    bool _tried = false;
 };
 
 } // namespace Host
