@@ -14,6 +14,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <memory>
 
@@ -124,6 +125,41 @@ void BM_DrawCityFrame(benchmark::State& state) {
     state.counters["triangles"] = static_cast<double>(triangles);
 }
 BENCHMARK(BM_DrawCityFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The parts of a frame: gathering, submitting the draws (vertex work and
+// binning happen here in the software rasteriser), and waiting for the pixels.
+void BM_DrawCityFrameParts(benchmark::State& state) {
+    Fixture f;
+    if (!f.context || !f.renderer.Initialize()) {
+        state.SkipWithError("no OpenGL");
+        return;
+    }
+    Screen::SetSize(1280, 720);
+    f.target = std::make_unique<Desktop::RenderTarget>(1280, 720);
+    f.stage.SetViewport(1280, 720);
+    f.stage.SetDrawing(true);
+    BuildCity(f.engine.GetScene());
+    f.target->Bind();
+    using Clock = std::chrono::steady_clock;
+    double gather = 0, submit = 0, finish = 0;
+    for (auto _ : state) {
+        const auto t0 = Clock::now();
+        f.stage.Run(f.engine.GetScene(), 1.0f / 60.0f);
+        const auto t1 = Clock::now();
+        f.renderer.Draw(f.stage.Frame(), 1280, 720);
+        const auto t2 = Clock::now();
+        f.renderer.Finish();
+        const auto t3 = Clock::now();
+        gather += std::chrono::duration<double, std::milli>(t1 - t0).count();
+        submit += std::chrono::duration<double, std::milli>(t2 - t1).count();
+        finish += std::chrono::duration<double, std::milli>(t3 - t2).count();
+    }
+    const double n = static_cast<double>(state.iterations());
+    state.counters["gather_ms"] = gather / n;
+    state.counters["submit_ms"] = submit / n;
+    state.counters["finish_ms"] = finish / n;
+}
+BENCHMARK(BM_DrawCityFrameParts)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
 

@@ -20,10 +20,21 @@ const char* MeshVertex = R"(#version 330 core
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec4 aColor;
+#ifdef INSTANCED
+layout(location = 3) in mat4 aModel; // 3..6
+layout(location = 7) in vec4 aTint;
+#define MODEL aModel
+#define TINT aTint
+#define NORMAL_MATRIX transpose(inverse(mat3(aModel)))
+#else
 uniform mat4 uModel;
-uniform mat4 uViewProjection;
 uniform mat3 uNormalMatrix;
 uniform vec4 uColor;
+#define MODEL uModel
+#define TINT uColor
+#define NORMAL_MATRIX uNormalMatrix
+#endif
+uniform mat4 uViewProjection;
 uniform int uUnlit;
 uniform vec3 uCamera;
 uniform vec3 uAmbient;
@@ -37,15 +48,15 @@ out float vFog;
 out vec3 vWorld;
 #endif
 void main() {
-    vec4 world = uModel * vec4(aPosition, 1.0);
-    vec4 base = uColor * aColor;
+    vec4 world = MODEL * vec4(aPosition, 1.0);
+    vec4 base = TINT * aColor;
 #ifdef FLAT
     vWorld = world.xyz;
     vColor = base;
 #else
     vec3 lit = base.rgb;
     if (uUnlit == 0) {
-        vec3 n = normalize(uNormalMatrix * aNormal);
+        vec3 n = normalize(NORMAL_MATRIX * aNormal);
         lit *= uAmbient + uSunColor * max(dot(n, -uSunDirection), 0.0);
     }
     vColor = vec4(lit, base.a);
@@ -189,6 +200,9 @@ GlRenderer::~GlRenderer() {
     for (auto& [key, gpu] : _meshes) Release(gpu);
     glDeleteProgram(_meshProgram);
     glDeleteProgram(_flatProgram);
+    glDeleteProgram(_meshInstanced);
+    glDeleteProgram(_flatInstanced);
+    glDeleteBuffers(1, &_instanceVbo);
     glDeleteProgram(_colorProgram);
     glDeleteProgram(_pointProgram);
     glDeleteVertexArrays(1, &_streamVao);
@@ -202,9 +216,11 @@ bool GlRenderer::Initialize(std::string* error) {
     std::string log;
     _meshProgram = Link(MeshVertex, MeshFragment, log);
     _flatProgram = Link(MeshVertex, MeshFragment, log, "#define FLAT 1\n");
+    _meshInstanced = Link(MeshVertex, MeshFragment, log, "#define INSTANCED 1\n");
+    _flatInstanced = Link(MeshVertex, MeshFragment, log, "#define FLAT 1\n#define INSTANCED 1\n");
     _colorProgram = Link(ColorVertexShader, ColorFragment, log);
     _pointProgram = Link(PointVertex, PointFragment, log);
-    if (!_meshProgram || !_flatProgram || !_colorProgram || !_pointProgram) {
+    if (!_meshProgram || !_flatProgram || !_meshInstanced || !_flatInstanced || !_colorProgram || !_pointProgram) {
         if (error) *error = "shader build failed: " + log;
         return false;
     }
@@ -214,6 +230,7 @@ bool GlRenderer::Initialize(std::string* error) {
     glBindBuffer(GL_ARRAY_BUFFER, _streamVbo);
     SetColorAttributes();
 
+    glGenBuffers(1, &_instanceVbo);
     glGenVertexArrays(1, &_pointVao);
     glGenBuffers(1, &_pointVbo);
     glBindVertexArray(_pointVao);
@@ -350,7 +367,7 @@ void GlRenderer::DrawMeshes(const DrawList& list) {
     const RenderSettingsData& s = list.settings;
     const Vector3 sun = glm::length(s.sunDirection) > 0.0f ? glm::normalize(s.sunDirection) : Vector3(0, -1, 0);
     const int fogMode = !s.fog ? 0 : s.fogMode == FogMode::Linear ? 1 : s.fogMode == FogMode::Exponential ? 2 : 3;
-    for (unsigned p : {_meshProgram, _flatProgram}) {
+    for (unsigned p : {_meshProgram, _flatProgram, _meshInstanced, _flatInstanced}) {
         glUseProgram(p);
         glUniformMatrix4fv(Uniform(p, "uViewProjection"), 1, GL_FALSE, glm::value_ptr(viewProjection));
         glUniform3fv(Uniform(p, "uCamera"), 1, glm::value_ptr(list.camera.position));
@@ -403,7 +420,46 @@ void GlRenderer::DrawMeshes(const DrawList& list) {
     }
     std::sort(opaque.begin(), opaque.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     glDisable(GL_BLEND);
-    for (const auto& [key, d] : opaque) drawOne(*d, d->localToWorld, d->color, d->unlit);
+    // Copies of one mesh (cars, props, shapes) go in one instanced draw, at
+    // the place of the nearest: the software rasteriser pays per draw call.
+    std::unordered_map<const Mesh*, std::vector<const MeshDraw*>> copies;
+    for (const auto& [key, d] : opaque)
+        if (!d->unlit) copies[d->mesh.get()].push_back(d);
+    std::vector<float> instances;
+    for (const auto& [key, d] : opaque) {
+        auto it = d->unlit ? copies.end() : copies.find(d->mesh.get());
+        if (it == copies.end() || it->second.size() < 2) {
+            drawOne(*d, d->localToWorld, d->color, d->unlit);
+            continue;
+        }
+        if (it->second.front() != d) continue; // drawn with the nearest copy
+        GpuMesh* gpu = Upload(d->mesh);
+        if (gpu->drawCount) {
+            instances.clear();
+            for (const MeshDraw* c : it->second) {
+                const float* m = glm::value_ptr(c->localToWorld);
+                instances.insert(instances.end(), m, m + 16);
+                instances.insert(instances.end(), {c->color.r, c->color.g, c->color.b, c->color.a});
+            }
+            const unsigned p = gpu->hasNormals ? _meshInstanced : _flatInstanced;
+            glUseProgram(p);
+            current = p;
+            glUniform1i(Uniform(p, "uUnlit"), 0);
+            glBindVertexArray(gpu->vao);
+            glBindBuffer(GL_ARRAY_BUFFER, _instanceVbo);
+            glBufferData(GL_ARRAY_BUFFER, instances.size() * sizeof(float), instances.data(), GL_STREAM_DRAW);
+            const GLsizei stride = 20 * sizeof(float);
+            for (int k = 0; k < 5; ++k) {
+                glEnableVertexAttribArray(3 + k);
+                glVertexAttribPointer(3 + k, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(k * 4 * sizeof(float)));
+                glVertexAttribDivisor(3 + k, 1);
+            }
+            glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(gpu->drawCount), GL_UNSIGNED_INT, nullptr,
+                                    static_cast<GLsizei>(it->second.size()));
+            // The mesh's own vertex array keeps no instance streams for single draws.
+            for (int k = 0; k < 5; ++k) glDisableVertexAttribArray(3 + k);
+        }
+    }
     // Outlines: the back faces of a slightly larger copy, so only a rim shows.
     if (anyOutline) {
         glCullFace(GL_FRONT);

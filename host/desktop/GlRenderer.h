@@ -55,8 +55,8 @@ private:
     void FlushColor(const std::vector<ColorVertex>& vertices, const Matrix4x4& matrix, unsigned mode);
 
     std::unordered_map<const Mesh*, GpuMesh> _meshes;
-    unsigned _meshProgram = 0, _flatProgram = 0, _colorProgram = 0, _pointProgram = 0;
-    unsigned _streamVao = 0, _streamVbo = 0, _pointVao = 0, _pointVbo = 0;
+    unsigned _meshProgram = 0, _flatProgram = 0, _meshInstanced = 0, _flatInstanced = 0, _colorProgram = 0, _pointProgram = 0;
+    unsigned _streamVao = 0, _streamVbo = 0, _instanceVbo = 0, _pointVao = 0, _pointVbo = 0;
     unsigned _atlas = 0;
     std::unique_ptr<Font> _font;
     std::unordered_map<std::string, int> _uniforms;

@@ -101,6 +101,26 @@ TEST_F(GlRendererTest, VertexColoursFlatNormalsAndCulling) {
     EXPECT_GT(Count(Render(), blue), 0);
 }
 
+TEST_F(GlRendererTest, CopiesOfOneMeshKeepTheirOwnPlaceAndColour) {
+    // Drawn together in one instanced call; each copy still lit and coloured.
+    list.camera.background = {1, 1, 1, 1};
+    list.meshes.push_back(Shape(PrimitiveType::Cube, {-3, 1, 0}, {0.9f, 0.1f, 0.1f, 1}, Vector3(2.0f)));
+    list.meshes.push_back(Shape(PrimitiveType::Cube, {3, 1, 0}, {0.1f, 0.9f, 0.1f, 1}, Vector3(2.0f, 4.0f, 2.0f)));
+    const Image image = Render();
+    int redLeft = 0, greenRight = 0, wrongSide = 0;
+    for (int y = 0; y < image.height; ++y)
+        for (int x = 0; x < image.width; ++x) {
+            const uint8_t* p = &image.pixels[(size_t(y) * image.width + x) * 4];
+            const bool red = Reddish(p[0], p[1], p[2]), green = Greenish(p[0], p[1], p[2]);
+            if (red && x < image.width / 2) ++redLeft;
+            if (green && x > image.width / 2) ++greenRight;
+            if ((red && x > image.width / 2) || (green && x < image.width / 2)) ++wrongSide;
+        }
+    EXPECT_GT(redLeft, 300);
+    EXPECT_GT(greenRight, 2 * redLeft * 8 / 10); // twice as tall
+    EXPECT_EQ(wrongSide, 0);
+}
+
 TEST_F(GlRendererTest, ChangedMeshIsUploadedAgainAndDroppedWhenGone) {
     auto mesh = Primitives::Build(PrimitiveType::Cube);
     mesh->colors.assign(mesh->vertices.size(), Color(0.9f, 0.1f, 0.1f, 1));
