@@ -21,7 +21,9 @@ Rigidbody* NearestBody(const SceneObject& object) {
 Collider::Collider(const Collider& other)
     : Behaviour(other), _isTrigger(other._isTrigger), _modifiable(other._modifiable), _material(other._material) {}
 
-PhysicsWorld* Collider::World() const { return _inWorld && _physics ? &_physics->World() : nullptr; }
+PhysicsWorld* Collider::World() const {
+    return _inWorld && PhysicsScene::IsBound(GetScene(), _physics) ? &_physics->World() : nullptr;
+}
 
 void Collider::OnEnable() {
     _physics = PhysicsScene::Find(GetScene());
@@ -45,8 +47,10 @@ void Collider::OnEnable() {
 }
 
 void Collider::OnDisable() {
-    if (!_inWorld || !_physics)
+    if (!_inWorld || !PhysicsScene::IsBound(GetScene(), _physics)) {
+        _inWorld = false;
         return;
+    }
     _physics->World().DestroyCollider(InstanceId());
     _physics->Unregister(*this);
     _inWorld = false;

@@ -30,18 +30,27 @@ PhysicsScene::PhysicsScene(Engine& engine) : _engine(engine), _scene(&engine.Get
         throw std::logic_error("Physics: the scene already has a physics world");
     Bound()[_scene] = this;
     _world.SetFixedDeltaTime(engine.GetTime().FixedDeltaTime());
-    engine.AddStage(FramePhase::Simulate, "physics", [this](Engine&) { Simulate(); });
-    engine.AddSummaryProvider([this](std::vector<std::string>& lines) { lines.push_back(SummaryLine()); });
+    // The engine keeps these after this is gone: they look through _self.
+    std::shared_ptr<PhysicsScene*> self = _self;
+    engine.AddStage(FramePhase::Simulate, "physics", [self](Engine&) {
+        if (*self)
+            (*self)->Simulate();
+    });
+    engine.AddSummaryProvider([self](std::vector<std::string>& lines) {
+        if (*self)
+            lines.push_back((*self)->SummaryLine());
+    });
 }
 
+// The scene may be gone already: touch no handle here. Behaviours that
+// outlive this find it unbound (IsBound) and leave it alone.
 PhysicsScene::~PhysicsScene() {
-    for (auto& [id, handle] : _colliders)
-        if (Collider* c = handle.Get())
-            c->_physics = nullptr, c->_inWorld = false;
-    for (auto& [id, handle] : _bodies)
-        if (Rigidbody* b = handle.Get())
-            b->_physics = nullptr, b->_inWorld = false;
+    *_self = nullptr;
     Bound().erase(_scene);
+}
+
+bool PhysicsScene::IsBound(const Scene& scene, const PhysicsScene* physics) {
+    return physics && Find(scene) == physics;
 }
 
 PhysicsScene* PhysicsScene::Find(const Scene& scene) {

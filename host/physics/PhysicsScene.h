@@ -16,12 +16,15 @@
 //
 // Ids: a collider's or body's world id is its behaviour's InstanceId(), so
 // ids in events, query hits and contact pairs are the engine's instance ids.
-// Find() is how behaviours reach the physics of their scene.
+// Find() is how behaviours reach the physics of their scene. Create it right
+// after the engine and keep it for the engine's whole run (its stage is part
+// of every frame); it may be destroyed before or after the engine.
 #pragma once
 
 #include "host/physics/PhysicsWorld.h"
 #include "host/scene/ObjectHandle.h"
 
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -44,6 +47,8 @@ public:
 
     // The physics bound to a scene, or nullptr.
     static PhysicsScene* Find(const Scene& scene);
+    // `physics` is (still) the one bound to `scene`.
+    static bool IsBound(const Scene& scene, const PhysicsScene* physics);
 
     PhysicsWorld& World() { return _world; }
     const PhysicsWorld& World() const { return _world; }
@@ -73,6 +78,7 @@ private:
 
     Engine& _engine;
     Scene* _scene;
+    std::shared_ptr<PhysicsScene*> _self = std::make_shared<PhysicsScene*>(this);
     PhysicsWorld _world;
     std::unordered_map<ColliderId, ComponentHandle<Collider>> _colliders;
     std::unordered_map<BodyId, ComponentHandle<Rigidbody>> _bodies;

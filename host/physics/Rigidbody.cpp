@@ -12,7 +12,9 @@ Rigidbody::Rigidbody(const Rigidbody& other)
       _useGravity(other._useGravity), _isKinematic(other._isKinematic), _detectCollisions(other._detectCollisions),
       _constraints(other._constraints) {}
 
-PhysicsWorld* Rigidbody::World() const { return _inWorld && _physics ? &_physics->World() : nullptr; }
+PhysicsWorld* Rigidbody::World() const {
+    return _inWorld && PhysicsScene::IsBound(GetScene(), _physics) ? &_physics->World() : nullptr;
+}
 
 void Rigidbody::OnEnable() {
     _physics = PhysicsScene::Find(GetScene());
@@ -34,8 +36,10 @@ void Rigidbody::OnEnable() {
 }
 
 void Rigidbody::OnDisable() {
-    if (!_inWorld || !_physics)
+    if (!_inWorld || !PhysicsScene::IsBound(GetScene(), _physics)) {
+        _inWorld = false;
         return;
+    }
     PhysicsWorld& w = _physics->World();
     _velocity = w.GetVelocity(InstanceId());
     _angularVelocity = w.GetAngularVelocity(InstanceId());

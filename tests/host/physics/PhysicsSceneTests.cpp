@@ -130,3 +130,55 @@ TEST_F(SceneFixture, ScriptMovesTeleportDynamicBodies) {
     EXPECT_NEAR(ball.GetTransform().Position().x, 5.0f, 1e-3f);
     EXPECT_NEAR(ball.GetBehaviour<Rigidbody>()->Position().z, 5.0f, 1e-3f);
 }
+
+#include "host/content/Resources.h"
+#include "host/physics/RegisterPhysics.h"
+
+#include <filesystem>
+#include <fstream>
+
+namespace {
+
+struct TempContent {
+    std::filesystem::path root = std::filesystem::temp_directory_path() / ("kestrine-physics-" + std::to_string(::getpid()));
+    TempContent() { std::filesystem::create_directories(root / "Configs"), std::filesystem::create_directories(root / "Scenes"); }
+    ~TempContent() { std::filesystem::remove_all(root); }
+    void Write(const std::string& path, const std::string& text) { std::ofstream(root / path) << text; }
+};
+
+} // namespace
+
+TEST(PhysicsContent, SceneFileBodiesUseNamedLayersAndSettle) {
+    TempContent content;
+    content.Write("Configs/PhysicsLayers.json", R"({"layers": {"8": "Destructibles"}, "ignore": [["Destructibles", "Destructibles"]]})");
+    content.Write("Scenes/Yard.json", R"({"objects": [
+        {"name": "Floor", "position": [0, -0.5, 0], "behaviours": [{"type": "BoxCollider", "fields": {"size": [20, 1, 20]}}]},
+        {"name": "Crate", "layer": "Destructibles", "position": [0, 2, 0], "behaviours": [
+            {"type": "Rigidbody", "fields": {"mass": 5}},
+            {"type": "BoxCollider", "fields": {"size": [1, 1, 1], "material": {"friction": 0.9}}}]},
+        {"name": "Ghost", "layer": "Destructibles", "position": [0, 4, 0], "behaviours": [
+            {"type": "Rigidbody"}, {"type": "SphereCollider", "fields": {"radius": 0.3}}]}
+    ]})");
+    Engine engine;
+    auto physics = std::make_unique<PhysicsScene>(engine);
+    BehaviourRegistry registry;
+    RegisterPhysics(registry);
+    Resources resources(engine.GetScene(), ContentRoot(content.root), registry);
+    InstallPhysicsContent(*physics, resources);
+    auto loaded = resources.LoadScene("Scenes/Yard");
+    ASSERT_TRUE(loaded.ok) << loaded.error;
+    engine.RunHeadless(400);
+    SceneObject* crate = engine.GetScene().FindObject("Crate");
+    SceneObject* ghost = engine.GetScene().FindObject("Ghost");
+    ASSERT_TRUE(crate && ghost);
+    EXPECT_EQ(crate->Layer(), 8);
+    EXPECT_NEAR(crate->GetTransform().Position().y, 0.5f, 0.03f);
+    EXPECT_FLOAT_EQ(crate->GetBehaviour<BoxCollider>()->Material().friction, 0.9f);
+    EXPECT_NEAR(ghost->GetTransform().Position().y, 0.3f, 0.03f); // passed through the crate, same layer
+    std::vector<std::string> summary = engine.Summary();
+    EXPECT_NE(std::find(summary.begin(), summary.end(), "Physics: 2 bodies (2 asleep), 333 steps"), summary.end()) << summary.back();
+    // The physics may go before the engine: behaviours then leave it alone.
+    physics.reset();
+    engine.RunFrame(1.0 / 60.0);
+    engine.Shutdown();
+}
