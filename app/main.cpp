@@ -1,6 +1,68 @@
-#include "host/log/Log.h"
+// `kestrine`: the game's pieces plugged into the host's run, which owns the
+// flags, the content root, the start scene, the headless frames, the summary
+// and the exit codes (host/app/AppRun.h). What the game brings (behaviours,
+// services, systems, the publisher's kit) is the composition below.
+#include "app/GameFrameOrder.h"
+#include "app/StartupServices.h"
+#include "core/EcsSystemsRegistry.h"
+#include "core/RegisterCore.h"
+#include "core/camera/RegisterCamera.h"
+#include "core/startup/EnterPoint.h"
+#include "host/app/AppRun.h"
+#include "host/desktop/DesktopComposition.h"
+#include "host/kit/Ombrix.h"
+#include "host/prefs/Prefs.h"
+#include "host/ui/RegisterUIToolkit.h"
+#include "ui/RegisterUI.h"
+
+#include <memory>
+#include <optional>
+
+namespace {
+
+struct GameParts {
+    Kestrine::EcsSystemsRegistry systems;
+    std::optional<Kestrine::StartupSequence> sequence;
+};
+
+Host::AppComposition GameComposition(std::shared_ptr<GameParts> parts) {
+    Host::AppComposition composition;
+    composition.flags = {
+        {"--prefs", true, "key-value store file"},
+        {"--kit-init-delay", true, "seconds until the publisher's kit reports it is initialised", true},
+        {"--kit-never-init", false, "the publisher's kit never initialises"},
+        {"--remote-config", true, "file of remote settings"},
+    };
+    composition.compose = [parts](Host::AppContext& app) {
+        const Host::AppOptions& options = app.options;
+        Host::Prefs::SetPathOverride(options.Value("--prefs"));
+        Host::Ombrix::Settings kit;
+        kit.neverInitialize = options.Has("--kit-never-init");
+        kit.initDelaySeconds = options.Number("--kit-init-delay", kit.initDelaySeconds);
+        kit.remoteConfigPath = options.Value("--remote-config");
+        Host::Ombrix::SetShared(std::make_unique<Host::Ombrix>(kit));
+        app.engine.AddStage(Host::FramePhase::Input, "PublisherKit",
+                            [](Host::Engine& e) { Host::Ombrix::Shared().Tick(e.GetTime().UnscaledDeltaTime()); });
+
+        Kestrine::RegisterCoreBehaviours(app.behaviours);
+        Kestrine::RegisterCamera(app.behaviours);
+        Host::RegisterUIToolkit(app.behaviours);
+        Kestrine::RegisterUI(app.behaviours);
+        Kestrine::RegisterGameSystems(parts->systems);
+        Kestrine::RegisterPlayerDataClasses();
+        parts->sequence.emplace(Kestrine::MakeStartupSequence(app.engine, app.resources, parts->systems));
+        Kestrine::EnterPoint::UseSequence(&*parts->sequence);
+        return true;
+    };
+    Host::Desktop::AddToComposition(composition); // window, screenshots, the render stage
+    return composition;
+}
+
+} // namespace
 
 int main(int argc, char** argv) {
-    Host::Log::Info("kestrine: nothing to run yet");
-    return 0;
+    auto parts = std::make_shared<GameParts>();
+    const int code = Host::RunApp(argc, argv, GameComposition(parts));
+    Kestrine::EnterPoint::UseSequence(nullptr); // the engine is shut down by now
+    return code;
 }

@@ -1,0 +1,94 @@
+// Runs the built `kestrine` and checks what a user sees: exit codes and the
+// first lines of output.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <array>
+#include <atomic>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+namespace {
+
+struct Result {
+    int code = -1;
+    std::string out; // stdout and stderr together
+};
+
+Result RunKestrine(const std::string& args) {
+    // A hung run fails the test instead of the suite.
+    const std::string command = "timeout 120 " + std::string(KESTRINE_EXECUTABLE) + " " + args + " 2>&1";
+    Result result;
+    FILE* pipe = ::popen(command.c_str(), "r");
+    if (!pipe) return result;
+    std::array<char, 4096> buffer{};
+    size_t read = 0;
+    while ((read = std::fread(buffer.data(), 1, buffer.size(), pipe)) > 0) result.out.append(buffer.data(), read);
+    const int status = ::pclose(pipe);
+    result.code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    return result;
+}
+
+class TempContent {
+public:
+    TempContent() {
+        static std::atomic<int> counter{0};
+        _root = std::filesystem::temp_directory_path() /
+                ("kestrine-exe-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
+        std::filesystem::create_directories(_root / "Scenes");
+    }
+    ~TempContent() {
+        std::error_code error;
+        std::filesystem::remove_all(_root, error);
+    }
+    void Write(const std::string& relative, const std::string& text) const { std::ofstream(_root / relative) << text; }
+    std::string Root() const { return _root.string(); }
+
+private:
+    std::filesystem::path _root;
+};
+
+int CountErrors(const std::string& text) {
+    int errors = 0;
+    for (size_t at = text.find("[error]"); at != std::string::npos; at = text.find("[error]", at + 1)) ++errors;
+    for (size_t at = text.find("kestrine: "); at != std::string::npos; at = text.find("kestrine: ", at + 1)) ++errors;
+    return errors;
+}
+
+} // namespace
+
+TEST(Executable, HeadlessRunOfTheStartSceneExitsCleanly) {
+    const Result result = RunKestrine("--headless --frames 30 --seed 7");
+    EXPECT_EQ(result.code, 0) << result.out;
+    EXPECT_NE(result.out.find("frames run: 30"), std::string::npos) << result.out;
+    EXPECT_NE(result.out.find("objects alive: "), std::string::npos) << result.out;
+}
+
+TEST(Executable, BadInputExitsWithCode2AndOneClearLine) {
+    TempContent content;
+    content.Write("Scenes/Broken.json", R"({"objects": [ {"name": )");
+    content.Write("Scenes/Wrong.json", R"([])");
+    struct Case {
+        std::string args;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"--bogus", "unknown flag --bogus"},
+        {"--headless --frames", "flag --frames needs a value"},
+        {"--headless --frames many", "needs a whole number"},
+        {"--headless --scene Scenes/DoesNotExist", "Scene \"Scenes/DoesNotExist\": not found"},
+        {"--headless --scene ../../etc/passwd", "'.' and '..' are not allowed"},
+        {"--headless --content " + content.Root() + " --scene Scenes/Broken", "malformed JSON"},
+        {"--headless --content " + content.Root() + " --scene Scenes/Wrong", "expected a JSON object"},
+        {"--headless --content " + content.Root() + "/nothing-here", "No content folder at"},
+    };
+    for (const Case& c : cases) {
+        const Result result = RunKestrine(c.args);
+        EXPECT_EQ(result.code, 2) << c.args << "\n" << result.out;
+        EXPECT_NE(result.out.find(c.message), std::string::npos) << c.args << "\n" << result.out;
+        EXPECT_EQ(CountErrors(result.out), 1) << c.args << "\n" << result.out;
+    }
+}
