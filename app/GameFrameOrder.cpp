@@ -6,6 +6,7 @@
 #include "core/config/SceneConfig.h"
 #include "core/data/PlayerService.h"
 #include "core/events/EventBus.h"
+#include "core/physics/EcsPhysicsEvents.h"
 #include "services/AnalyticsTracker.h"
 #include "ui/UIWindowsProvider.h"
 
@@ -85,6 +86,9 @@ EcsFrameOrder MakeGameFrameOrder() {
     EcsFrameOrder order;
     order.Frame.assign(std::begin(kFrame), std::end(kFrame));
     order.Physics.assign(std::begin(kPhysics), std::end(kPhysics));
+    // The physics bridge learns the game world before the groups are built
+    // and forgets it at teardown.
+    order.WorldListeners.push_back([](Host::Ecs::World* world) { EcsPhysicsEvents::EcsWorld = world; });
     // The ten offered objects, in their order; ItemsService and
     // TutorialController join with one line each when they exist.
     order.FrameOffers = {

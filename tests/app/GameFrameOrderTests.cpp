@@ -62,3 +62,15 @@ TEST(GameFrameOrder, BuiltGroupFollowsTheTable) {
     }
     EXPECT_GE(systems.GetCount(), 2); // at least dispatch and deletion
 }
+
+#include "core/physics/EcsPhysicsEvents.h"
+
+TEST(GameFrameOrder, PhysicsBridgeHearsTheWorldAndForgetsIt) {
+    Host::Ecs::World world;
+    for (const auto& listener : GameFrameOrder().WorldListeners)
+        listener(&world);
+    EXPECT_EQ(EcsPhysicsEvents::EcsWorld, &world);
+    for (const auto& listener : GameFrameOrder().WorldListeners)
+        listener(nullptr);
+    EXPECT_EQ(EcsPhysicsEvents::EcsWorld, nullptr);
+}
