@@ -105,10 +105,12 @@ bool Scene::RunsBefore(const Behaviour* a, const Behaviour* b) {
 
 // ---- batches ----
 
-Scene::BuildBatch::BuildBatch(Scene& scene) : _scene(scene) { ++_scene._batchDepth; }
+Scene::BuildBatch::BuildBatch(Scene& scene) : _scene(scene), _exceptions(std::uncaught_exceptions()) {
+    ++_scene._batchDepth;
+}
 
-Scene::BuildBatch::~BuildBatch() {
-    if (--_scene._batchDepth == 0) _scene.RunPendingAwakes();
+Scene::BuildBatch::~BuildBatch() noexcept(false) {
+    if (--_scene._batchDepth == 0 && std::uncaught_exceptions() == _exceptions) _scene.RunPendingAwakes();
 }
 
 void Scene::RunPendingAwakes() {
@@ -216,6 +218,7 @@ void Scene::RunStarts() {
 }
 
 void Scene::RunFixedUpdate() {
+    if (_batchDepth == 0) RunPendingAwakes();
     RunStarts();
     const std::vector<Behaviour*> list = _ordered;
     for (Behaviour* behaviour : list)
@@ -224,6 +227,7 @@ void Scene::RunFixedUpdate() {
 }
 
 void Scene::RunUpdate() {
+    if (_batchDepth == 0) RunPendingAwakes();
     RunStarts();
     const std::vector<Behaviour*> list = _ordered;
     for (Behaviour* behaviour : list)
@@ -232,6 +236,7 @@ void Scene::RunUpdate() {
 }
 
 void Scene::RunLateUpdate() {
+    if (_batchDepth == 0) RunPendingAwakes();
     RunStarts();
     const std::vector<Behaviour*> list = _ordered;
     for (Behaviour* behaviour : list)
@@ -251,11 +256,12 @@ void Scene::Destroy(SceneObject& object, double delaySeconds) {
     if (&object.GetScene() != this || object._pendingDestroy) return;
     const double at = _time.TimeSinceStart() + std::max(0.0, delaySeconds);
     const ObjectHandle handle = object.Handle();
-    for (PendingDestroy& pending : _pendingDestroy)
-        if (pending.object == handle) {
-            pending.atTime = std::min(pending.atTime, at);
-            return;
-        }
+    if (object._destroyQueued) { // asked again: the earlier time wins
+        for (PendingDestroy& pending : _pendingDestroy)
+            if (pending.object == handle) pending.atTime = std::min(pending.atTime, at);
+        return;
+    }
+    object._destroyQueued = true;
     _pendingDestroy.push_back(PendingDestroy{handle, at});
 }
 
@@ -278,14 +284,12 @@ void Scene::ProcessDestroyed() {
     const double now = _time.TimeSinceStart();
     for (int pass = 0; pass < 64; ++pass) {
         std::vector<ObjectHandle> due;
-        for (auto it = _pendingDestroy.begin(); it != _pendingDestroy.end();) {
-            if (it->atTime <= now) {
-                due.push_back(it->object);
-                it = _pendingDestroy.erase(it);
-            } else {
-                ++it;
-            }
+        std::vector<PendingDestroy> later;
+        for (const PendingDestroy& pending : _pendingDestroy) {
+            if (pending.atTime <= now) due.push_back(pending.object);
+            else later.push_back(pending);
         }
+        _pendingDestroy.swap(later);
         std::vector<ComponentHandle<Behaviour>> behaviours;
         behaviours.swap(_pendingBehaviourDestroy);
         if (due.empty() && behaviours.empty()) break;

@@ -85,12 +85,15 @@ public:
     class BuildBatch {
     public:
         explicit BuildBatch(Scene& scene);
-        ~BuildBatch();
+        // Closing the outermost batch runs the Awakes; not while an exception
+        // unwinds (the next frame stage runs them then).
+        ~BuildBatch() noexcept(false);
         BuildBatch(const BuildBatch&) = delete;
         BuildBatch& operator=(const BuildBatch&) = delete;
 
     private:
         Scene& _scene;
+        int _exceptions;
     };
 
     // Lookups.

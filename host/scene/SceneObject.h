@@ -125,6 +125,7 @@ private:
     bool _activeSelf = true;
     bool _template = false; // the root of a template
     bool _pendingDestroy = false;
+    bool _destroyQueued = false; // in the scene's pending list
 };
 
 // ---- templates ----
