@@ -16,6 +16,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <string>
+#include <unistd.h>
 
 using namespace Host;
 
@@ -65,7 +67,7 @@ TEST(ScreenshotTest, WritesThePictureOfTheScene) {
     stage.Install(engine);
     BuildCorner(engine.GetScene());
 
-    const std::string path = (std::filesystem::temp_directory_path() / "kestrine-screenshot-test.png").string();
+    const std::string path = (std::filesystem::temp_directory_path() / ("kestrine-screenshot-" + std::to_string(::getpid()) + ".png")).string();
     std::filesystem::remove(path);
     Desktop::Options options;
     options.screenshotPath = path;

@@ -11,13 +11,15 @@
 
 #include <filesystem>
 #include <fstream>
+#include <string>
+#include <unistd.h>
 
 using namespace Host;
 
 namespace {
 
 TEST(RegisterRenderTest, SceneContentSetsTheRenderBehaviours) {
-    const auto dir = std::filesystem::temp_directory_path() / "kestrine-render-content";
+    const auto dir = std::filesystem::temp_directory_path() / ("kestrine-render-content-" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir / "Scenes");
     std::ofstream(dir / "Scenes" / "Corner.json") << R"({ "objects": [
         { "name": "Tower", "behaviours": [ { "type": "MeshRenderer", "fields": {
