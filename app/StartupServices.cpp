@@ -15,6 +15,7 @@
 #include "host/content/Resources.h"
 #include "host/ecs/World.h"
 #include "host/log/Log.h"
+#include "host/physics/PhysicsScene.h"
 #include "host/scene/Engine.h"
 #include "host/scene/SceneObject.h"
 #include "services/AnalyticsTracker.h"
@@ -48,18 +49,6 @@ void CreateRestrictionsProcessor(StartupContext& context) {
         [] { return std::make_shared<PlayerLevelRestriction::Processor>(*ServiceLocator::Get<PlayerService>()); },
     });
     Register(context, std::move(processor));
-}
-
-// Hands the window the shown-callback when its parameters can carry one;
-// false when they cannot yet (the caller then counts it shown at once).
-template <class Parameters>
-bool SetShownAction(Parameters& parameters, std::function<void()> onShown) {
-    if constexpr (requires { parameters.WindowShownAction = onShown; }) {
-        parameters.WindowShownAction = std::move(onShown);
-        return true;
-    } else {
-        return false;
-    }
 }
 
 UIWindowsProvider* WindowsProvider(StartupContext& context) {
@@ -110,11 +99,8 @@ StartupSequence MakeStartupSequence(Host::Engine& engine, Host::Resources& resou
     sequence.showTransitionWindow = [](StartupContext& c, std::function<void()> onShown) {
         UIWindowsProvider* provider = WindowsProvider(c);
         if (!provider) return false;
-        auto parameters = std::make_shared<TransitionScreenUIWindow::TransitionScreenUIWindowParameters>();
-        const bool tellsShown = SetShownAction(*parameters, onShown);
-        if (!provider->ShowWindowSafe<TransitionScreenUIWindow>(false, parameters)) return false;
-        if (!tellsShown) onShown();
-        return true;
+        auto parameters = std::make_shared<TransitionScreenUIWindow::TransitionScreenUIWindowParameters>(std::move(onShown));
+        return provider->ShowWindowSafe<TransitionScreenUIWindow>(false, parameters) != nullptr;
     };
     sequence.showGameplayWindow = [](StartupContext& c) {
         if (UIWindowsProvider* provider = WindowsProvider(c)) provider->ShowWindowSafe<GamePlayUIWindow>(true);
@@ -123,6 +109,8 @@ StartupSequence MakeStartupSequence(Host::Engine& engine, Host::Resources& resou
         EcsFrameOrder order = GameFrameOrder();
         Host::Time& time = engine.GetTime();
         order.FrameOffers.push_back([&time](Host::Ecs::Systems& systems) { systems.Inject(time); });
+        if (Host::PhysicsScene* physics = Host::PhysicsScene::Find(engine.GetScene()))
+            order.FrameOffers.push_back([physics](Host::Ecs::Systems& systems) { systems.Inject(*physics); });
         if (c.resources) InstallSpawnProbe(engine, *c.resources, order);
         order.AfterStartUp.push_back([] {
             AnalyticsTracker* tracker = nullptr;
