@@ -11,9 +11,12 @@
 #include "host/app/AppRun.h"
 #include "host/desktop/DesktopComposition.h"
 #include "host/kit/Ombrix.h"
+#include "host/physics/PhysicsScene.h"
+#include "host/physics/RegisterPhysics.h"
 #include "host/prefs/Prefs.h"
 #include "host/ui/RegisterUIToolkit.h"
 #include "ui/RegisterUI.h"
+#include "voxels/RegisterVoxels.h"
 
 #include <memory>
 #include <optional>
@@ -21,6 +24,7 @@
 namespace {
 
 struct GameParts {
+    std::unique_ptr<Host::PhysicsScene> physics; // steps every frame of the run
     Kestrine::EcsSystemsRegistry systems;
     std::optional<Kestrine::StartupSequence> sequence;
 };
@@ -44,10 +48,15 @@ Host::AppComposition GameComposition(std::shared_ptr<GameParts> parts) {
         app.engine.AddStage(Host::FramePhase::Input, "PublisherKit",
                             [](Host::Engine& e) { Host::Ombrix::Shared().Tick(e.GetTime().UnscaledDeltaTime()); });
 
+        parts->physics = std::make_unique<Host::PhysicsScene>(app.engine);
+        Host::RegisterPhysics(app.behaviours);
+        Host::InstallPhysicsContent(*parts->physics, app.resources);
         Kestrine::RegisterCoreBehaviours(app.behaviours);
         Kestrine::RegisterCamera(app.behaviours);
         Host::RegisterUIToolkit(app.behaviours);
         Kestrine::RegisterUI(app.behaviours);
+        VoxelEngine::RegisterVoxels(app.behaviours, app.resources);
+        VoxelEngine::AddVoxelsSummary(app.engine);
         Kestrine::RegisterGameSystems(parts->systems);
         Kestrine::RegisterPlayerDataClasses();
         parts->sequence.emplace(Kestrine::MakeStartupSequence(app.engine, app.resources, parts->systems));

@@ -2,9 +2,13 @@
 
 #include "host/content/BehaviourRegistry.h"
 #include "host/content/Resources.h"
+#include "host/scene/Engine.h"
 #include "voxels/VoxelAssets.h"
 #include "voxels/VoxelEngineConfig.h"
 #include "voxels/VoxelsContainer.h"
+
+#include <string>
+#include <vector>
 
 namespace VoxelEngine {
 
@@ -14,6 +18,19 @@ void RegisterVoxels(Host::BehaviourRegistry& registry, Host::Resources& resource
     VoxelAssets::SetReader([content](std::string_view path) { return content->ReadFile(path); });
     VoxelEngineConfig::SetLoader([content](std::string_view path) {
         return content->LoadConfig<VoxelEngineConfigData>(path);
+    });
+}
+
+void AddVoxelsSummary(Host::Engine& engine) {
+    engine.AddSummaryProvider([&engine](std::vector<std::string>& lines) {
+        int meshed = 0, all = 0;
+        for (VoxelsContainer* container : engine.GetScene().FindAll<VoxelsContainer>(true)) {
+            ++all;
+            const auto& mesh = container->DynamicMesh();
+            if (mesh && !mesh->indices.empty())
+                ++meshed;
+        }
+        lines.push_back("voxel objects: " + std::to_string(meshed) + " meshed of " + std::to_string(all));
     });
 }
 

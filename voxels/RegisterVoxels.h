@@ -4,11 +4,16 @@
 
 namespace Host {
 class BehaviourRegistry;
+class Engine;
 class Resources;
 } // namespace Host
 
 namespace VoxelEngine {
 
 void RegisterVoxels(Host::BehaviourRegistry& registry, Host::Resources& resources);
+
+// The run summary's line "voxel objects: N meshed" (of M), counted when the
+// summary is printed.
+void AddVoxelsSummary(Host::Engine& engine);
 
 } // namespace VoxelEngine
