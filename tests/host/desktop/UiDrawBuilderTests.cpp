@@ -1,4 +1,6 @@
 #include "host/desktop/UiDrawBuilder.h"
+#include "host/scene/Engine.h"
+#include "host/scene/SceneObject.h"
 
 #include <gtest/gtest.h>
 
@@ -85,6 +87,33 @@ TEST(UiDrawBuilderTest, ScreenItemsFlipToTopDownRowsAndTextKeepsItsStyle) {
     EXPECT_EQ(t.runs[0].color, Color(1, 1, 1, 0.5f));
     EXPECT_EQ(t.runs[1].color, Color(1, 0, 0, 0.5f));
     EXPECT_FLOAT_EQ(t.runs[1].sizeScale, 2.0f);
+}
+
+TEST(UiDrawBuilderTest, WorldCanvasItemsFollowTheirCanvasObject) {
+    Engine engine;
+    SceneObject& canvas = engine.GetScene().CreateObject("Sign");
+    canvas.GetTransform().SetPosition({10, 2, 5});
+    canvas.GetTransform().SetLocalScale({0.01f, 0.01f, 0.01f});
+    UIDrawItem item;
+    item.worldSpace = true;
+    item.canvas = canvas.Handle();
+    item.screenRect = {-50, -20, 100, 40}; // canvas units, y up
+    UIDrawItem orphan = item;
+    orphan.canvas = {};
+
+    DrawList list;
+    AppendUi({item, orphan}, 300, 200, list);
+    ASSERT_EQ(list.ui.size(), 1u); // no canvas object: nothing to place it by
+    const UiDraw& d = list.ui[0];
+    EXPECT_TRUE(d.worldSpace);
+    // The box's top-left corner lands at the canvas's upper-left in the world.
+    const Vector4 topLeft = d.transform * Vector4(d.rect.min, 0.0f, 1.0f);
+    EXPECT_NEAR(topLeft.x, 9.5f, 1e-4f);
+    EXPECT_NEAR(topLeft.y, 2.2f, 1e-4f);
+    EXPECT_NEAR(topLeft.z, 5.0f, 1e-4f);
+    const Vector4 bottomRight = d.transform * Vector4(d.rect.max, 0.0f, 1.0f);
+    EXPECT_NEAR(bottomRight.x, 10.5f, 1e-4f);
+    EXPECT_NEAR(bottomRight.y, 1.8f, 1e-4f);
 }
 
 } // namespace
