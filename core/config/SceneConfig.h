@@ -3,15 +3,16 @@
 #pragma once
 
 #include "core/ServiceLocator.h"
+#include "core/spawn/PrefabFactory.h"
 #include "host/scene/Behaviour.h"
 
 namespace Kestrine {
 
 class SceneConfig : public Host::Behaviour, public IInitializableService {
 public:
-    // The scene's template spawner, skid-mark renderer and sound controller;
-    // typed as behaviours until their classes exist.
-    Host::ComponentHandle<Host::Behaviour> prefabFactory;
+    Host::ComponentHandle<PrefabFactory> prefabFactory;
+    // The skid-mark renderer and the sound controller, typed as behaviours
+    // until their classes exist.
     Host::ComponentHandle<Host::Behaviour> skidmarks;
     Host::ComponentHandle<Host::Behaviour> soundController;
 
@@ -27,8 +28,8 @@ public:
         : Host::Behaviour(other), prefabFactory(other.prefabFactory), skidmarks(other.skidmarks),
           soundController(other.soundController) {}
 
-    // Hands the spawner the entity world, once the spawner is a known class.
-    void Initialize() override {}
+    // Hands the spawner the entity world.
+    void Initialize() override;
 };
 
 } // namespace Kestrine
