@@ -47,12 +47,16 @@ enum class ClothesCategory : int { Head = 0, Body = 1, Legs = 2 };
 
 struct ClothesConfig {
     ClothesCategory category = ClothesCategory::Head;
+    int requiredLevel = 0;
+    int price = 0;
     SpriteRef sprite;
     std::string title;
 
     template <class V>
     void Fields(V& v) {
         v("category", category);
+        v("requiredLevel", requiredLevel);
+        v("price", price);
         v("sprite", sprite);
         v("title", title);
     }
