@@ -1,0 +1,53 @@
+#include "characters/RegisterCharacters.h"
+#include "characters/movement/MovementComps.h"
+#include "core/RegisterCore.h"
+#include "host/anim/Animator.h"
+#include "host/anim/RegisterAnim.h"
+#include "host/content/Resources.h"
+#include "host/input/InputAction.h"
+#include "host/input/ScriptedInput.h"
+#include "host/log/Log.h"
+#include "host/nav/NavMeshSurface.h"
+#include "host/nav/RegisterNav.h"
+#include "host/scene/Engine.h"
+
+#include <gtest/gtest.h>
+
+using namespace Kestrine;
+
+namespace {
+
+// The demo's characters, streets and controls load without a warning, and
+// the baked street mesh is the bake of the streets as they are now.
+TEST(CharacterContentTest, DemoContentLoadsCleanly) {
+    Host::Engine engine;
+    Host::BehaviourRegistry registry;
+    RegisterCoreBehaviours(registry);
+    Host::RegisterNav(registry);
+    Host::RegisterAnim(registry);
+    RegisterCharacterBehaviours(registry);
+    Host::Resources resources(engine.GetScene(), Host::ContentRoot(KESTRINE_CONTENT_DIR), registry);
+    Host::AnimationModule& animation = Host::AnimationModule::Install(engine.GetScene(), resources.Root());
+
+    Host::LogCapture log;
+    for (const char* path : {"Characters/Player", "Characters/StreetLife"}) EXPECT_TRUE(resources.LoadTemplate(path).IsAlive()) << path;
+    for (const char* path : {"Animation/Player", "Animation/Pedestrian"}) EXPECT_NE(animation.LoadController(path), nullptr) << path;
+    Host::InputActionAsset controls;
+    std::string error;
+    auto text = resources.ReadFile("Input/Controls.json");
+    ASSERT_TRUE(text.has_value());
+    EXPECT_TRUE(Host::InputActionAsset::FromJson(*text, controls, error)) << error;
+    Host::ScriptedInput script;
+    EXPECT_TRUE(script.LoadFile(std::string(KESTRINE_CONTENT_DIR) + "/Input/WalkDownTheStreet.txt", error)) << error;
+
+    Host::SceneObject& life = engine.GetScene().Instantiate(*resources.LoadTemplate("Characters/StreetLife"));
+    auto* surface = life.GetBehaviourInChildren<Host::NavMeshSurface>(true);
+    ASSERT_NE(surface, nullptr);
+    ASSERT_TRUE(surface->Load(resources.Root()));
+    EXPECT_FALSE(surface->WasRebaked()) << "run navbake: content/Nav/DemoCity.nav is stale";
+    EXPECT_EQ(life.GetBehavioursInChildren<PatrolLink>(true).size(), 3u);
+    EXPECT_EQ(life.GetBehavioursInChildren<WayPointLink>(true).size(), 6u);
+    EXPECT_EQ(log.Count(Host::LogLevel::Warning) + log.Count(Host::LogLevel::Error), 0) << log.Text();
+}
+
+} // namespace
