@@ -1,5 +1,6 @@
 #include "app/GameFrameOrder.h"
 
+#include "characters/RegisterCharacters.h"
 #include "core/RegisterCore.h"
 #include "core/camera/CameraRig.h"
 #include "core/config/GameConfig.h"
@@ -123,6 +124,7 @@ const EcsFrameOrder& GameFrameOrder() {
 
 void RegisterGameSystems(EcsSystemsRegistry& registry) {
     RegisterCoreSystems(registry);
+    RegisterCharacterSystems(registry);
 }
 
 } // namespace Kestrine

@@ -3,6 +3,7 @@
 #include "app/GameFrameOrder.h"
 #include "app/SpawnProbe.h"
 #include "app/GameSystemsHost.h"
+#include "characters/CharacterHost.h"
 #include "core/ServiceLocator.h"
 #include "core/config/GameConfig.h"
 #include "core/config/SceneConfig.h"
@@ -112,6 +113,7 @@ StartupSequence MakeStartupSequence(Host::Engine& engine, Host::Resources& resou
         if (Host::PhysicsScene* physics = Host::PhysicsScene::Find(engine.GetScene()))
             order.FrameOffers.push_back([physics](Host::Ecs::Systems& systems) { systems.Inject(*physics); });
         if (c.resources) InstallSpawnProbe(engine, *c.resources, order);
+        if (c.resources) OfferCharacterObjects(order, engine, *c.resources);
         order.AfterStartUp.push_back([] {
             AnalyticsTracker* tracker = nullptr;
             if (ServiceLocator::TryGet(tracker)) tracker->TrackApplicationLoad();

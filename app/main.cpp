@@ -4,13 +4,17 @@
 // services, systems, the publisher's kit) is the composition below.
 #include "app/GameFrameOrder.h"
 #include "app/StartupServices.h"
+#include "characters/CharacterHost.h"
+#include "characters/RegisterCharacters.h"
 #include "core/EcsSystemsRegistry.h"
 #include "core/RegisterCore.h"
 #include "core/camera/RegisterCamera.h"
 #include "core/startup/EnterPoint.h"
+#include "host/anim/RegisterAnim.h"
 #include "host/app/AppRun.h"
 #include "host/desktop/DesktopComposition.h"
 #include "host/kit/Ombrix.h"
+#include "host/nav/RegisterNav.h"
 #include "host/physics/PhysicsScene.h"
 #include "host/physics/RegisterPhysics.h"
 #include "host/prefs/Prefs.h"
@@ -36,6 +40,7 @@ Host::AppComposition GameComposition(std::shared_ptr<GameParts> parts) {
         {"--kit-init-delay", true, "seconds until the publisher's kit reports it is initialised", true},
         {"--kit-never-init", false, "the publisher's kit never initialises"},
         {"--remote-config", true, "file of remote settings"},
+        {"--input-script", true, "timed stick values, taps and keys for a headless run (host/input/ScriptedInput.h)"},
     };
     composition.compose = [parts](Host::AppContext& app) {
         const Host::AppOptions& options = app.options;
@@ -52,6 +57,10 @@ Host::AppComposition GameComposition(std::shared_ptr<GameParts> parts) {
         Host::RegisterPhysics(app.behaviours);
         Host::InstallPhysicsContent(*parts->physics, app.resources);
         Kestrine::RegisterCoreBehaviours(app.behaviours);
+        Host::RegisterNav(app.behaviours);
+        Host::RegisterAnim(app.behaviours);
+        Kestrine::RegisterCharacterBehaviours(app.behaviours);
+        if (!Kestrine::InstallCharacterHost(app.engine, app.resources, options.Value("--input-script"))) return false;
         Kestrine::RegisterCamera(app.behaviours);
         Host::RegisterUIToolkit(app.behaviours);
         Kestrine::RegisterUI(app.behaviours);

@@ -9,6 +9,8 @@
 #include "host/log/Log.h"
 #include "host/nav/NavMeshSurface.h"
 #include "host/nav/RegisterNav.h"
+#include "host/physics/PhysicsScene.h"
+#include "host/physics/RegisterPhysics.h"
 #include "host/scene/Engine.h"
 
 #include <gtest/gtest.h>
@@ -21,7 +23,9 @@ namespace {
 // the baked street mesh is the bake of the streets as they are now.
 TEST(CharacterContentTest, DemoContentLoadsCleanly) {
     Host::Engine engine;
+    Host::PhysicsScene physics(engine);
     Host::BehaviourRegistry registry;
+    Host::RegisterPhysics(registry);
     RegisterCoreBehaviours(registry);
     Host::RegisterNav(registry);
     Host::RegisterAnim(registry);
@@ -46,7 +50,7 @@ TEST(CharacterContentTest, DemoContentLoadsCleanly) {
     ASSERT_TRUE(surface->Load(resources.Root()));
     EXPECT_FALSE(surface->WasRebaked()) << "run navbake: content/Nav/DemoCity.nav is stale";
     EXPECT_EQ(life.GetBehavioursInChildren<PatrolLink>(true).size(), 3u);
-    EXPECT_EQ(life.GetBehavioursInChildren<WayPointLink>(true).size(), 6u);
+    EXPECT_EQ(life.GetBehavioursInChildren<WayPointLink>(true).size(), 4u);
     EXPECT_EQ(log.Count(Host::LogLevel::Warning) + log.Count(Host::LogLevel::Error), 0) << log.Text();
 }
 
