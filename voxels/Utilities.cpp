@@ -17,7 +17,7 @@ std::shared_ptr<Host::Mesh> Utilities::GenerateMesh(const NativeArray3d<int>& gr
     if (!HasCells(grid))
         mesh->Clear();
     else
-        GenerateVoxelMesh(grid.SizeX, grid.SizeY, grid.SizeZ, grid.NativeArray.Data(), *mesh);
+        GenerateVoxelMesh(grid.SizeX, grid.SizeY, grid.SizeZ, grid.NativeArray.Data(), *mesh, true);
     RecalculateNormals(*mesh);
     mesh->RecalculateBounds();
     return mesh;
@@ -30,7 +30,7 @@ std::shared_ptr<Host::Mesh> Utilities::GenerateOptimizedMesh(const NativeArray3d
     if (!HasCells(grid))
         mesh->Clear();
     else
-        GenerateOptimizedVoxelMesh(grid.SizeX, grid.SizeY, grid.SizeZ, grid.NativeArray.Data(), *mesh);
+        GenerateOptimizedVoxelMesh(grid.SizeX, grid.SizeY, grid.SizeZ, grid.NativeArray.Data(), *mesh, true);
     mesh->RecalculateBounds();
     return mesh;
 }

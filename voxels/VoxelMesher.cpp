@@ -14,77 +14,6 @@ namespace {
 
 using Host::Vector3;
 
-struct Grid {
-    int* cells;
-    int sizeX, sizeY, sizeZ;
-    int strideY, strideZ;
-};
-
-// Cells along one axis from the start cell that the face's quad may take:
-// solid, the face still open, and the start cell's colour.
-inline bool CanMerge(int cell, int start, int bit) {
-    const auto c = static_cast<uint32_t>(cell);
-    return (c != 0) & ((c & uint32_t(bit)) == 0) & (((c ^ static_cast<uint32_t>(start)) >> 8) == 0);
-}
-
-// Whether all of count cells from row (contiguous) may join the quad.
-inline bool RunMerges(const int* row, int count, int startCell, int bit) {
-    int i = 0;
-#if defined(__SSE2__)
-    const __m128i start = _mm_set1_epi32(startCell), faceBit = _mm_set1_epi32(bit),
-                  colourBits = _mm_set1_epi32(~0xFF), zero = _mm_setzero_si128();
-    for (; i + 4 <= count; i += 4) {
-        const __m128i cells = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + i));
-        const __m128i sameColour = _mm_cmpeq_epi32(_mm_and_si128(_mm_xor_si128(cells, start), colourBits), zero);
-        const __m128i open = _mm_cmpeq_epi32(_mm_and_si128(cells, faceBit), zero);
-        const __m128i empty = _mm_cmpeq_epi32(cells, zero);
-        if (_mm_movemask_epi8(_mm_andnot_si128(empty, _mm_and_si128(sameColour, open))) != 0xFFFF)
-            return false;
-    }
-#endif
-    for (; i < count; ++i)
-        if (!CanMerge(row[i], startCell, bit))
-            return false;
-    return true;
-}
-
-inline bool StridedRunMerges(const int* row, int count, int stride, int startCell, int bit) {
-    for (int i = 0; i < count; ++i)
-        if (!CanMerge(row[i * stride], startCell, bit))
-            return false;
-    return true;
-}
-
-// Greedy rectangle from cell index `start` along axis A (stride, room) and
-// then axis B; marks the face bit on every cell it takes. The height is the
-// first row along B where any cell of the width fails, the same as the
-// shortest column.
-inline void MergeRect(const Grid& g, int start, int bit, int strideA, int roomA, int strideB, int roomB, int& width,
-                      int& height) {
-    int* cells = g.cells;
-    const int startCell = cells[start];
-    int w = 1;
-    while (w < roomA && CanMerge(cells[start + w * strideA], startCell, bit))
-        ++w;
-    int h = 1;
-    for (; h < roomB; ++h) {
-        const int* row = cells + start + h * strideB;
-        if (!(strideA == 1 ? RunMerges(row, w, startCell, bit) : StridedRunMerges(row, w, strideA, startCell, bit)))
-            break;
-    }
-    if (strideA <= strideB) {
-        for (int j = 0; j < h; ++j)
-            for (int i = 0; i < w; ++i)
-                cells[start + i * strideA + j * strideB] |= bit;
-    } else {
-        for (int i = 0; i < w; ++i)
-            for (int j = 0; j < h; ++j)
-                cells[start + i * strideA + j * strideB] |= bit;
-    }
-    width = w;
-    height = h;
-}
-
 inline Host::Color CellColor(int cell) {
     Color32 c = Utilities::VoxelColor(cell);
     return {c.r / 255.0f, c.g / 255.0f, c.b / 255.0f, 1.0f};
@@ -288,141 +217,330 @@ private:
     int _keptWidth = -1, _keptHeight = -1;
 };
 
-// Which cells of one row along z are solid, 64 per word: the scan reads
-// neighbours from these instead of the cells, and skips empty space and
-// buried cells (all six neighbours solid) a word at a time.
-struct SolidMasks {
-    int words; // per row
-    int sizeX, sizeY;
-    std::vector<uint64_t> bits; // rows of (sizeX + 2) x (sizeY + 2), a zero border all round
+// Bit rows of the grid, 64 cells per word, in two orientations: rows along
+// x (one per y, z) and rows along z (one per x, y, with a zero border of
+// rows all round, so neighbours beyond the edge read as empty). A quad's
+// merge and marks then cost a few word operations per row, not one per
+// cell. A merge only ever takes cells the scan has not reached yet, whose
+// face bits are exactly those earlier merges set; so each face keeps its
+// marks in bit rows of its own instead of in the cells.
+struct BitRows {
+    int sx, sy, sz;
+    int wx, wz;          // words per row along x, along z
+    size_t xRows, zRows; // words of one array in each orientation
+    std::vector<uint64_t> store;
+    bool uniform = true; // every solid cell has the same colour
 
-    // Also clears bits 0-5 of every cell: for a solid cell that is the
-    // scratch reset, an empty one stays 0, and a cell holding only flag bits
-    // becomes empty.
-    SolidMasks(int sx, int sy, int sz, int* cells)
-        : words((sz + 63) / 64), sizeX(sx), sizeY(sy), bits(size_t(sx + 2) * (sy + 2) * words, 0) {
+    uint64_t* solidX = nullptr;
+    uint64_t* solidZ = nullptr;
+    uint64_t* merged[6] = {}; // per face (slot = bit index of the face): cells a quad already covers
+    // Solid, and of the colour of the solid cell before it along x, y or z;
+    // the solid rows themselves when the grid has one colour.
+    const uint64_t *sameXx = nullptr, *sameXy = nullptr, *sameXz = nullptr, *sameZz = nullptr, *sameZy = nullptr;
+
+    static int Slot(int face) { return __builtin_ctz(unsigned(face)); }
+    size_t XRow(int y, int z) const { return (size_t(y) + size_t(sy) * z) * wx; }
+    size_t ZRow(int x, int y) const { return (size_t(x + 1) + size_t(sx + 2) * (y + 1)) * wz; }
+
+    BitRows(int sizeX, int sizeY, int sizeZ, const int* cells)
+        : sx(sizeX), sy(sizeY), sz(sizeZ), wx((sizeX + 63) / 64), wz((sizeZ + 63) / 64),
+          xRows(size_t(sizeY) * sizeZ * wx), zRows(size_t(sizeX + 2) * (sizeY + 2) * wz) {
+        store.assign(5 * xRows + 3 * zRows, 0);
+        Point();
+        BuildSolid(cells);
+        if (!uniform)
+            BuildSameColour(cells);
+        else
+            sameXx = sameXy = sameXz = solidX, sameZz = sameZy = solidZ;
+    }
+
+private:
+    void Point() {
+        solidX = store.data();
+        merged[Slot(MeshFace::NegY)] = solidX + xRows;
+        merged[Slot(MeshFace::PosY)] = solidX + 2 * xRows;
+        merged[Slot(MeshFace::NegZ)] = solidX + 3 * xRows;
+        merged[Slot(MeshFace::PosZ)] = solidX + 4 * xRows;
+        solidZ = solidX + 5 * xRows;
+        merged[Slot(MeshFace::NegX)] = solidZ + zRows;
+        merged[Slot(MeshFace::PosX)] = solidZ + 2 * zRows;
+    }
+
+    // The solid bits (a cell holding only flag bits is empty), and whether
+    // all solid cells share bits 8-31.
+    void BuildSolid(const int* cells) {
+        uint32_t colourAnd = ~0u, colourOr = 0;
         for (int z = 0; z < sz; ++z) {
-            const int shift = z & 63;
+            const uint64_t zBit = uint64_t{1} << (z & 63);
             for (int y = 0; y < sy; ++y) {
-                int* __restrict row = cells + size_t(sx) * (y + size_t(sy) * z);
-                uint64_t* __restrict word = bits.data() + (size_t(1) + size_t(sx + 2) * (y + 1)) * words + (z >> 6);
-                if (words == 1) {
-                    int x = 0;
+                const int* row = cells + size_t(sx) * (y + size_t(sy) * z);
+                uint64_t* __restrict xWords = solidX + XRow(y, z);
+                uint64_t* __restrict zWords = solidZ + ZRow(0, y) + (z >> 6);
+                int x = 0;
 #if defined(__SSE2__)
+                if (wz == 1) {
                     const __m128i flags = _mm_set1_epi32(~MeshFace::All), zero = _mm_setzero_si128();
-                    const __m128i bit = _mm_set1_epi64x(static_cast<long long>(uint64_t{1} << shift));
+                    const __m128i bit = _mm_set1_epi64x(static_cast<long long>(zBit));
+                    __m128i andAcc = _mm_set1_epi32(-1), orAcc = zero;
                     for (; x + 4 <= sx; x += 4) {
-                        __m128i c = _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(row + x)), flags);
-                        _mm_storeu_si128(reinterpret_cast<__m128i*>(row + x), c);
-                        const __m128i solid = _mm_andnot_si128(_mm_cmpeq_epi32(c, zero), _mm_set1_epi32(-1));
-                        auto* out = reinterpret_cast<__m128i*>(word + x);
-                        _mm_storeu_si128(out, _mm_or_si128(_mm_loadu_si128(out), _mm_and_si128(_mm_unpacklo_epi32(solid, solid), bit)));
-                        _mm_storeu_si128(out + 1, _mm_or_si128(_mm_loadu_si128(out + 1), _mm_and_si128(_mm_unpackhi_epi32(solid, solid), bit)));
+                        const __m128i c = _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(row + x)), flags);
+                        const __m128i empty = _mm_cmpeq_epi32(c, zero);
+                        andAcc = _mm_and_si128(andAcc, _mm_or_si128(c, empty));
+                        orAcc = _mm_or_si128(orAcc, c);
+                        const int solid = ~_mm_movemask_ps(_mm_castsi128_ps(empty)) & 0xF;
+                        xWords[x >> 6] |= uint64_t(solid) << (x & 63);
+                        const __m128i lanes = _mm_andnot_si128(empty, _mm_set1_epi32(-1));
+                        auto* out = reinterpret_cast<__m128i*>(zWords + x);
+                        _mm_storeu_si128(out, _mm_or_si128(_mm_loadu_si128(out), _mm_and_si128(_mm_unpacklo_epi32(lanes, lanes), bit)));
+                        _mm_storeu_si128(out + 1, _mm_or_si128(_mm_loadu_si128(out + 1), _mm_and_si128(_mm_unpackhi_epi32(lanes, lanes), bit)));
                     }
+                    alignas(16) uint32_t acc[8];
+                    _mm_store_si128(reinterpret_cast<__m128i*>(acc), andAcc);
+                    _mm_store_si128(reinterpret_cast<__m128i*>(acc + 4), orAcc);
+                    colourAnd &= acc[0] & acc[1] & acc[2] & acc[3];
+                    colourOr |= acc[4] | acc[5] | acc[6] | acc[7];
+                }
 #endif
-                    for (; x < sx; ++x) {
-                        const int cell = row[x] & ~MeshFace::All;
-                        row[x] = cell;
-                        word[x] |= uint64_t(cell != 0) << shift;
-                    }
-                } else {
-                    for (int x = 0; x < sx; ++x) {
-                        const int cell = row[x] & ~MeshFace::All;
-                        row[x] = cell;
-                        word[size_t(x) * words] |= uint64_t(cell != 0) << shift;
-                    }
+                for (; x < sx; ++x) {
+                    const auto cell = static_cast<uint32_t>(row[x] & ~MeshFace::All);
+                    if (!cell)
+                        continue;
+                    colourAnd &= cell;
+                    colourOr |= cell;
+                    xWords[x >> 6] |= uint64_t{1} << (x & 63);
+                    zWords[size_t(x) * wz] |= zBit;
                 }
             }
         }
+        uniform = colourOr == 0 || ((colourAnd ^ colourOr) & ~0xFFu) == 0;
     }
-    // -1 and size are the zero border: outside the grid.
-    const uint64_t* Row(int x, int y) const { return bits.data() + (size_t(x + 1) + size_t(sizeX + 2) * (y + 1)) * words; }
+
+    void BuildSameColour(const int* cells) {
+        const size_t first = store.size();
+        store.resize(first + 3 * xRows + 2 * zRows, 0);
+        Point(); // the store has moved
+        uint64_t* xx = store.data() + first;
+        uint64_t* xy = xx + xRows;
+        uint64_t* xz = xy + xRows;
+        uint64_t* zz = xz + xRows;
+        uint64_t* zy = zz + zRows;
+        // Equal keys: both solid with the same colour (or both empty).
+        auto key = [](int cell) { return (cell & ~MeshFace::All) ? uint32_t(cell) | 0xFFu : 0u; };
+        const size_t strideY = size_t(sx), strideZ = size_t(sx) * sy;
+        for (int z = 0; z < sz; ++z)
+            for (int y = 0; y < sy; ++y)
+                for (int x = 0; x < sx; ++x) {
+                    const size_t index = x + strideY * y + strideZ * z;
+                    const uint32_t k = key(cells[index]);
+                    if (!k)
+                        continue;
+                    const uint64_t xBit = uint64_t{1} << (x & 63), zBit = uint64_t{1} << (z & 63);
+                    const size_t xWord = XRow(y, z) + (x >> 6), zWord = ZRow(x, y) + (z >> 6);
+                    if (x > 0 && key(cells[index - 1]) == k)
+                        xx[xWord] |= xBit;
+                    if (y > 0 && key(cells[index - strideY]) == k) {
+                        xy[xWord] |= xBit;
+                        zy[zWord] |= zBit;
+                    }
+                    if (z > 0 && key(cells[index - strideZ]) == k) {
+                        xz[xWord] |= xBit;
+                        zz[zWord] |= zBit;
+                    }
+                }
+        sameXx = xx, sameXy = xy, sameXz = xz, sameZz = zz, sameZy = zy;
+    }
 };
 
-inline bool Bit(const uint64_t* row, int z) { return (row[z >> 6] >> (z & 63)) & 1; }
+inline bool TestBit(const uint64_t* row, int i) { return (row[i >> 6] >> (i & 63)) & 1; }
+
+// Calls f(word, mask) for the words of bits [from, from + count) while it returns true.
+template <class F>
+inline bool ForRange(int from, int count, F&& f) {
+    const int last = from + count - 1;
+    for (int w = from >> 6; w <= (last >> 6); ++w) {
+        const int lo = w == (from >> 6) ? (from & 63) : 0, hi = w == (last >> 6) ? (last & 63) : 63;
+        const uint64_t mask = (hi == 63 ? ~uint64_t{0} : (uint64_t{1} << (hi + 1)) - 1) & ~((uint64_t{1} << lo) - 1);
+        if (!f(w, mask))
+            return false;
+    }
+    return true;
+}
+
+// One face's view of the bit rows: rows along the quad's first axis, the
+// next row along its second axis rowStride words on.
+struct FacePlane {
+    const uint64_t* solid;
+    const uint64_t* sameA; // colour as the cell before along the first axis
+    const uint64_t* sameB; // ... along the second axis
+    uint64_t* covered;
+    int words;
+    size_t rowStride;
+};
+
+// The greedy rectangle from cell a0 of the row at word offset `row`: its
+// width along the row, then the rows that hold all of that width; every
+// cell solid, not covered yet and of the start cell's colour. Marks it.
+inline void MergeRect(const FacePlane& p, size_t row, int a0, int roomB, int& width, int& height) {
+    int end = p.words * 64;
+    for (int word = (a0 + 1) >> 6; word < p.words; ++word) {
+        uint64_t open = p.solid[row + word] & ~p.covered[row + word] & p.sameA[row + word];
+        if (word == (a0 + 1) >> 6)
+            open |= (uint64_t{1} << ((a0 + 1) & 63)) - 1; // the cells up to the start
+        if (~open) {
+            end = word * 64 + __builtin_ctzll(~open);
+            break;
+        }
+    }
+    const int w = end - a0;
+    const int firstWord = a0 >> 6;
+    const uint64_t firstBit = uint64_t{1} << (a0 & 63);
+    int h = 1;
+    for (size_t r = row + p.rowStride; h < roomB; ++h, r += p.rowStride) {
+        // The row's first cell matches the start cell's column, the others their row.
+        if (!TestBit(p.sameB + r, a0))
+            break;
+        const bool fits = ForRange(a0, w, [&](int word, uint64_t mask) {
+            const uint64_t colour = p.sameA[r + word] | (word == firstWord ? firstBit : 0);
+            return (p.solid[r + word] & ~p.covered[r + word] & colour & mask) == mask;
+        });
+        if (!fits)
+            break;
+    }
+    for (int j = 0; j < h; ++j) {
+        uint64_t* covered = p.covered + row + j * p.rowStride;
+        ForRange(a0, w, [&](int word, uint64_t mask) {
+            covered[word] |= mask;
+            return true;
+        });
+    }
+    width = w;
+    height = h;
+}
+
+// What the cells hold afterwards in the whole-grid builders: flag bits
+// cleared, then per solid cell its solid neighbours' bits and the faces
+// that quads cover.
+void WriteFlags(const BitRows& rows, int* cells) {
+    for (int z = 0; z < rows.sz; ++z)
+        for (int y = 0; y < rows.sy; ++y)
+            for (int x = 0; x < rows.sx; ++x) {
+                int& cell = cells[x + size_t(rows.sx) * (y + size_t(rows.sy) * z)];
+                cell &= ~MeshFace::All;
+                if (!cell)
+                    continue;
+                const uint64_t* row = rows.solidZ + rows.ZRow(x, y);
+                const size_t xWord = rows.XRow(y, z) + (x >> 6), zWord = rows.ZRow(x, y) + (z >> 6);
+                const int xBit = x & 63, zBit = z & 63;
+                int bits = 0;
+                auto mark = [&](bool set, int face) { bits |= set ? face : 0; };
+                mark(z + 1 < rows.sz && TestBit(row, z + 1), MeshFace::PosZ);
+                mark(TestBit(rows.solidZ + rows.ZRow(x, y + 1), z), MeshFace::PosY);
+                mark(TestBit(rows.solidZ + rows.ZRow(x + 1, y), z), MeshFace::PosX);
+                mark(TestBit(rows.solidZ + rows.ZRow(x - 1, y), z), MeshFace::NegX);
+                mark(z > 0 && TestBit(row, z - 1), MeshFace::NegZ);
+                mark(TestBit(rows.solidZ + rows.ZRow(x, y - 1), z), MeshFace::NegY);
+                for (int face : {MeshFace::NegY, MeshFace::PosY, MeshFace::NegZ, MeshFace::PosZ})
+                    mark((rows.merged[BitRows::Slot(face)][xWord] >> xBit) & 1, face);
+                for (int face : {MeshFace::NegX, MeshFace::PosX})
+                    mark((rows.merged[BitRows::Slot(face)][zWord] >> zBit) & 1, face);
+                cell |= bits;
+            }
+}
 
 template <typename Emitter>
-void Generate(int sizeX, int sizeY, int sizeZ, int* cells, Host::Mesh& mesh) {
+void Generate(int sizeX, int sizeY, int sizeZ, int* cells, Host::Mesh& mesh, bool leaveFlags) {
     Emitter emit(mesh);
     if (sizeX <= 0 || sizeY <= 0 || sizeZ <= 0 || !cells)
         return;
-    const Grid g{cells, sizeX, sizeY, sizeZ, sizeX, sizeX * sizeY};
-    const SolidMasks masks(sizeX, sizeY, sizeZ, cells);
-    const int words = masks.words;
+    BitRows rows(sizeX, sizeY, sizeZ, cells);
+    const int words = rows.wz;
     const uint64_t lastWordMask = (sizeZ & 63) ? (uint64_t{1} << (sizeZ & 63)) - 1 : ~uint64_t{0};
+    auto covered = [&](int face) { return rows.merged[BitRows::Slot(face)]; };
+    // -y, +y: x then z; -z, +z: x then y; -x, +x: z then y.
+    const FacePlane negY{rows.solidX, rows.sameXx, rows.sameXz, covered(MeshFace::NegY), rows.wx, size_t(sizeY) * rows.wx};
+    const FacePlane posY{rows.solidX, rows.sameXx, rows.sameXz, covered(MeshFace::PosY), rows.wx, size_t(sizeY) * rows.wx};
+    const FacePlane negZ{rows.solidX, rows.sameXx, rows.sameXy, covered(MeshFace::NegZ), rows.wx, size_t(rows.wx)};
+    const FacePlane posZ{rows.solidX, rows.sameXx, rows.sameXy, covered(MeshFace::PosZ), rows.wx, size_t(rows.wx)};
+    const FacePlane negX{rows.solidZ, rows.sameZz, rows.sameZy, covered(MeshFace::NegX), words, size_t(sizeX + 2) * words};
+    const FacePlane posX{rows.solidZ, rows.sameZz, rows.sameZy, covered(MeshFace::PosX), words, size_t(sizeX + 2) * words};
 
-    const int sy = g.strideY, sz = g.strideZ;
     for (int x = 0; x < sizeX; ++x) {
         for (int y = 0; y < sizeY; ++y) {
-            const uint64_t* row = masks.Row(x, y);
-            const uint64_t *xp = masks.Row(x + 1, y), *xm = masks.Row(x - 1, y);
-            const uint64_t *yp = masks.Row(x, y + 1), *ym = masks.Row(x, y - 1);
+            const size_t zRow = rows.ZRow(x, y);
+            const uint64_t* row = rows.solidZ + zRow;
+            const uint64_t *xp = rows.solidZ + rows.ZRow(x + 1, y), *xm = rows.solidZ + rows.ZRow(x - 1, y);
+            const uint64_t *yp = rows.solidZ + rows.ZRow(x, y + 1), *ym = rows.solidZ + rows.ZRow(x, y - 1);
             for (int w = 0; w < words; ++w) {
-                uint64_t solid = row[w];
+                const uint64_t solid = row[w];
                 if (!solid)
                     continue;
                 // +z and -z neighbours, carried across words; none beyond the grid.
                 uint64_t up = (solid >> 1) | (w + 1 < words ? row[w + 1] << 63 : 0);
-                uint64_t down = (solid << 1) | (w > 0 ? row[w - 1] >> 63 : 0);
+                const uint64_t down = (solid << 1) | (w > 0 ? row[w - 1] >> 63 : 0);
                 if (w + 1 == words)
                     up &= lastWordMask >> 1;
-                uint64_t buried = solid & up & down & xp[w] & xm[w] & yp[w] & ym[w];
-                // A buried cell only gets neighbour bits that nothing reads again.
-                for (uint64_t open = solid & ~buried; open; open &= open - 1) {
-                    const int z = w * 64 + __builtin_ctzll(open);
-                    const int index = x + sy * y + sz * z;
-                    int bits = 0;
-                    if (Bit(row, z + 1 < sizeZ ? z + 1 : 0) && z + 1 < sizeZ) bits |= MeshFace::PosZ;
-                    if (Bit(yp, z)) bits |= MeshFace::PosY;
-                    if (Bit(xp, z)) bits |= MeshFace::PosX;
-                    if (Bit(xm, z)) bits |= MeshFace::NegX;
-                    if (z > 0 && Bit(row, z - 1)) bits |= MeshFace::NegZ;
-                    if (Bit(ym, z)) bits |= MeshFace::NegY;
-                    const int cell = cells[index] | bits;
-                    cells[index] = cell;
-
-                    emit.BeginCell(CellColor(cell));
-                    const float fx = static_cast<float>(x), fy = static_cast<float>(y), fz = static_cast<float>(z);
+                // Faces open to empty space or the edge; a cell with none adds nothing.
+                const uint64_t openNegY = solid & ~ym[w], openPosY = solid & ~yp[w];
+                const uint64_t openNegZ = solid & ~down, openPosZ = solid & ~up;
+                const uint64_t openNegX = solid & ~xm[w], openPosX = solid & ~xp[w];
+                for (uint64_t open = openNegY | openPosY | openNegZ | openPosZ | openNegX | openPosX; open;
+                     open &= open - 1) {
+                    const int bit = __builtin_ctzll(open);
+                    const uint64_t one = uint64_t{1} << bit;
+                    const int z = w * 64 + bit;
+                    const size_t xRow = rows.XRow(y, z), xWord = xRow + (x >> 6);
+                    const uint64_t xBit = uint64_t{1} << (x & 63);
+                    const int cellFaces = ((openNegY & one) && !(negY.covered[xWord] & xBit) ? MeshFace::NegY : 0) |
+                                          ((openPosY & one) && !(posY.covered[xWord] & xBit) ? MeshFace::PosY : 0) |
+                                          ((openNegZ & one) && !(negZ.covered[xWord] & xBit) ? MeshFace::NegZ : 0) |
+                                          ((openPosZ & one) && !(posZ.covered[xWord] & xBit) ? MeshFace::PosZ : 0) |
+                                          ((openNegX & one) && !TestBit(negX.covered + zRow, z) ? MeshFace::NegX : 0) |
+                                          ((openPosX & one) && !TestBit(posX.covered + zRow, z) ? MeshFace::PosX : 0);
+                    if (!cellFaces)
+                        continue;
+                    emit.BeginCell(CellColor(cells[x + size_t(sizeX) * (y + size_t(sizeY) * z)]));
+                    const float fx = float(x), fy = float(y), fz = float(z);
                     int qw, qh;
-                    // -y, +y: x then z; -z, +z: x then y; -x, +x: z then y.
-                    if (!(cells[index] & MeshFace::NegY)) {
-                        MergeRect(g, index, MeshFace::NegY, 1, sizeX - x, sz, sizeZ - z, qw, qh);
+                    if (cellFaces & MeshFace::NegY) {
+                        MergeRect(negY, xRow, x, sizeZ - z, qw, qh);
                         emit.Quad(MeshFace::NegY, fx, fy, fz, float(qw), float(qh));
                     }
-                    if (!(cells[index] & MeshFace::PosY)) {
-                        MergeRect(g, index, MeshFace::PosY, 1, sizeX - x, sz, sizeZ - z, qw, qh);
+                    if (cellFaces & MeshFace::PosY) {
+                        MergeRect(posY, xRow, x, sizeZ - z, qw, qh);
                         emit.Quad(MeshFace::PosY, fx, fy, fz, float(qw), float(qh));
                     }
-                    if (!(cells[index] & MeshFace::NegZ)) {
-                        MergeRect(g, index, MeshFace::NegZ, 1, sizeX - x, sy, sizeY - y, qw, qh);
+                    if (cellFaces & MeshFace::NegZ) {
+                        MergeRect(negZ, xRow, x, sizeY - y, qw, qh);
                         emit.Quad(MeshFace::NegZ, fx, fy, fz, float(qw), float(qh));
                     }
-                    if (!(cells[index] & MeshFace::PosZ)) {
-                        MergeRect(g, index, MeshFace::PosZ, 1, sizeX - x, sy, sizeY - y, qw, qh);
+                    if (cellFaces & MeshFace::PosZ) {
+                        MergeRect(posZ, xRow, x, sizeY - y, qw, qh);
                         emit.Quad(MeshFace::PosZ, fx, fy, fz, float(qw), float(qh));
                     }
-                    if (!(cells[index] & MeshFace::NegX)) {
-                        MergeRect(g, index, MeshFace::NegX, sz, sizeZ - z, sy, sizeY - y, qw, qh);
+                    if (cellFaces & MeshFace::NegX) {
+                        MergeRect(negX, zRow, z, sizeY - y, qw, qh);
                         emit.Quad(MeshFace::NegX, fx, fy, fz, float(qw), float(qh));
                     }
-                    if (!(cells[index] & MeshFace::PosX)) {
-                        MergeRect(g, index, MeshFace::PosX, sz, sizeZ - z, sy, sizeY - y, qw, qh);
+                    if (cellFaces & MeshFace::PosX) {
+                        MergeRect(posX, zRow, z, sizeY - y, qw, qh);
                         emit.Quad(MeshFace::PosX, fx, fy, fz, float(qw), float(qh));
                     }
                 }
             }
         }
     }
+    if (leaveFlags)
+        WriteFlags(rows, cells);
 }
 
 } // namespace
 
-void GenerateVoxelMesh(int sizeX, int sizeY, int sizeZ, int* cells, Host::Mesh& mesh) {
-    Generate<PlainEmitter>(sizeX, sizeY, sizeZ, cells, mesh);
+void GenerateVoxelMesh(int sizeX, int sizeY, int sizeZ, int* cells, Host::Mesh& mesh, bool leaveFlags) {
+    Generate<PlainEmitter>(sizeX, sizeY, sizeZ, cells, mesh, leaveFlags);
 }
 
-void GenerateOptimizedVoxelMesh(int sizeX, int sizeY, int sizeZ, int* cells, Host::Mesh& mesh) {
-    Generate<OptimizedEmitter>(sizeX, sizeY, sizeZ, cells, mesh);
+void GenerateOptimizedVoxelMesh(int sizeX, int sizeY, int sizeZ, int* cells, Host::Mesh& mesh, bool leaveFlags) {
+    Generate<OptimizedEmitter>(sizeX, sizeY, sizeZ, cells, mesh, leaveFlags);
 }
 
 } // namespace VoxelEngine

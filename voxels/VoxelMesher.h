@@ -1,8 +1,9 @@
 // The greedy mesher behind the mesh generation jobs and the whole-grid
 // builders: faces that border empty space or the grid's edge, merged into one
-// quad per run of same-coloured cells. Works in place on the cells it is
-// given (it writes its scratch flags into bits 0-5) and writes the quads into
-// mesh in cell units, one colour per vertex, 32-bit triangle indices.
+// quad per run of same-coloured cells. Writes the quads into mesh in cell
+// units, one colour per vertex, 32-bit triangle indices. It keeps its scratch
+// flags to itself unless leaveFlags asks for them in bits 0-5 of the cells
+// (the whole-grid builders leave them there).
 //
 // The plain variant gives each quad four vertices; the optimized one lets the
 // quads of one start cell share corner vertices, but only corners that sit at
@@ -18,8 +19,9 @@ constexpr int PosZ = 0x01, PosY = 0x02, PosX = 0x04, NegX = 0x08, NegZ = 0x10, N
 constexpr int All = 0x3F;
 } // namespace MeshFace
 
-void GenerateVoxelMesh(int sizeX, int sizeY, int sizeZ, int* cells, Host::Mesh& mesh);
-void GenerateOptimizedVoxelMesh(int sizeX, int sizeY, int sizeZ, int* cells, Host::Mesh& mesh);
+void GenerateVoxelMesh(int sizeX, int sizeY, int sizeZ, int* cells, Host::Mesh& mesh, bool leaveFlags = false);
+void GenerateOptimizedVoxelMesh(int sizeX, int sizeY, int sizeZ, int* cells, Host::Mesh& mesh,
+                                bool leaveFlags = false);
 
 } // namespace VoxelEngine
 

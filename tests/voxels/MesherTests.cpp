@@ -231,12 +231,34 @@ TEST(VoxelMesher, EveryExposedFaceIsCoveredOnRandomGrids) {
     }
 }
 
+// Grids wider than 64 cells along x and z, where a row of cells spans
+// several words of the mesher's bit rows and quads cross word boundaries.
+TEST(VoxelMesher, WideGridsAreCoveredAcrossWordBoundaries) {
+    std::mt19937 random(99);
+    const int sizes[][3] = {{130, 2, 3}, {3, 2, 130}, {66, 2, 12}, {12, 2, 66}, {65, 1, 65}};
+    for (const auto& size : sizes) {
+        NativeArray3d<int> grid(size[0], size[1], size[2]);
+        for (int& c : grid.NativeArray.AsSpan())
+            c = random() % 16 == 0 ? 0 : (random() % 24 == 0 ? Blue : Red);
+        SCOPED_TRACE(std::to_string(size[0]) + "x" + std::to_string(size[1]) + "x" + std::to_string(size[2]));
+        Host::Mesh plain = Build(grid, Variant::Plain);
+        Host::Mesh optimized = Build(grid, Variant::Optimized);
+        int faces = ExpectExposedFacesCovered(grid, plain);
+        EXPECT_GT(faces, 0);
+        EXPECT_EQ(ExpectExposedFacesCovered(grid, optimized), faces);
+        EXPECT_EQ(plain.indices.size(), optimized.indices.size());
+        grid.Dispose();
+    }
+}
+
 TEST(VoxelMesher, WholeGridBuildersKeepScratchFlagsInTheGrid) {
     NativeArray3d<int> grid = Grid(2, 1, 1, {{0, 0, 0, Red}, {1, 0, 0, Red}});
     auto mesh = Utilities::GenerateMesh(grid, nullptr);
     EXPECT_EQ(mesh->indices.size(), 36u);
     EXPECT_EQ(mesh->normals.size(), mesh->vertices.size());
-    EXPECT_NE(grid(0, 0, 0) & MeshFace::All, 0); // flags left in place
+    // Flags left in place: each side is either the solid neighbour's or covered by a quad.
+    EXPECT_EQ(grid(0, 0, 0) & MeshFace::All, MeshFace::All);
+    EXPECT_EQ(grid(1, 0, 0) & MeshFace::All, MeshFace::All);
     auto again = Utilities::GenerateOptimizedMesh(grid, mesh);
     EXPECT_EQ(again.get(), mesh.get()); // reused
     EXPECT_EQ(again->indices.size(), 36u);
