@@ -3,6 +3,10 @@
 #include "core/utils/GameObjectUtils.h"
 #include "core/utils/Helpers.h"
 #include "core/utils/ObjectExtensions.h"
+#include "core/utils/CameraHelpers.h"
+#include "core/utils/RectTransformExtensions.h"
+#include "host/camera/Camera.h"
+#include "host/ui/RectTransform.h"
 #include "host/content/Resources.h"
 #include "host/scene/Engine.h"
 
@@ -144,6 +148,32 @@ TEST_F(SceneUtilitiesTest, BoundsBetweenSpacesAndScalingAroundAPivot) {
     Helpers::ScaleTransformAroundPivot(scaled.GetTransform(), {0, 2, 0}, {4, 1, 1});
     ExpectNear(scaled.GetTransform().LocalPosition(), {8, 2, 0});
     ExpectNear(scaled.GetTransform().LocalScale(), {4, 1, 1});
+}
+
+TEST_F(SceneUtilitiesTest, MainCameraIsRememberedAndFoundAgainAndRectsOverlapInWorld) {
+    auto& first = Scene().CreateObject("Main Camera");
+    first.SetTag(Host::Camera::MainCameraTag);
+    first.AddBehaviour<Host::Camera>();
+    EXPECT_EQ(CameraHelpers::MainCamera(Scene()), first.GetBehaviour<Host::Camera>());
+    Scene().Destroy(first);
+    Frames(1);
+    auto& second = Scene().CreateObject("Other Camera");
+    second.SetTag(Host::Camera::MainCameraTag);
+    second.AddBehaviour<Host::Camera>();
+    EXPECT_EQ(CameraHelpers::MainCamera(Scene()), second.GetBehaviour<Host::Camera>());
+
+    auto& a = Scene().CreateObject("A").AddBehaviour<Host::RectTransform>();
+    auto& b = Scene().CreateObject("B").AddBehaviour<Host::RectTransform>();
+    a.sizeDelta = {10, 10};
+    b.sizeDelta = {10, 10};
+    b.Object().GetTransform().SetPosition({8, 0, 0});
+    const Host::Rect rect = RectTransformExtensions::WorldRect(a);
+    EXPECT_FLOAT_EQ(rect.x, -5);
+    EXPECT_FLOAT_EQ(rect.width, 10);
+    EXPECT_TRUE(RectTransformExtensions::Overlaps(a, b));
+    b.Object().GetTransform().SetLocalScale({0.5f, 0.5f, 1});
+    b.Object().GetTransform().SetPosition({8.5f, 0, 0});
+    EXPECT_FALSE(RectTransformExtensions::Overlaps(a, b)); // b now spans 6..11
 }
 
 } // namespace
