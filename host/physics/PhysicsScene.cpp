@@ -227,15 +227,29 @@ void PhysicsScene::Deliver() {
 }
 
 std::string PhysicsScene::SummaryLine() const {
-    int bodies = 0, asleep = 0;
+    int kinematic = 0, simulated = 0, resting = 0;
+    std::string moving;
     for (BodyId id : _bodyOrder) {
         if (!_world.BodyExists(id))
             continue;
-        ++bodies;
-        asleep += _world.IsSleeping(id) ? 1 : 0;
+        if (_world.IsKinematic(id)) {
+            ++kinematic;
+            continue;
+        }
+        ++simulated;
+        bool still = glm::length(_world.GetVelocity(id)) < 0.01f && glm::length(_world.GetAngularVelocity(id)) < 0.01f;
+        if (_world.IsSleeping(id) || still) {
+            ++resting;
+        } else if (Rigidbody* b = GetRigidbody(id)) {
+            moving += (moving.empty() ? "" : ", ") + b->Object().Name();
+        }
     }
-    return "Physics: " + std::to_string(bodies) + " bodies (" + std::to_string(asleep) + " asleep), " +
-           std::to_string(_world.StepCount()) + " steps";
+    std::string line = "Physics: " + std::to_string(simulated) + " simulated bodies, " + std::to_string(resting) +
+                       " at rest, " + std::to_string(kinematic) + " kinematic, " + std::to_string(_world.StepCount()) +
+                       " steps";
+    if (!moving.empty())
+        line += " (moving: " + moving + ")";
+    return line;
 }
 
 } // namespace Host

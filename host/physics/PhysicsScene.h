@@ -62,7 +62,9 @@ public:
     // One fixed step as described above (the engine's stage calls it).
     void Simulate();
 
-    // "Physics: 12 bodies (10 asleep), 340 steps"
+    // "Physics: 5 simulated bodies, 5 at rest, 2 kinematic, 340 steps", and
+    // the names of the simulated bodies still moving. At rest: asleep, or
+    // slower than 0.01 (linear and angular).
     std::string SummaryLine() const;
 
     // Internal: the behaviours register themselves.

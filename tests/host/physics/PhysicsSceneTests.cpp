@@ -61,7 +61,7 @@ TEST_F(SceneFixture, BallObjectFallsRestsAndIsToldOfTheFloor) {
     EXPECT_EQ(onBall.lastCollision.collider, floorId);
     EXPECT_EQ(physics.GetColliderObject(floorId), &floor);
     EXPECT_EQ(physics.GetRigidbody(onFloor.lastCollision.body), ball.GetBehaviour<Rigidbody>());
-    EXPECT_NE(physics.SummaryLine().find("1 bodies (1 asleep)"), std::string::npos);
+    EXPECT_EQ(physics.SummaryLine(), "Physics: 1 simulated bodies, 1 at rest, 0 kinematic, 250 steps");
 }
 
 TEST_F(SceneFixture, TriggerZoneTellsBothSidesOnceInOnceOut) {
@@ -176,7 +176,7 @@ TEST(PhysicsContent, SceneFileBodiesUseNamedLayersAndSettle) {
     EXPECT_FLOAT_EQ(crate->GetBehaviour<BoxCollider>()->Material().friction, 0.9f);
     EXPECT_NEAR(ghost->GetTransform().Position().y, 0.3f, 0.03f); // passed through the crate, same layer
     std::vector<std::string> summary = engine.Summary();
-    EXPECT_NE(std::find(summary.begin(), summary.end(), "Physics: 2 bodies (2 asleep), 333 steps"), summary.end()) << summary.back();
+    EXPECT_NE(std::find(summary.begin(), summary.end(), "Physics: 2 simulated bodies, 2 at rest, 0 kinematic, 333 steps"), summary.end()) << summary.back();
     // The physics may go before the engine: behaviours then leave it alone.
     physics.reset();
     engine.RunFrame(1.0 / 60.0);
