@@ -1,5 +1,7 @@
 #include "core/utils/ObjectExtensions.h"
 
+#include "host/render/ParticleSystem.h"
+
 namespace Kestrine {
 
 namespace {
@@ -28,6 +30,11 @@ void ObjectExtensions::SetLayersForAllInChildAndParent(Host::SceneObject& object
     ForSelfAndDescendants(object, [&](Host::SceneObject& o) {
         if (const auto found = layersData.find(o.InstanceId()); found != layersData.end()) o.SetLayer(found->second);
     });
+}
+
+void ObjectExtensions::DisableParticlesEmission(Host::SceneObject& object) {
+    for (Host::ParticleSystem* particles : object.GetBehavioursInChildren<Host::ParticleSystem>(true))
+        particles->Stop(false, false);
 }
 
 } // namespace Kestrine

@@ -2,6 +2,7 @@
 // back), and component lookups that add or fetch only when needed.
 #pragma once
 
+#include "host/render/Mesh.h"
 #include "host/scene/SceneObject.h"
 
 #include <cstdint>
@@ -57,6 +58,34 @@ struct ObjectExtensions {
         found.insert(found.end(), all.begin(), all.end());
         return found;
     }
+    // Every collider of type T on the object itself.
+    template <class T>
+    static void ToggleColiders(const Host::SceneObject& object, bool enabled) {
+        for (T* collider : object.GetBehaviours<T>()) collider->SetEnabled(enabled);
+    }
+    template <class T>
+    static void Toggle2DColiders(const Host::SceneObject& object, bool enabled) { ToggleColiders<T>(object, enabled); }
+
+    // Ends the emission of every particle system of the object and its descendants.
+    static void DisableParticlesEmission(Host::SceneObject& object);
+
+    // False and an empty box without such a renderer in the object or its
+    // descendants; else the union of their world bounds.
+    template <class TRenderer>
+    static bool TryGetSharedBoundsFromChild(const Host::SceneObject& object, Host::Bounds& bounds) {
+        bounds = {};
+        bool found = false;
+        Host::Vector3 min(0.0f), max(0.0f);
+        for (TRenderer* renderer : object.GetBehavioursInChildren<TRenderer>(true)) {
+            const Host::Bounds& b = renderer->worldBounds;
+            min = found ? glm::min(min, b.Min()) : b.Min();
+            max = found ? glm::max(max, b.Max()) : b.Max();
+            found = true;
+        }
+        if (found) bounds = {(min + max) * 0.5f, (max - min) * 0.5f};
+        return found;
+    }
+
     // Enables or disables the first such behaviour, if any.
     template <class T>
     static void ToggleComponent(const Host::SceneObject& object, bool enabled) {

@@ -6,6 +6,8 @@
 #include "core/utils/CameraHelpers.h"
 #include "core/utils/RectTransformExtensions.h"
 #include "host/camera/Camera.h"
+#include "host/render/MeshRenderer.h"
+#include "host/render/ParticleSystem.h"
 #include "host/ui/RectTransform.h"
 #include "host/content/Resources.h"
 #include "host/scene/Engine.h"
@@ -174,6 +176,31 @@ TEST_F(SceneUtilitiesTest, MainCameraIsRememberedAndFoundAgainAndRectsOverlapInW
     b.Object().GetTransform().SetLocalScale({0.5f, 0.5f, 1});
     b.Object().GetTransform().SetPosition({8.5f, 0, 0});
     EXPECT_FALSE(RectTransformExtensions::Overlaps(a, b)); // b now spans 6..11
+}
+
+TEST_F(SceneUtilitiesTest, HierarchyTogglesEmissionAndSharedBounds) {
+    auto& root = Scene().CreateObject("Wreck");
+    auto& child = Scene().CreateObject("Smoke", &root);
+    auto& smoke = child.AddBehaviour<Host::ParticleSystem>();
+    smoke.Play();
+    ASSERT_TRUE(smoke.IsEmitting());
+    ObjectExtensions::DisableParticlesEmission(root);
+    EXPECT_FALSE(smoke.IsEmitting());
+
+    auto& first = root.AddBehaviour<Host::MeshRenderer>();
+    auto& second = child.AddBehaviour<Host::MeshRenderer>();
+    first.worldBounds = {{0, 0, 0}, {1, 1, 1}};
+    second.worldBounds = {{4, 0, 0}, {1, 2, 1}};
+    Host::Bounds shared;
+    ASSERT_TRUE(ObjectExtensions::TryGetSharedBoundsFromChild<Host::MeshRenderer>(root, shared));
+    ExpectNear(shared.center, {2, 0, 0});
+    ExpectNear(shared.extents, {3, 2, 1});
+    EXPECT_FALSE(ObjectExtensions::TryGetSharedBoundsFromChild<Host::MeshRenderer>(Scene().CreateObject("Empty"), shared));
+    ExpectNear(shared.extents, {0, 0, 0});
+
+    ObjectExtensions::ToggleColiders<Host::MeshRenderer>(root, false);
+    EXPECT_FALSE(first.Enabled());
+    EXPECT_TRUE(second.Enabled()); // only the object's own
 }
 
 } // namespace
