@@ -2,6 +2,7 @@
 // scene's feet: destroying, creating and re-parenting from inside callbacks.
 #include "Recorder.h"
 
+#include "host/scene/ActionList.h"
 #include "host/scene/Engine.h"
 
 #include <gtest/gtest.h>
@@ -156,4 +157,29 @@ TEST_F(EdgeTest, AThrowingAwakeInABatchStillLetsTheOthersAwake) {
         scene.CreateObject("Good").AddBehaviour<Recorder>(log, "good");
     }
     EXPECT_EQ(Take(), (Lines{"good.Awake", "good.OnEnable"}));
+}
+
+namespace {
+struct Owner : Behaviour {
+    ActionList onDie;
+    template <class V>
+    void Fields(V& v) { v("onDie", onDie); }
+};
+} // namespace
+
+TEST_F(EdgeTest, ActionListsSendMessagesToRemappedTargets) {
+    SceneObject& root = scene.CreateTemplate("Enemy");
+    SceneObject& smoke = scene.CreateObject("Smoke", &root);
+    smoke.AddBehaviour<Messenger>();
+    SceneObject& mark = scene.CreateObject("Mark", &root);
+    Owner& owner = root.AddBehaviour<Owner>();
+    owner.onDie = {{smoke.Handle(), "Hit", ""}, {mark.Handle(), "SetActive", "false"}, {ObjectHandle(), "Hit", ""}};
+
+    SceneObject& copy = scene.Instantiate(root);
+    Owner* copiedOwner = copy.GetBehaviour<Owner>();
+    EXPECT_EQ(InvokeActions(copiedOwner->onDie, 5), 2);
+    EXPECT_EQ(copy.FindChild("Smoke")->GetBehaviour<Messenger>()->received, 5);
+    EXPECT_EQ(smoke.GetBehaviour<Messenger>()->received, 0); // the template is untouched
+    EXPECT_FALSE(copy.FindChild("Mark")->ActiveSelf());
+    EXPECT_TRUE(mark.ActiveSelf());
 }
