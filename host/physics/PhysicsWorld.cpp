@@ -702,9 +702,18 @@ struct PhysicsWorld::Impl {
             return;
         // Copy the list: a hook may remove itself.
         std::vector<HookEntry> current = hooks;
-        for (const HookEntry& h : current)
-            if (!h.continuous && h.fn)
+        // A throwing hook must not unwind through Bullet's step.
+        for (const HookEntry& h : current) {
+            if (h.continuous || !h.fn)
+                continue;
+            try {
                 h.fn(std::span<ModifiableContactPair>(batch));
+            } catch (const std::exception& e) {
+                Log::Error(std::string("Physics: a contact hook threw: ") + e.what());
+            } catch (...) {
+                Log::Error("Physics: a contact hook threw");
+            }
+        }
         for (size_t k = 0; k < batch.size(); ++k) {
             for (size_t p = 0; p < batchPoints[k].size() && p < batch[k].contacts.size(); ++p) {
                 btManifoldPoint& pt = *batchPoints[k][p];

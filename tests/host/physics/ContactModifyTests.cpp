@@ -1,6 +1,10 @@
 #include "PhysicsTestUtil.h"
 
+#include "host/log/Log.h"
+
 #include <gtest/gtest.h>
+
+#include <stdexcept>
 
 using namespace Host;
 using namespace Host::Test;
@@ -105,4 +109,12 @@ TEST_F(BounceScene, TargetVelocityDrivesTheContactLikeABelt) {
     });
     Steps(w, 150);
     EXPECT_NEAR(w.GetVelocity(ball).x, 2.0f, 0.2f);
+}
+
+TEST_F(BounceScene, AThrowingHookIsLoggedAndTheStepGoesOn) {
+    Host::LogCapture log;
+    w.AddContactModifyHook([](std::span<ModifiableContactPair>) { throw std::runtime_error("bad hook"); });
+    Steps(w, 100);
+    EXPECT_TRUE(log.Contains("bad hook"));
+    EXPECT_GT(w.GetBodyPose(ball).position.y, 0.4f); // still on the floor
 }
