@@ -76,11 +76,26 @@ void Collider::RefreshAttachment() {
     }
 }
 
+// From the local values up the chain, not from world poses: unchanged
+// objects give exactly the same pose each step, so the body is not rebuilt
+// (and its contacts not lost) over rounding noise far from the origin.
 Pose Collider::LocalPoseTo(const Rigidbody& body) const {
-    const Transform& b = body.GetTransform();
-    const Transform& c = GetTransform();
-    Quaternion inv = glm::inverse(b.Rotation());
-    return {inv * (c.Position() - b.Position()), inv * c.Rotation()};
+    const SceneObject* bodyObject = &body.Object();
+    Vector3 p(0.0f);
+    Quaternion q = IdentityQuaternion();
+    const SceneObject* o = &Object();
+    for (; o && o != bodyObject; o = o->Parent()) {
+        const Transform& t = o->GetTransform();
+        p = t.LocalPosition() + t.LocalRotation() * (t.LocalScale() * p);
+        q = t.LocalRotation() * q;
+    }
+    if (!o) { // not below the body after all: fall back to world poses
+        const Transform& b = body.GetTransform();
+        const Transform& c = GetTransform();
+        Quaternion inv = glm::inverse(b.Rotation());
+        return {inv * (c.Position() - b.Position()), inv * c.Rotation()};
+    }
+    return {bodyObject->GetTransform().LossyScale() * p, q};
 }
 
 void Collider::SetTrigger(bool trigger) {

@@ -182,3 +182,23 @@ TEST(PhysicsContent, SceneFileBodiesUseNamedLayersAndSettle) {
     engine.RunFrame(1.0 / 60.0);
     engine.Shutdown();
 }
+
+TEST_F(SceneFixture, RestingFarFromTheOriginKeepsItsContact) {
+    SceneObject& floor = scene.CreateObject("Floor");
+    floor.GetTransform().SetPosition(Vector3(5000, -0.5f, -7000));
+    floor.AddBehaviour<BoxCollider>().SetSize(Vector3(20, 1, 20));
+    SceneObject& crate = scene.CreateObject("Crate");
+    crate.GetTransform().SetPosition(Vector3(5000, 1.5f, -7000));
+    crate.GetTransform().SetEulerAngles(Vector3(0, 37, 0));
+    crate.GetTransform().SetLocalScale(Vector3(1.5f));
+    crate.AddBehaviour<Rigidbody>();
+    SceneObject& part = scene.CreateObject("Part", &crate);
+    part.GetTransform().SetLocalPosition(Vector3(0.1f, -0.3f, 0.2f));
+    part.GetTransform().SetLocalEulerAngles(Vector3(0, 11, 0));
+    part.AddBehaviour<BoxCollider>();
+    Recorder& onPart = part.AddBehaviour<Recorder>();
+    engine.RunHeadless(300);
+    EXPECT_EQ(onPart.collisionEnter, 1);
+    EXPECT_EQ(onPart.collisionExit, 0);
+    EXPECT_NEAR(part.GetBehaviour<BoxCollider>()->GetBounds().Min().y, 0.0f, 0.05f);
+}
