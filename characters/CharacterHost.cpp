@@ -12,6 +12,7 @@
 #include "host/log/Log.h"
 #include "host/nav/NavMeshSurface.h"
 #include "host/scene/Engine.h"
+#include "host/ui/UIInput.h"
 
 #include <cstdio>
 #include <map>
@@ -93,6 +94,8 @@ void Summarise(const WalkRecord& record, std::vector<std::string>& lines) {
 
 bool InstallCharacterHost(Host::Engine& engine, Host::Resources& resources, const std::string& inputScript) {
     Host::InputModule& input = Host::InputModule::Install(engine);
+    Host::Scene* scene = &engine.GetScene();
+    input.Input().SetPointerOverUI([scene](Host::Vector2 point) { return Host::UIInput(*scene).IsPointerOverUI(point); });
     if (!inputScript.empty()) {
         auto script = std::make_unique<Host::ScriptedInput>();
         std::string error;

@@ -1,7 +1,9 @@
 // The host pieces the characters need in a running game, for the
 // composition root: the input module (with a scripted input for headless
-// runs), the animation module, loading of the scene's navigation meshes,
-// and the end-of-run lines on the player and the walkers.
+// runs, and the UI's raycast telling whether a touch is over an element),
+// the animation module, loading of the scene's navigation meshes, and the
+// end-of-run lines on the player and the walkers. A windowed backend feeds
+// its events with Host::InputModule::Find(scene)->Input().Queue(...).
 #pragma once
 
 #include <string>
