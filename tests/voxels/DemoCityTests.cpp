@@ -1,0 +1,134 @@
+#include "host/content/Resources.h"
+#include "host/log/Log.h"
+#include "host/physics/PhysicsScene.h"
+#include "host/physics/RegisterPhysics.h"
+#include "host/render/RegisterRender.h"
+#include "host/scene/Engine.h"
+#include "voxels/RegisterVoxels.h"
+#include "voxels/VoxelEngineConfig.h"
+#include "voxels/VoxelsContainer.h"
+
+#include <nlohmann/json.hpp>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+
+using namespace VoxelEngine;
+
+namespace {
+
+struct Area {
+    float minX, minZ, maxX, maxZ;
+    std::string kind; // "Road" or "Walkable" (pavement)
+};
+
+struct Footprint {
+    Host::Vector3 min{1e9f}, max{-1e9f};
+};
+
+bool Overlaps(const Footprint& f, const Area& a) {
+    return f.min.x < a.maxX && f.max.x > a.minX && f.min.z < a.maxZ && f.max.z > a.minZ;
+}
+
+bool Inside(const Footprint& f, const Area& a) {
+    return f.min.x >= a.minX && f.max.x <= a.maxX && f.min.z >= a.minZ && f.max.z <= a.maxZ;
+}
+
+// World box of the container's mesh, from the eight corners of its bounds.
+Footprint WorldBox(VoxelsContainer& container) {
+    Footprint box;
+    const Host::Bounds& b = container.DynamicMesh()->bounds;
+    for (int corner = 0; corner < 8; ++corner) {
+        Host::Vector3 local(corner & 1 ? b.Max().x : b.Min().x, corner & 2 ? b.Max().y : b.Min().y,
+                            corner & 4 ? b.Max().z : b.Min().z);
+        Host::Vector3 world = container.Object().GetTransform().TransformPoint(local);
+        box.min = glm::min(box.min, world);
+        box.max = glm::max(box.max, world);
+    }
+    return box;
+}
+
+} // namespace
+
+// The demo city's voxel objects load their assets, get meshes and colliders,
+// and stand where the street plan allows: buildings and props off the roads
+// and pavements, cars on a road.
+TEST(DemoCity, VoxelObjectsAreMeshedAndKeepOffTheStreets) {
+    Host::JobSystem jobs(0);
+    Host::Engine engine;
+    Host::PhysicsScene physics(engine);
+    Host::BehaviourRegistry registry;
+    Host::Resources resources(engine.GetScene(), Host::ContentRoot(KESTRINE_CONTENT_DIR), registry);
+    Host::InstallPhysicsContent(physics, resources);
+    Host::RegisterRenderBehaviours(registry);
+    Host::RegisterPhysics(registry);
+    RegisterVoxels(registry, resources);
+    AddVoxelsSummary(engine);
+
+    std::vector<Area> areas;
+    auto plan = nlohmann::json::parse(resources.ReadFile("Nav/DemoCity.walkable.json").value_or("{}"));
+    for (const auto& quad : plan.value("quads", nlohmann::json::array())) {
+        float cx = quad["center"][0], cz = quad["center"][2], sx = quad["size"][0], sz = quad["size"][1];
+        areas.push_back({cx - sx / 2, cz - sz / 2, cx + sx / 2, cz + sz / 2, quad["area"]});
+    }
+    ASSERT_FALSE(areas.empty());
+
+    Host::ObjectHandle city = resources.LoadTemplate("Templates/Voxels/DemoCity");
+    ASSERT_TRUE(city);
+    Host::SceneObject& root = engine.GetScene().Instantiate(*city.Get());
+    std::vector<VoxelsContainer*> containers = root.GetBehavioursInChildren<VoxelsContainer>();
+    ASSERT_GT(containers.size(), 100u);
+    for (VoxelsContainer* container : containers)
+        container->SetJobSystem(jobs);
+    for (int frame = 0; frame < 4; ++frame) {
+        jobs.RunQueued();
+        engine.RunFrame(1.0 / 60.0);
+    }
+
+    int cars = 0;
+    for (VoxelsContainer* container : containers) {
+        Host::SceneObject& object = container->Object();
+        SCOPED_TRACE(object.Name());
+        ASSERT_TRUE(container->IsInitialized());
+        ASSERT_TRUE(container->DynamicMesh() && !container->DynamicMesh()->indices.empty());
+        ASSERT_NE(object.GetBehaviour<Host::MeshCollider>(), nullptr);
+        Footprint box = WorldBox(*container);
+        const bool isCar = object.Parent() && object.Parent()->Name() == "Cars";
+        for (const Area& area : areas) {
+            if (isCar)
+                EXPECT_FALSE(area.kind == "Walkable" && Overlaps(box, area)) << "car on the pavement";
+            else
+                EXPECT_FALSE(Overlaps(box, area)) << "in the street at " << box.min.x << ", " << box.min.z;
+        }
+        if (isCar) {
+            ++cars;
+            EXPECT_TRUE(std::any_of(areas.begin(), areas.end(),
+                                    [&](const Area& a) { return a.kind == "Road" && Inside(box, a); }))
+                << "car off the road at " << box.min.x << ", " << box.min.z;
+        }
+    }
+    EXPECT_GT(cars, 0);
+
+    // The colliders are in the world: a ray down onto each building lands on its roof.
+    for (Host::SceneObject* building : root.FindChild("Buildings")->Children()) {
+        SCOPED_TRACE(building->Name());
+        Host::Vector3 corner = building->GetTransform().Position();
+        Host::RaycastHit hit;
+        ASSERT_TRUE(physics.World().Raycast(corner + Host::Vector3(4, 100, 4), Host::Vector3(0, -1, 0), hit));
+        Host::SceneObject* block = physics.GetColliderObject(hit.collider);
+        ASSERT_NE(block, nullptr);
+        EXPECT_TRUE(block->IsChildOf(*building));
+        EXPECT_GT(hit.point.y, 10.0f);
+    }
+
+    const std::string line = "voxel objects: " + std::to_string(containers.size()) + " meshed of " +
+                             std::to_string(containers.size());
+    std::vector<std::string> summary = engine.Summary();
+    EXPECT_NE(std::find(summary.begin(), summary.end(), line), summary.end());
+
+    engine.Shutdown();
+    VoxelAssets::SetReader(nullptr);
+    VoxelEngineConfig::SetLoader(nullptr);
+}
