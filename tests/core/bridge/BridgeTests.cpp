@@ -161,9 +161,9 @@ TEST(DropEvents, ReactionsReachLiveTargetsOnly) {
     auto& listener = door.AddBehaviour<Listener>();
     Host::SceneObject& gone = game.scene.CreateObject("Gone");
     auto& drop = game.scene.CreateObject("Prop").AddBehaviour<DropEvents>();
-    drop.collected = {{door.Handle(), "Open"}, {gone.Handle(), "Open"}};
+    drop.collected = {{door.Handle(), "Open", ""}, {gone.Handle(), "Open", ""}};
     game.scene.Destroy(gone);
     game.Frame();
-    for (const auto& reaction : drop.collected) reaction.Invoke();
+    EXPECT_EQ(Host::InvokeActions(drop.collected), 1);
     EXPECT_EQ(listener.Heard, 1);
 }
