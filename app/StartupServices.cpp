@@ -4,6 +4,7 @@
 #include "app/SpawnProbe.h"
 #include "app/GameSystemsHost.h"
 #include "characters/CharacterHost.h"
+#include "characters/input/DynamicScreenStick.h"
 #include "core/ServiceLocator.h"
 #include "core/config/GameConfig.h"
 #include "core/config/SceneConfig.h"
@@ -65,7 +66,10 @@ std::vector<StartupService> StartupServices() {
         // 1. the haptics facility is initialised here (not registered) once it exists.
         {"entity world", [](StartupContext& c) { Register(c, std::make_shared<Host::Ecs::World>()); }},
         {"EventBus", [](StartupContext& c) { Register(c, std::make_shared<EventBus>(8, 8)); }},
-        // TimelineReferenceManager, SkipTrackDispatcher, DynamicScreenStick, GameEventsUIProcessor.
+        // TimelineReferenceManager, SkipTrackDispatcher.
+        {"DynamicScreenStick",
+         [](StartupContext& c) { ServiceLocator::Reg<DynamicScreenStick>(c.scene.FindFirst<DynamicScreenStick>(true)); }},
+        // GameEventsUIProcessor.
         {"AnalyticsTracker", [](StartupContext& c) { Register(c, std::make_shared<AnalyticsTracker>()); }},
         // TutorialController (gameConfig.TutorialConfig), ElementManager, CutscenePlayer.
         {"GameConfig", [](StartupContext& c) { ServiceLocator::Reg<GameConfig>(&c.gameConfig); }},
