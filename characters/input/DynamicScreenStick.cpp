@@ -19,14 +19,14 @@ void DynamicScreenStick::ReanchorToCentre(Host::RectTransform& rect) {
 }
 
 void DynamicScreenStick::Start() {
-    rectTransform = Object().GetBehaviour<Host::RectTransform>();
-    img = Object().GetBehaviour<Host::Image>();
-    if (rectTransform) {
-        ReanchorToCentre(*rectTransform);
-        startPos = rectTransform->anchoredPosition;
+    rectTransform = Object().GetHandle<Host::RectTransform>();
+    img = Object().GetHandle<Host::Image>();
+    if (Host::RectTransform* knob = rectTransform.Get()) {
+        ReanchorToCentre(*knob);
+        startPos = knob->anchoredPosition;
         if (Host::RectTransform* back = background.Get()) {
             ReanchorToCentre(*back);
-            back->anchoredPosition = rectTransform->anchoredPosition;
+            back->anchoredPosition = knob->anchoredPosition;
         }
     }
     if (Host::SceneObject* parent = Object().Parent())
@@ -38,14 +38,14 @@ void DynamicScreenStick::Start() {
 void DynamicScreenStick::UpdateVisuals() {
     if (!hideInactive) return;
     const bool show = _hasTouch && GetTime().TimeSinceStart() >= _showTime;
-    if (img) img->SetEnabled(show);
+    if (Host::Image* own = img.Get()) own->SetEnabled(show);
     if (Host::Image* back = backgroundImage.Get()) back->SetEnabled(show);
 }
 
 void DynamicScreenStick::SetActive(bool active) {
     if (!active && _hasTouch) OnPointerUp();
     SetEnabled(active);
-    if (img) img->SetEnabled(active);
+    if (Host::Image* own = img.Get()) own->SetEnabled(active);
     if (Host::Image* back = backgroundImage.Get()) back->SetEnabled(active);
     if (active) UpdateVisuals();
 }
@@ -111,17 +111,23 @@ void DynamicScreenStick::OnDrag(Vector2 screenPoint) {
 void DynamicScreenStick::OnPointerUp() {
     updateValues = false;
     _hasTouch = false;
-    if (rectTransform) rectTransform->anchoredPosition = startPos;
+    if (Host::RectTransform* knob = rectTransform.Get()) knob->anchoredPosition = startPos;
     if (Host::RectTransform* back = background.Get()) back->anchoredPosition = startPos;
     SendValueToControl(Vector2(0.0f));
     UpdateVisuals();
 }
 
-Vector2 DynamicScreenStick::KnobPosition() const { return rectTransform ? rectTransform->anchoredPosition : Vector2(0.0f); }
+Vector2 DynamicScreenStick::KnobPosition() const {
+    const Host::RectTransform* knob = rectTransform.Get();
+    return knob ? knob->anchoredPosition : Vector2(0.0f);
+}
 
 void DynamicScreenStick::Place(Vector2 e) {
     Host::RectTransform* back = background.Get();
-    auto knob = [&](Vector2 at) { if (rectTransform) rectTransform->anchoredPosition = at; };
+    Host::RectTransform* own = rectTransform.Get();
+    auto knob = [&](Vector2 at) {
+        if (own) own->anchoredPosition = at;
+    };
     switch (mode) {
     case Mode::Locked: knob(onScreenOffset + startPos + e); break;
     case Mode::UnlockedFixed: knob(onScreenOffset + startPos + e); break;

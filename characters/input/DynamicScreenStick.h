@@ -67,8 +67,8 @@ private:
     void Place(Host::Vector2 e);
     static void ReanchorToCentre(Host::RectTransform& rect);
 
-    Host::RectTransform* rectTransform = nullptr;
-    Host::Image* img = nullptr;
+    Host::ComponentHandle<Host::RectTransform> rectTransform;
+    Host::ComponentHandle<Host::Image> img;
     Host::ComponentHandle<Host::RectTransform> parentTransform;
     Host::Vector2 startPos{0.0f};
     Host::Vector2 pointerDownPos{0.0f};

@@ -23,9 +23,11 @@ void ReadInputSystem::Init(Host::Ecs::Systems& systems) {
     _players = &systems.GetFilter<Inc<PlayerComp>, Exc<DeadComp>>();
     _locks = &systems.GetFilter<Inc<LockMoveInputComp>>();
     _gameConfig = &systems.Get<GameConfig>();
-    ServiceLocator::TryGet(_stick);
-    _input = systems.TryGet<Host::InputModule>();
-    if (!_input) return;
+    DynamicScreenStick* stick = nullptr;
+    if (ServiceLocator::TryGet(stick) && stick) _stick = stick->Object().GetHandle<DynamicScreenStick>();
+    Host::InputModule* input = systems.TryGet<Host::InputModule>();
+    if (!input) return;
+    _input = input->Object().GetHandle<Host::InputModule>();
     const std::string& path = _gameConfig->inputActionAsset.path;
     if (auto* resources = systems.TryGet<Host::Resources>(); resources && !path.empty()) {
         const std::string file = path.ends_with(".json") ? path : path + ".json";
@@ -36,10 +38,9 @@ void ReadInputSystem::Init(Host::Ecs::Systems& systems) {
         else if (!Host::InputActionAsset::FromJson(*text, asset, error))
             Host::Log::Error("ReadInputSystem: " + file + ": " + error + "; the built-in set applies");
         else
-            _input->SetActions(std::move(asset));
+            input->SetActions(std::move(asset));
     }
-    _move = _input->Actions().FindAction("Move");
-    if (_move) _move->Enable();
+    if (Host::InputAction* move = input->Actions().FindAction("Move")) move->Enable();
     else Host::Log::Warning("ReadInputSystem: no \"Move\" action; the player gets no move input");
 }
 
@@ -61,8 +62,11 @@ void ReadInputSystem::Run(Host::Ecs::Systems& systems) {
         for (Entity player : *_players) write(player) = InputComp{};
         return;
     }
-    const Host::Vector2 raw = _move && _input ? _move->ReadValue(_input->Input()) : Host::Vector2(0.0f);
-    const bool hasTouch = _stick && _stick->HasTouch();
+    Host::InputModule* input = _input.Get();
+    const Host::InputAction* move = input ? input->Actions().FindAction("Move") : nullptr;
+    const Host::Vector2 raw = move ? move->ReadValue(input->Input()) : Host::Vector2(0.0f);
+    const DynamicScreenStick* stick = _stick.Get();
+    const bool hasTouch = stick && stick->HasTouch();
     auto& inCar = _world->GetPool<InCarComp>();
     for (Entity player : *_players) {
         InputComp& input = write(player);

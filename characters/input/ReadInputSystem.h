@@ -8,17 +8,13 @@
 // module's built-in set (or no input at all) is used.
 #pragma once
 
+#include "characters/input/DynamicScreenStick.h"
 #include "host/ecs/Systems.h"
+#include "host/input/InputModule.h"
 #include "host/math/Math.h"
-
-namespace Host {
-class InputAction;
-class InputModule;
-} // namespace Host
 
 namespace Kestrine {
 
-class DynamicScreenStick;
 struct GameConfig;
 
 class ReadInputSystem final : public Host::Ecs::IInitSystem, public Host::Ecs::IRunSystem {
@@ -34,9 +30,9 @@ private:
     Host::Ecs::Filter* _players = nullptr;
     Host::Ecs::Filter* _locks = nullptr;
     GameConfig* _gameConfig = nullptr;
-    Host::InputModule* _input = nullptr;
-    Host::InputAction* _move = nullptr;
-    DynamicScreenStick* _stick = nullptr;
+    // Behaviours: held by handle, looked at each run.
+    Host::ComponentHandle<Host::InputModule> _input;
+    Host::ComponentHandle<DynamicScreenStick> _stick;
 };
 
 } // namespace Kestrine
