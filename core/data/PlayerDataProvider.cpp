@@ -11,7 +11,10 @@ std::vector<PlayerDataProvider::RecordClass>& PlayerDataProvider::Classes() {
 }
 
 PlayerDataProvider& PlayerDataProvider::Instance() {
-    static PlayerDataProvider instance(Host::Prefs::Shared(), Classes());
+    static PlayerDataProvider instance = [] {
+        s_instanceMade = true;
+        return PlayerDataProvider(Host::Prefs::Shared(), Classes());
+    }();
     return instance;
 }
 

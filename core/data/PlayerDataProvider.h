@@ -31,6 +31,7 @@ public:
 
     // The classes Instance() manages, in load order.
     static std::vector<RecordClass>& Classes();
+    static bool IsInstanceMade() { return s_instanceMade; }
 
     // A provider of its own over the given store (tests, tools).
     PlayerDataProvider(Host::Prefs& store, const std::vector<RecordClass>& classes);
@@ -48,14 +49,19 @@ public:
     const std::vector<std::unique_ptr<PlayerDataRecord>>& PlayerDatas() const { return playerDatas; }
 
 private:
+    static inline bool s_instanceMade = false;
     std::vector<std::unique_ptr<PlayerDataRecord>> playerDatas;
     std::unordered_map<std::type_index, PlayerDataRecord*> playerDataByTypeCache;
 };
 
 // Marks T as a saved-record class of the process-wide provider; call before
-// the first request of any record. A class entered twice is entered once.
+// the first request of any record (later is an error: it would never load).
+// A class entered twice is entered once.
 template <class T>
 void InitPlayerData() {
+    if (PlayerDataProvider::IsInstanceMade())
+        throw std::logic_error(std::string("Saved-record class entered after the records were loaded: ") +
+                               typeid(T).name());
     auto& classes = PlayerDataProvider::Classes();
     for (const auto& entry : classes)
         if (entry.type == std::type_index(typeid(T))) return;

@@ -148,6 +148,7 @@ TEST_F(PlayerDataTest, GetLoadsEveryRecordOnceThroughTheSharedProvider) {
     EXPECT_EQ(&SettingsTestRecord::Get(), &first);
     EXPECT_EQ(&PlayerDataProvider::Instance().GetPlayerDataByType<SettingsTestRecord>(), &first);
     EXPECT_EQ(PlayerDataProvider::Instance().PlayerDatas().size(), 2u);
+    EXPECT_THROW(InitPlayerData<NotSavedRecord>(), std::logic_error); // too late to be loaded
 }
 
 } // namespace
