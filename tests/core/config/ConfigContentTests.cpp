@@ -1,4 +1,5 @@
 #include "core/config/GameConfig.h"
+#include "core/config/RemotePoliceConfigProvider.h"
 #include "host/content/Resources.h"
 #include "host/log/Log.h"
 #include "host/scene/Engine.h"
@@ -69,6 +70,18 @@ TEST_F(ConfigContentTest, DesignerValuesOverDefaultsAndBadMembersKeepTheirValue)
     EXPECT_EQ(pistol->levelRestriction.level, 2);
     EXPECT_EQ(pistol->bulletDelay, 0.25f);
     EXPECT_EQ(resources.LoadConfig<GunConfig>(config->availableGuns[0].path), pistol); // one asset per path
+}
+
+TEST_F(ConfigContentTest, TheShippedGameConfigurationLoadsCleanly) {
+    Host::Resources resources(_engine.GetScene(), Host::ContentRoot(KESTRINE_CONTENT_DIR), _registry);
+    Host::LogCapture log;
+    const auto config = resources.LoadConfig<GameConfig>(GameConfig::AssetPath);
+    ASSERT_NE(config, nullptr);
+    EXPECT_FALSE(config->playerConfig.levelDatas.empty());
+    EXPECT_EQ(RemotePoliceConfigProvider::WhyIncomplete(config->policeConfig), "");
+    for (const auto& gun : config->availableGuns) EXPECT_NE(resources.LoadConfig<GunConfig>(gun.path), nullptr) << gun.path;
+    EXPECT_NE(resources.LoadConfig<GunConfig>(config->playerConfig.defaultGunConfig.path), nullptr);
+    EXPECT_EQ(log.Count(Host::LogLevel::Warning) + log.Count(Host::LogLevel::Error), 0) << log.Text();
 }
 
 } // namespace
