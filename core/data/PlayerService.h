@@ -4,6 +4,7 @@
 
 #include "core/data/ItemType.h"
 #include "core/data/PlayerSaveData.h"
+#include "host/scene/ObjectHandle.h"
 
 #include <deque>
 #include <map>
@@ -11,6 +12,7 @@
 namespace Kestrine {
 
 struct GunConfig;
+class FollowerLine;
 
 struct GunData {
     int inClip = 0;
@@ -30,6 +32,7 @@ public:
     float playerSpeedMult = 1.0f;
     float playerWeaponSpeedMult = 1.0f;
     bool targetHuman = false;
+    Host::ComponentHandle<FollowerLine> followerLine; // made on first need
 
     // The level as the player sees it and as restrictions compare it.
     int ShownLevel() const { return PlayerSaveData.Data().level + 1; }

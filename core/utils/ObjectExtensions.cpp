@@ -1,6 +1,7 @@
 #include "core/utils/ObjectExtensions.h"
 
 #include "host/render/ParticleSystem.h"
+#include "host/ui/Canvas.h"
 
 namespace Kestrine {
 
@@ -30,6 +31,13 @@ void ObjectExtensions::SetLayersForAllInChildAndParent(Host::SceneObject& object
     ForSelfAndDescendants(object, [&](Host::SceneObject& o) {
         if (const auto found = layersData.find(o.InstanceId()); found != layersData.end()) o.SetLayer(found->second);
     });
+}
+
+Host::Canvas* ObjectExtensions::GetFirstRootCanvasInParent(const Host::SceneObject& object) {
+    for (const Host::SceneObject* at = &object; at; at = at->Parent())
+        for (Host::Canvas* canvas : at->GetBehaviours<Host::Canvas>())
+            if (canvas->IsRootCanvas()) return canvas;
+    return nullptr;
 }
 
 void ObjectExtensions::DisableParticlesEmission(Host::SceneObject& object) {

@@ -9,10 +9,17 @@
 #include <unordered_map>
 #include <vector>
 
+namespace Host {
+class Canvas;
+}
+
 namespace Kestrine {
 
 struct ObjectExtensions {
     using LayersData = std::unordered_map<int32_t, int>; // instance id -> layer before
+
+    // The first root canvas on the object or its parents, nearest first; nullptr when none.
+    static Host::Canvas* GetFirstRootCanvasInParent(const Host::SceneObject& object);
 
     static void SetLayerForAllInChildAndParent(Host::SceneObject& object, int layer);
     // oldLayersData gets a new map of every changed object's previous layer.

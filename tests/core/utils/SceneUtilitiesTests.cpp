@@ -8,6 +8,7 @@
 #include "host/camera/Camera.h"
 #include "host/render/MeshRenderer.h"
 #include "host/render/ParticleSystem.h"
+#include "host/ui/Canvas.h"
 #include "host/ui/RectTransform.h"
 #include "host/content/Resources.h"
 #include "host/scene/Engine.h"
@@ -197,6 +198,14 @@ TEST_F(SceneUtilitiesTest, HierarchyTogglesEmissionAndSharedBounds) {
     ExpectNear(shared.extents, {3, 2, 1});
     EXPECT_FALSE(ObjectExtensions::TryGetSharedBoundsFromChild<Host::MeshRenderer>(Scene().CreateObject("Empty"), shared));
     ExpectNear(shared.extents, {0, 0, 0});
+
+    auto& ui = Scene().CreateObject("UI");
+    auto& rootCanvas = ui.AddBehaviour<Host::Canvas>();
+    auto& panel = Scene().CreateObject("Panel", &ui);
+    panel.AddBehaviour<Host::Canvas>(); // nested: not a root canvas
+    auto& button = Scene().CreateObject("Button", &panel);
+    EXPECT_EQ(ObjectExtensions::GetFirstRootCanvasInParent(button), &rootCanvas);
+    EXPECT_EQ(ObjectExtensions::GetFirstRootCanvasInParent(root), nullptr);
 
     ObjectExtensions::ToggleColiders<Host::MeshRenderer>(root, false);
     EXPECT_FALSE(first.Enabled());
