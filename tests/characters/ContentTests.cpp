@@ -11,6 +11,7 @@
 #include "host/nav/RegisterNav.h"
 #include "host/physics/PhysicsScene.h"
 #include "host/physics/RegisterPhysics.h"
+#include "host/render/RegisterRender.h"
 #include "host/scene/Engine.h"
 
 #include <gtest/gtest.h>
@@ -30,6 +31,7 @@ TEST(CharacterContentTest, DemoContentLoadsCleanly) {
     Host::RegisterNav(registry);
     Host::RegisterAnim(registry);
     RegisterCharacterBehaviours(registry);
+    Host::RegisterRenderBehaviours(registry); // the stand-in bodies
     Host::Resources resources(engine.GetScene(), Host::ContentRoot(KESTRINE_CONTENT_DIR), registry);
     Host::AnimationModule& animation = Host::AnimationModule::Install(engine.GetScene(), resources.Root());
 
