@@ -234,6 +234,9 @@ struct BitRows {
     uint64_t* solidX = nullptr;
     uint64_t* solidZ = nullptr;
     uint64_t* merged[6] = {}; // per face (slot = bit index of the face): cells a quad already covers
+    // The same for the -y and +y faces in the z layout, so the scan can skip covered cells a word at a time.
+    uint64_t* coveredNegYZ = nullptr;
+    uint64_t* coveredPosYZ = nullptr;
     // Solid, and of the colour of the solid cell before it along x, y or z;
     // the solid rows themselves when the grid has one colour.
     const uint64_t *sameXx = nullptr, *sameXy = nullptr, *sameXz = nullptr, *sameZz = nullptr, *sameZy = nullptr;
@@ -245,7 +248,7 @@ struct BitRows {
     BitRows(int sizeX, int sizeY, int sizeZ, const int* cells)
         : sx(sizeX), sy(sizeY), sz(sizeZ), wx((sizeX + 63) / 64), wz((sizeZ + 63) / 64),
           xRows(size_t(sizeY) * sizeZ * wx), zRows(size_t(sizeX + 2) * (sizeY + 2) * wz) {
-        store.assign(5 * xRows + 3 * zRows, 0);
+        store.assign(5 * xRows + 5 * zRows, 0);
         Point();
         BuildSolid(cells);
         if (!uniform)
@@ -264,41 +267,36 @@ private:
         solidZ = solidX + 5 * xRows;
         merged[Slot(MeshFace::NegX)] = solidZ + zRows;
         merged[Slot(MeshFace::PosX)] = solidZ + 2 * zRows;
+        coveredNegYZ = solidZ + 3 * zRows;
+        coveredPosYZ = solidZ + 4 * zRows;
     }
 
     // The solid bits (a cell holding only flag bits is empty), and whether
-    // all solid cells share bits 8-31.
+    // all solid cells share bits 8-31. The rows along x come from the cells,
+    // those along z from the rows along x.
     void BuildSolid(const int* cells) {
         uint32_t colourAnd = ~0u, colourOr = 0;
+#if defined(__SSE2__)
+        const __m128i flags = _mm_set1_epi32(~MeshFace::All), zero = _mm_setzero_si128();
+        __m128i andAcc = _mm_set1_epi32(-1), orAcc = zero;
+#endif
         for (int z = 0; z < sz; ++z) {
-            const uint64_t zBit = uint64_t{1} << (z & 63);
             for (int y = 0; y < sy; ++y) {
                 const int* row = cells + size_t(sx) * (y + size_t(sy) * z);
                 uint64_t* __restrict xWords = solidX + XRow(y, z);
-                uint64_t* __restrict zWords = solidZ + ZRow(0, y) + (z >> 6);
                 int x = 0;
 #if defined(__SSE2__)
-                if (wz == 1) {
-                    const __m128i flags = _mm_set1_epi32(~MeshFace::All), zero = _mm_setzero_si128();
-                    const __m128i bit = _mm_set1_epi64x(static_cast<long long>(zBit));
-                    __m128i andAcc = _mm_set1_epi32(-1), orAcc = zero;
-                    for (; x + 4 <= sx; x += 4) {
-                        const __m128i c = _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(row + x)), flags);
-                        const __m128i empty = _mm_cmpeq_epi32(c, zero);
-                        andAcc = _mm_and_si128(andAcc, _mm_or_si128(c, empty));
-                        orAcc = _mm_or_si128(orAcc, c);
-                        const int solid = ~_mm_movemask_ps(_mm_castsi128_ps(empty)) & 0xF;
-                        xWords[x >> 6] |= uint64_t(solid) << (x & 63);
-                        const __m128i lanes = _mm_andnot_si128(empty, _mm_set1_epi32(-1));
-                        auto* out = reinterpret_cast<__m128i*>(zWords + x);
-                        _mm_storeu_si128(out, _mm_or_si128(_mm_loadu_si128(out), _mm_and_si128(_mm_unpacklo_epi32(lanes, lanes), bit)));
-                        _mm_storeu_si128(out + 1, _mm_or_si128(_mm_loadu_si128(out + 1), _mm_and_si128(_mm_unpackhi_epi32(lanes, lanes), bit)));
+                for (; x + 16 <= sx; x += 16) {
+                    __m128i c[4], empty[4];
+                    for (int i = 0; i < 4; ++i) {
+                        c[i] = _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(row + x + 4 * i)), flags);
+                        empty[i] = _mm_cmpeq_epi32(c[i], zero);
+                        andAcc = _mm_and_si128(andAcc, _mm_or_si128(c[i], empty[i]));
+                        orAcc = _mm_or_si128(orAcc, c[i]);
                     }
-                    alignas(16) uint32_t acc[8];
-                    _mm_store_si128(reinterpret_cast<__m128i*>(acc), andAcc);
-                    _mm_store_si128(reinterpret_cast<__m128i*>(acc + 4), orAcc);
-                    colourAnd &= acc[0] & acc[1] & acc[2] & acc[3];
-                    colourOr |= acc[4] | acc[5] | acc[6] | acc[7];
+                    const __m128i packed = _mm_packs_epi16(_mm_packs_epi32(empty[0], empty[1]), _mm_packs_epi32(empty[2], empty[3]));
+                    const auto solid = static_cast<uint64_t>(~_mm_movemask_epi8(packed) & 0xFFFF);
+                    xWords[x >> 6] |= solid << (x & 63);
                 }
 #endif
                 for (; x < sx; ++x) {
@@ -308,11 +306,57 @@ private:
                     colourAnd &= cell;
                     colourOr |= cell;
                     xWords[x >> 6] |= uint64_t{1} << (x & 63);
-                    zWords[size_t(x) * wz] |= zBit;
                 }
             }
         }
+#if defined(__SSE2__)
+        alignas(16) uint32_t acc[8];
+        _mm_store_si128(reinterpret_cast<__m128i*>(acc), andAcc);
+        _mm_store_si128(reinterpret_cast<__m128i*>(acc + 4), orAcc);
+        colourAnd &= acc[0] & acc[1] & acc[2] & acc[3];
+        colourOr |= acc[4] | acc[5] | acc[6] | acc[7];
+#endif
         uniform = colourOr == 0 || ((colourAnd ^ colourOr) & ~0xFFu) == 0;
+        if (sx >= 32 && sz >= 32)
+            TransposeIntoZ();
+        else
+            ScatterIntoZ();
+    }
+
+    // 64 x 64 bit blocks of one y layer: bit x of the z-th row along x
+    // becomes bit z of the x-th row along z.
+    void TransposeIntoZ() {
+        uint64_t block[64];
+        for (int y = 0; y < sy; ++y)
+            for (int zb = 0; zb < wz; ++zb)
+                for (int xb = 0; xb < wx; ++xb) {
+                    for (int i = 0; i < 64; ++i) {
+                        const int z = zb * 64 + i;
+                        block[i] = z < sz ? solidX[XRow(y, z) + xb] : 0;
+                    }
+                    Transpose64(block);
+                    for (int i = 0; i < 64 && xb * 64 + i < sx; ++i)
+                        solidZ[ZRow(xb * 64 + i, y) + zb] = block[i];
+                }
+    }
+
+    void ScatterIntoZ() {
+        for (int z = 0; z < sz; ++z)
+            for (int y = 0; y < sy; ++y)
+                for (int xb = 0; xb < wx; ++xb)
+                    for (uint64_t bits = solidX[XRow(y, z) + xb]; bits; bits &= bits - 1)
+                        solidZ[ZRow(xb * 64 + __builtin_ctzll(bits), y) + (z >> 6)] |= uint64_t{1} << (z & 63);
+    }
+
+    // Bit c of a[r] goes to bit r of a[c]: swap ever smaller off-diagonal blocks.
+    static void Transpose64(uint64_t* a) {
+        uint64_t mask = 0x00000000FFFFFFFFull;
+        for (int j = 32; j != 0; j >>= 1, mask ^= mask << j)
+            for (int k = 0; k < 64; k = ((k | j) + 1) & ~j) {
+                const uint64_t t = ((a[k] >> j) ^ a[k | j]) & mask;
+                a[k] ^= t << j;
+                a[k | j] ^= t;
+            }
     }
 
     void BuildSameColour(const int* cells) {
@@ -392,29 +436,62 @@ inline void MergeRect(const FacePlane& p, size_t row, int a0, int roomB, int& wi
         }
     }
     const int w = end - a0;
-    const int firstWord = a0 >> 6;
+    const int firstWord = a0 >> 6, lastWord = (a0 + w - 1) >> 6;
     const uint64_t firstBit = uint64_t{1} << (a0 & 63);
     int h = 1;
-    for (size_t r = row + p.rowStride; h < roomB; ++h, r += p.rowStride) {
+    if (firstWord == lastWord) {
+        // The usual case: the whole width within one word of each row.
+        const uint64_t mask = (w == 64 ? ~uint64_t{0} : ((uint64_t{1} << w) - 1) << (a0 & 63));
+        const uint64_t *solid = p.solid + row + firstWord, *same = p.sameA + row + firstWord,
+                       *sameB = p.sameB + row + firstWord;
+        uint64_t* covered = p.covered + row + firstWord;
         // The row's first cell matches the start cell's column, the others their row.
-        if (!TestBit(p.sameB + r, a0))
-            break;
-        const bool fits = ForRange(a0, w, [&](int word, uint64_t mask) {
-            const uint64_t colour = p.sameA[r + word] | (word == firstWord ? firstBit : 0);
-            return (p.solid[r + word] & ~p.covered[r + word] & colour & mask) == mask;
-        });
-        if (!fits)
-            break;
-    }
-    for (int j = 0; j < h; ++j) {
-        uint64_t* covered = p.covered + row + j * p.rowStride;
-        ForRange(a0, w, [&](int word, uint64_t mask) {
-            covered[word] |= mask;
-            return true;
-        });
+        for (size_t r = p.rowStride; h < roomB; ++h, r += p.rowStride) {
+            const uint64_t open = solid[r] & ~covered[r] & ((same[r] & ~firstBit) | (sameB[r] & firstBit));
+            if ((open & mask) != mask)
+                break;
+        }
+        for (int j = 0; j < h; ++j)
+            covered[j * p.rowStride] |= mask;
+    } else {
+        for (size_t r = row + p.rowStride; h < roomB; ++h, r += p.rowStride) {
+            if (!TestBit(p.sameB + r, a0))
+                break;
+            const bool fits = ForRange(a0, w, [&](int word, uint64_t mask) {
+                const uint64_t colour = p.sameA[r + word] | (word == firstWord ? firstBit : 0);
+                return (p.solid[r + word] & ~p.covered[r + word] & colour & mask) == mask;
+            });
+            if (!fits)
+                break;
+        }
+        for (int j = 0; j < h; ++j) {
+            uint64_t* covered = p.covered + row + j * p.rowStride;
+            ForRange(a0, w, [&](int word, uint64_t mask) {
+                covered[word] |= mask;
+                return true;
+            });
+        }
     }
     width = w;
     height = h;
+}
+
+// A y face's quad (width along x, height along z) marked in the z layout.
+inline void MarkColumns(const BitRows& rows, uint64_t* covered, int x0, int y, int z0, int width, int height) {
+    uint64_t* row = covered + rows.ZRow(x0, y);
+    const size_t stride = rows.wz;
+    if ((z0 >> 6) == ((z0 + height - 1) >> 6)) {
+        const uint64_t mask = height == 64 ? ~uint64_t{0} : ((uint64_t{1} << height) - 1) << (z0 & 63);
+        row += z0 >> 6;
+        for (int i = 0; i < width; ++i)
+            row[i * stride] |= mask;
+        return;
+    }
+    for (int i = 0; i < width; ++i)
+        ForRange(z0, height, [&](int word, uint64_t mask) {
+            row[i * stride + word] |= mask;
+            return true;
+        });
 }
 
 // What the cells hold afterwards in the whole-grid builders: flag bits
@@ -479,34 +556,46 @@ void Generate(int sizeX, int sizeY, int sizeZ, int* cells, Host::Mesh& mesh, boo
                 const uint64_t down = (solid << 1) | (w > 0 ? row[w - 1] >> 63 : 0);
                 if (w + 1 == words)
                     up &= lastWordMask >> 1;
-                // Faces open to empty space or the edge; a cell with none adds nothing.
+                // Faces open to empty space or the edge and not covered yet; a cell with none adds
+                // nothing. The z faces' marks lie across these rows, so those cells are checked one by one.
                 const uint64_t openNegY = solid & ~ym[w], openPosY = solid & ~yp[w];
                 const uint64_t openNegZ = solid & ~down, openPosZ = solid & ~up;
                 const uint64_t openNegX = solid & ~xm[w], openPosX = solid & ~xp[w];
-                for (uint64_t open = openNegY | openPosY | openNegZ | openPosZ | openNegX | openPosX; open;
-                     open &= open - 1) {
+                const uint64_t* coveredNegY = rows.coveredNegYZ + zRow + w;
+                const uint64_t* coveredPosY = rows.coveredPosYZ + zRow + w;
+                const uint64_t* coveredNegX = negX.covered + zRow + w;
+                const uint64_t* coveredPosX = posX.covered + zRow + w;
+                auto candidates = [&] {
+                    return (openNegY & ~*coveredNegY) | (openPosY & ~*coveredPosY) | (openNegX & ~*coveredNegX) |
+                           (openPosX & ~*coveredPosX) | openNegZ | openPosZ;
+                };
+                for (uint64_t open = candidates(); open;) {
                     const int bit = __builtin_ctzll(open);
                     const uint64_t one = uint64_t{1} << bit;
                     const int z = w * 64 + bit;
                     const size_t xRow = rows.XRow(y, z), xWord = xRow + (x >> 6);
                     const uint64_t xBit = uint64_t{1} << (x & 63);
-                    const int cellFaces = ((openNegY & one) && !(negY.covered[xWord] & xBit) ? MeshFace::NegY : 0) |
-                                          ((openPosY & one) && !(posY.covered[xWord] & xBit) ? MeshFace::PosY : 0) |
+                    const int cellFaces = ((openNegY & ~*coveredNegY & one) ? MeshFace::NegY : 0) |
+                                          ((openPosY & ~*coveredPosY & one) ? MeshFace::PosY : 0) |
                                           ((openNegZ & one) && !(negZ.covered[xWord] & xBit) ? MeshFace::NegZ : 0) |
                                           ((openPosZ & one) && !(posZ.covered[xWord] & xBit) ? MeshFace::PosZ : 0) |
-                                          ((openNegX & one) && !TestBit(negX.covered + zRow, z) ? MeshFace::NegX : 0) |
-                                          ((openPosX & one) && !TestBit(posX.covered + zRow, z) ? MeshFace::PosX : 0);
-                    if (!cellFaces)
+                                          ((openNegX & ~*coveredNegX & one) ? MeshFace::NegX : 0) |
+                                          ((openPosX & ~*coveredPosX & one) ? MeshFace::PosX : 0);
+                    if (!cellFaces) {
+                        open &= open - 1;
                         continue;
+                    }
                     emit.BeginCell(CellColor(cells[x + size_t(sizeX) * (y + size_t(sizeY) * z)]));
                     const float fx = float(x), fy = float(y), fz = float(z);
                     int qw, qh;
                     if (cellFaces & MeshFace::NegY) {
                         MergeRect(negY, xRow, x, sizeZ - z, qw, qh);
+                        MarkColumns(rows, rows.coveredNegYZ, x, y, z, qw, qh);
                         emit.Quad(MeshFace::NegY, fx, fy, fz, float(qw), float(qh));
                     }
                     if (cellFaces & MeshFace::PosY) {
                         MergeRect(posY, xRow, x, sizeZ - z, qw, qh);
+                        MarkColumns(rows, rows.coveredPosYZ, x, y, z, qw, qh);
                         emit.Quad(MeshFace::PosY, fx, fy, fz, float(qw), float(qh));
                     }
                     if (cellFaces & MeshFace::NegZ) {
@@ -525,6 +614,8 @@ void Generate(int sizeX, int sizeY, int sizeZ, int* cells, Host::Mesh& mesh, boo
                         MergeRect(posX, zRow, z, sizeY - y, qw, qh);
                         emit.Quad(MeshFace::PosX, fx, fy, fz, float(qw), float(qh));
                     }
+                    // Merges may have covered later cells of this row.
+                    open = candidates() & ~(one | (one - 1));
                 }
             }
         }
