@@ -1,0 +1,81 @@
+#include "app/GameComposition.h"
+
+#include "app/GameFrameOrder.h"
+#include "app/StartupServices.h"
+#include "characters/CharacterHost.h"
+#include "characters/RegisterCharacters.h"
+#include "core/EcsSystemsRegistry.h"
+#include "core/RegisterCore.h"
+#include "core/camera/RegisterCamera.h"
+#include "core/startup/EnterPoint.h"
+#include "host/anim/RegisterAnim.h"
+#include "host/desktop/DesktopComposition.h"
+#include "host/kit/Ombrix.h"
+#include "host/nav/RegisterNav.h"
+#include "host/physics/PhysicsScene.h"
+#include "host/physics/RegisterPhysics.h"
+#include "host/prefs/Prefs.h"
+#include "host/ui/RegisterUIToolkit.h"
+#include "ui/RegisterUI.h"
+#include "voxels/RegisterVoxels.h"
+
+#include <memory>
+#include <optional>
+
+namespace {
+
+struct GameParts {
+    std::unique_ptr<Host::PhysicsScene> physics; // steps every frame of the run
+    Kestrine::EcsSystemsRegistry systems;
+    std::optional<Kestrine::StartupSequence> sequence;
+};
+
+} // namespace
+
+namespace Kestrine {
+
+Host::AppComposition GameComposition() {
+    auto parts = std::make_shared<GameParts>();
+    Host::AppComposition composition;
+    composition.flags = {
+        {"--prefs", true, "key-value store file"},
+        {"--kit-init-delay", true, "seconds until the publisher's kit reports it is initialised", true},
+        {"--kit-never-init", false, "the publisher's kit never initialises"},
+        {"--remote-config", true, "file of remote settings"},
+        {"--input-script", true, "timed stick values, taps and keys for a headless run (host/input/ScriptedInput.h)"},
+    };
+    composition.compose = [parts](Host::AppContext& app) {
+        const Host::AppOptions& options = app.options;
+        Host::Prefs::SetPathOverride(options.Value("--prefs"));
+        Host::Ombrix::Settings kit;
+        kit.neverInitialize = options.Has("--kit-never-init");
+        kit.initDelaySeconds = options.Number("--kit-init-delay", kit.initDelaySeconds);
+        kit.remoteConfigPath = options.Value("--remote-config");
+        Host::Ombrix::SetShared(std::make_unique<Host::Ombrix>(kit));
+        app.engine.AddStage(Host::FramePhase::Input, "PublisherKit",
+                            [](Host::Engine& e) { Host::Ombrix::Shared().Tick(e.GetTime().UnscaledDeltaTime()); });
+
+        parts->physics = std::make_unique<Host::PhysicsScene>(app.engine);
+        Host::RegisterPhysics(app.behaviours);
+        Host::InstallPhysicsContent(*parts->physics, app.resources);
+        Kestrine::RegisterCoreBehaviours(app.behaviours);
+        Host::RegisterNav(app.behaviours);
+        Host::RegisterAnim(app.behaviours);
+        Kestrine::RegisterCharacterBehaviours(app.behaviours);
+        if (!Kestrine::InstallCharacterHost(app.engine, app.resources, options.Value("--input-script"))) return false;
+        Kestrine::RegisterCamera(app.behaviours);
+        Host::RegisterUIToolkit(app.behaviours);
+        Kestrine::RegisterUI(app.behaviours);
+        VoxelEngine::RegisterVoxels(app.behaviours, app.resources);
+        VoxelEngine::AddVoxelsSummary(app.engine);
+        Kestrine::RegisterGameSystems(parts->systems);
+        Kestrine::RegisterPlayerDataClasses();
+        parts->sequence.emplace(Kestrine::MakeStartupSequence(app.engine, app.resources, parts->systems));
+        Kestrine::EnterPoint::UseSequence(&*parts->sequence);
+        return true;
+    };
+    Host::Desktop::AddToComposition(composition); // window, screenshots, the render stage
+    return composition;
+}
+
+} // namespace Kestrine
