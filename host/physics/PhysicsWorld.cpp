@@ -110,7 +110,18 @@ struct BodyRec {
     float angularDrag = 0.05f;
     RigidbodyConstraints constraints = RigidbodyConstraints::None;
     Vector3 stepVelocity{0.0f};
+    Vector3 centerOfMass{0.0f}; // in the object's frame; Bullet's body origin sits there
     bool inWorld = false;
+
+    // The object's pose from Bullet's transform and back.
+    btTransform ComOffset() const { return btTransform(btQuaternion::getIdentity(), Host::ToBt(centerOfMass)); }
+    Pose ObjectPose() const {
+        btTransform t = rb->getWorldTransform() * ComOffset().inverse();
+        return {Host::FromBt(t.getOrigin()), Host::FromBt(t.getRotation())};
+    }
+    btTransform BulletFrom(const Pose& objectPose) const {
+        return btTransform(Host::ToBt(objectPose.rotation), Host::ToBt(objectPose.position)) * ComOffset();
+    }
 };
 
 namespace {
@@ -385,7 +396,7 @@ struct PhysicsWorld::Impl {
     btTransform OwnTransform(const ColliderRec& c) const {
         Pose world = c.pose;
         if (c.body != kNoId)
-            world = Mul(FromBt(B(c.body)->rb->getWorldTransform()), c.pose);
+            world = Mul(B(c.body)->ObjectPose(), c.pose);
         return ToBt(world) * c.centerOffset;
     }
 
@@ -449,7 +460,7 @@ struct PhysicsWorld::Impl {
             if (!WantsPart(c))
                 continue;
             c.part = static_cast<int>(b.parts.size());
-            b.compound->addChildShape(ToBt(c.pose) * c.centerOffset, c.shape.get());
+            b.compound->addChildShape(b.ComOffset().inverse() * ToBt(c.pose) * c.centerOffset, c.shape.get());
             b.parts.push_back(id);
         }
         b.compound->recalculateLocalAabb();
@@ -881,7 +892,7 @@ Pose PhysicsWorld::GetColliderWorldPose(ColliderId id) const {
         return {};
     if (c->body == kNoId)
         return c->pose;
-    return Mul(FromBt(_impl->B(c->body)->rb->getWorldTransform()), c->pose);
+    return Mul(_impl->B(c->body)->ObjectPose(), c->pose);
 }
 
 void PhysicsWorld::SetEnabled(ColliderId id, bool enabled) {
@@ -1097,14 +1108,14 @@ bool PhysicsWorld::BodyExists(BodyId id) const { return _impl->B(id) != nullptr;
 
 Pose PhysicsWorld::GetBodyPose(BodyId id) const {
     BodyRec* b = _impl->B(id);
-    return b ? FromBt(b->rb->getWorldTransform()) : Pose{};
+    return b ? b->ObjectPose() : Pose{};
 }
 
 void PhysicsWorld::SetBodyPose(BodyId id, const Pose& pose) {
     BodyRec* b = _impl->B(id);
     if (!b)
         return;
-    btTransform t = ToBt(pose);
+    btTransform t = b->BulletFrom(pose);
     b->rb->setWorldTransform(t);
     b->rb->setInterpolationWorldTransform(t);
     b->rb->activate(true);
@@ -1123,7 +1134,7 @@ void PhysicsWorld::MoveBody(BodyId id, const Pose& pose) {
         SetBodyPose(id, pose);
         return;
     }
-    b->rb->setWorldTransform(ToBt(pose)); // the step derives its velocity from the move
+    b->rb->setWorldTransform(b->BulletFrom(pose)); // the step derives its velocity from the move
     if (b->inWorld)
         _impl->world.updateSingleAabb(b->rb.get());
 }
@@ -1139,6 +1150,23 @@ void PhysicsWorld::SetMass(BodyId id, float mass) {
         return;
     b->mass = std::max(kMinMass, std::isfinite(mass) ? mass : 1.0f);
     _impl->ApplyMass(*b);
+}
+
+Vector3 PhysicsWorld::GetCenterOfMass(BodyId id) const {
+    BodyRec* b = _impl->B(id);
+    return b ? b->centerOfMass : Vector3(0.0f);
+}
+
+void PhysicsWorld::SetCenterOfMass(BodyId id, const Vector3& local) {
+    BodyRec* b = _impl->B(id);
+    if (!b || b->centerOfMass == local)
+        return;
+    Pose pose = b->ObjectPose();
+    b->centerOfMass = local;
+    btTransform t = b->BulletFrom(pose);
+    b->rb->setWorldTransform(t);
+    b->rb->setInterpolationWorldTransform(t);
+    _impl->RebuildBody(*b);
 }
 
 bool PhysicsWorld::IsKinematic(BodyId id) const {

@@ -122,6 +122,10 @@ public:
     void MoveBody(BodyId id, const Pose& pose);
     float GetMass(BodyId id) const;
     void SetMass(BodyId id, float mass); // clamped to at least 1e-7
+    // In the object's frame; (0, 0, 0), the object's origin, unless set.
+    // Poses stay those of the object; forces act about this point.
+    Vector3 GetCenterOfMass(BodyId id) const;
+    void SetCenterOfMass(BodyId id, const Vector3& local);
     bool IsKinematic(BodyId id) const;
     void SetKinematic(BodyId id, bool kinematic);
     bool UsesGravity(BodyId id) const;

@@ -10,7 +10,7 @@ namespace Host {
 Rigidbody::Rigidbody(const Rigidbody& other)
     : Behaviour(other), _mass(other._mass), _drag(other._drag), _angularDrag(other._angularDrag),
       _useGravity(other._useGravity), _isKinematic(other._isKinematic), _detectCollisions(other._detectCollisions),
-      _constraints(other._constraints) {}
+      _constraints(other._constraints), _centerOfMass(other._centerOfMass) {}
 
 PhysicsWorld* Rigidbody::World() const {
     return _inWorld && PhysicsScene::IsBound(GetScene(), _physics) ? &_physics->World() : nullptr;
@@ -65,6 +65,7 @@ void Rigidbody::Push() {
     w.SetDrag(id, _drag);
     w.SetAngularDrag(id, _angularDrag);
     w.SetConstraints(id, Constraints());
+    w.SetCenterOfMass(id, _centerOfMass);
     w.SetVelocity(id, _velocity);
     w.SetAngularVelocity(id, _angularVelocity);
 }
@@ -74,6 +75,14 @@ void Rigidbody::SetMass(float mass) {
     if (auto* w = World())
         w->SetMass(InstanceId(), _mass);
 }
+
+void Rigidbody::SetCenterOfMass(const Vector3& local) {
+    _centerOfMass = local;
+    if (auto* w = World())
+        w->SetCenterOfMass(InstanceId(), local);
+}
+
+Vector3 Rigidbody::WorldCenterOfMass() const { return Position() + Rotation() * _centerOfMass; }
 
 void Rigidbody::SetKinematic(bool kinematic) {
     _isKinematic = kinematic;

@@ -50,6 +50,11 @@ public:
     RigidbodyConstraints Constraints() const { return static_cast<RigidbodyConstraints>(_constraints); }
     void SetConstraints(RigidbodyConstraints constraints);
 
+    // In the object's frame; the object's origin unless set.
+    Vector3 CenterOfMass() const { return _centerOfMass; }
+    void SetCenterOfMass(const Vector3& local);
+    Vector3 WorldCenterOfMass() const;
+
     Vector3 Velocity() const;
     void SetVelocity(const Vector3& v);
     Vector3 AngularVelocity() const;
@@ -88,6 +93,7 @@ private:
     bool _isKinematic = false;
     bool _detectCollisions = true;
     int _constraints = 0;
+    Vector3 _centerOfMass{0.0f};
     Vector3 _velocity{0.0f};        // kept while out of the world
     Vector3 _angularVelocity{0.0f};
     // The pose last exchanged with the world, to tell script moves apart.

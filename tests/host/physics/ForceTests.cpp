@@ -84,3 +84,25 @@ TEST(Forces, ExplosionOnABodyUsesTheFormulaAndTheMode) {
     w.AddExplosionForce(far, 10.0f, Vector3(0.0f), 8.0f, 0.0f, ForceMode::VelocityChange);
     EXPECT_EQ(w.GetVelocity(far), Vector3(0.0f));
 }
+
+TEST(Forces, CentreOfMassMovesThePivotButNotThePose) {
+    PhysicsWorld w;
+    w.SetGravity(Vector3(0.0f));
+    BodyId b = w.CreateBody(At(3, 0, 0));
+    ColliderId c = w.CreateCollider(ShapeDesc::Box(Vector3(0.0f), Vector3(2, 1, 1)));
+    w.AttachCollider(c, b, {});
+    w.SetAngularDrag(b, 0.0f);
+    w.SetCenterOfMass(b, Vector3(1, 0, 0));
+    EXPECT_EQ(w.GetBodyPose(b).position, Vector3(3, 0, 0));
+    EXPECT_NEAR(w.GetBounds(c).center.x, 3.0f, 1e-5f); // the shape did not move
+    w.AddForceAtPosition(b, Vector3(0, 0, 1), Vector3(4, 0, 0), ForceMode::Impulse); // at the centre of mass
+    EXPECT_NEAR(glm::length(w.GetAngularVelocity(b)), 0.0f, 1e-6f);
+    w.AddForceAtPosition(b, Vector3(0, 0, 1), Vector3(3, 0, 0), ForceMode::Impulse); // at the origin: spins
+    EXPECT_GT(glm::length(w.GetAngularVelocity(b)), 0.1f);
+    Steps(w, 10);
+    // It turns about the centre of mass: that point moves straight on.
+    Pose p = w.GetBodyPose(b);
+    Vector3 com = p.position + p.rotation * Vector3(1, 0, 0);
+    EXPECT_NEAR(com.x, 4.0f, 1e-3f);
+    EXPECT_NEAR(com.z, w.GetVelocity(b).z * 10 * w.FixedDeltaTime(), 1e-3f);
+}
