@@ -8,6 +8,9 @@
 #include "core/bridge/CoreLinks.h"
 #include "core/bridge/MonoEntity.h"
 #include "core/events/DropEvents.h"
+#include "core/pooling/PoolableObjectSpawner.h"
+#include "core/pooling/PoolableParticles.h"
+#include "core/pooling/ResourceMonoBehaviour.h"
 #include "core/spawn/PrefabFactory.h"
 #include "core/spawn/SpawnSystems.h"
 #include "core/config/SceneConfig.h"
@@ -89,6 +92,9 @@ void RegisterCoreBehaviours(Host::BehaviourRegistry& registry) {
     registry.Register<MonoEntity>("MonoEntity");
     registry.Register<ColliderMonoEntity>("ColliderMonoEntity");
     registry.Register<PrefabFactory>("PrefabFactory");
+    registry.Register<PoolableParticles>("PoolableParticles");
+    registry.Register<PoolableObjectSpawner>("PoolableObjectSpawner");
+    registry.Register<ResourceMonoBehaviour>("ResourceMonoBehaviour");
     registry.Register<DropEvents>("DropEvents");
     registry.Register<HealthLink>("HealthLink");
     registry.Register<LifetimeLink>("LifetimeLink");

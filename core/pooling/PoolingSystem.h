@@ -5,6 +5,10 @@
 // Pool takes the top object (activating it) or, when the stack is empty,
 // makes a new copy of the template carrying the key. Push deactivates an
 // object and files it under its own key, once.
+//
+// The host runs one scene per engine, so "moving into a scene" only checks
+// that the object already lives there; the root scene defaults to the
+// object's own scene until SetRootScene names one.
 #pragma once
 
 #include "core/pooling/IPoolable.h"
@@ -13,11 +17,20 @@
 #include "host/scene/SceneObject.h"
 
 #include <cstdint>
+#include <string_view>
 #include <type_traits>
 #include <unordered_map>
 #include <vector>
 
+namespace Host {
+class Resources;
+}
+
 namespace Kestrine {
+
+class PoolableBehaviour;
+struct ScriptablePrefab;
+struct ScriptableResource;
 
 class PoolingSystem {
 public:
@@ -35,6 +48,37 @@ public:
         if (object != nullptr) object->Object().SetParent(parent, worldPositionStays);
         return object;
     }
+    template <class T>
+    static T* Pool(const T& prefab, Host::Scene& scene) {
+        T* object = Pool(prefab);
+        if (object != nullptr) {
+            object->Object().SetParent(nullptr, true);
+            MoveToScene(object->Object(), scene);
+        }
+        return object;
+    }
+    // The template T at a resource path (confined to the content root).
+    template <class T>
+    static T* Pool(Host::Resources& resources, std::string_view path) {
+        Host::SceneObject* prefab = LoadTemplate(resources, path);
+        T* key = prefab != nullptr ? prefab->GetBehaviour<T>() : nullptr;
+        return key != nullptr ? Pool(*key) : nullptr;
+    }
+    // The asset forms are defined beside their assets (ScriptablePrefab.h,
+    // ScriptableResource.h); each gives nothing for an empty asset.
+    template <class T>
+    static T* Pool(Host::Resources& resources, const ScriptablePrefab& asset);
+    template <class T>
+    static T* Pool(Host::Resources& resources, const ScriptablePrefab& asset, Host::SceneObject* parent,
+                   bool worldPositionStays);
+    template <class T>
+    static T* Pool(Host::Resources& resources, const ScriptablePrefab& asset, const Host::Vector3& position,
+                   const Host::Quaternion& rotation);
+    template <class T>
+    static T* Pool(Host::Resources& resources, const ScriptableResource& asset);
+    template <class T>
+    static T* Pool(Host::Resources& resources, const ScriptableResource& asset, Host::SceneObject* parent,
+                   bool worldPositionStays);
     // Reuse only: never makes a copy.
     template <class T>
     static T* Pool(int32_t poolId) {
@@ -61,9 +105,27 @@ public:
         Push(object);
     }
 
+    // To the top of its scene's hierarchy, then into `scene`.
+    template <class T>
+    static void Push(T& object, Host::Scene& scene) {
+        if (object.Object().IsPendingDestroy()) return;
+        Push(object, static_cast<Host::SceneObject*>(nullptr));
+        MoveToScene(object.Object(), scene);
+    }
+    template <class T>
+    static void PushToMainSceneRoot(T& object) {
+        Push(object, rootScene != nullptr ? *rootScene : object.GetScene());
+    }
+    // Every PoolableBehaviour on the object and below it, inactive ones too.
+    static void PushAllChilds(Host::Behaviour& behaviour, bool ignoreSelf);
+    // Every top-level object of the scene with a PoolableBehaviour of its own.
+    static void PushAllRoots(Host::Scene& scene);
+    static void SetRootScene(Host::Scene* scene) { rootScene = scene; }
+
     // Fills the template's pool up to `count` objects.
     template <class T>
     static void Preload(const T& prefab, int count) {
+        if (prefab.IsPendingDestroy()) return;
         const int32_t key = prefab.InstanceId();
         count -= Count(key);
         for (int i = 0; i < count; ++i) {
@@ -88,9 +150,17 @@ public:
     }
     // Forgets every stack: for tests and for the end of a scene's life, as
     // the stacks' handles must not outlive their scene.
-    static void Clear() { globalPool.clear(); }
+    static void Clear() {
+        globalPool.clear();
+        rootScene = nullptr;
+    }
+
+    // The template's root at `path`, or nullptr with an error logged.
+    static Host::SceneObject* LoadTemplate(Host::Resources& resources, std::string_view path);
 
 private:
+    static void MoveToScene(Host::SceneObject& object, Host::Scene& scene);
+
     template <class T>
     static T* PopLive(int32_t poolId) {
         auto found = globalPool.find(poolId);
@@ -144,6 +214,7 @@ private:
     }
 
     static inline std::unordered_map<int32_t, std::vector<Host::ComponentHandle<Host::Behaviour>>> globalPool;
+    static inline Host::Scene* rootScene = nullptr;
 };
 
 } // namespace Kestrine

@@ -1,9 +1,11 @@
 #include "core/spawn/SpawnSystems.h"
 
 #include "core/bridge/CommonComps.h"
+#include "core/config/GameConfig.h"
 #include "core/config/SceneConfig.h"
 #include "core/pooling/PoolingSystem.h"
 #include "core/spawn/PrefabFactory.h"
+#include "host/content/Resources.h"
 #include "host/log/Log.h"
 #include "host/time/Time.h"
 
@@ -160,6 +162,25 @@ void DestroySystem::Run(Host::Ecs::Systems& systems) {
         Entity stillThere = 0;
         if (world.Unpack(ended, stillThere)) world.DelEntity(stillThere);
     }
+}
+
+// ---- CreateWorldSystem ----
+
+void CreateWorldSystem::Init(Host::Ecs::Systems& systems) {
+    const GameConfig& config = systems.Get<GameConfig>();
+    if (!config.worldPrefab.IsSet()) {
+        Host::Log::Error("CreateWorldSystem: the game configuration names no worldPrefab; no world is spawned");
+        return;
+    }
+    auto* resources = systems.TryGet<Host::Resources>();
+    const Host::ObjectHandle prefab = resources ? resources->LoadTemplate(config.worldPrefab.path) : Host::ObjectHandle();
+    // A request without a template would stop the spawning: none is made.
+    if (!prefab.IsAlive()) {
+        Host::Log::Error("CreateWorldSystem: world template " + config.worldPrefab.path + " not loaded; no world is spawned");
+        return;
+    }
+    auto& world = systems.GetWorld();
+    world.GetPool<SpawnPrefabComp>().Add(world.NewEntity()).Prefab = prefab;
 }
 
 } // namespace Kestrine

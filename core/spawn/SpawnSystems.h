@@ -1,5 +1,6 @@
 // The systems that begin and end entities: spawning requests, sleep marks,
-// lifetimes, dependencies on other entities, and end-of-life requests.
+// lifetimes, dependencies on other entities, and end-of-life requests;
+// and the one-off request for the world template.
 // Frame time comes from the Host::Time offered to the group.
 #pragma once
 
@@ -65,6 +66,13 @@ public:
 private:
     Host::Ecs::Filter* _ending = nullptr;
     Host::Time* _time = nullptr;
+};
+
+// Asks, at initialisation, for the game configuration's world template to
+// be spawned. Not part of the frame order.
+class CreateWorldSystem final : public Host::Ecs::IInitSystem {
+public:
+    void Init(Host::Ecs::Systems& systems) override;
 };
 
 } // namespace Kestrine
