@@ -97,6 +97,7 @@ void RegisterCoreBehaviours(Host::BehaviourRegistry& registry) {
     registry.Register<ResourceMonoBehaviour>("ResourceMonoBehaviour");
     registry.Register<DropEvents>("DropEvents");
     registry.Register<HealthLink>("HealthLink");
+    registry.Register<DestructibleLink>("DestructibleLink");
     registry.Register<LifetimeLink>("LifetimeLink");
     registry.Register<ReferenceIdLink>("ReferenceIdLink");
     registry.Register<ColliderLink>("ColliderLink");

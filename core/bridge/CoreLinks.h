@@ -4,6 +4,7 @@
 
 #include "core/bridge/CommonComps.h"
 #include "core/bridge/MonoLink.h"
+#include "core/data/DestructibleComp.h"
 #include "core/data/HealthComp.h"
 #include "core/spawn/SpawnComps.h"
 
@@ -12,5 +13,6 @@ namespace Kestrine {
 class ReferenceIdLink : public MonoLink<ReferenceIdComp> {};
 class LifetimeLink : public MonoLink<LifetimeComp> {};
 class HealthLink : public MonoLink<HealthComp> {};
+class DestructibleLink : public MonoLink<DestructibleComp> {};
 
 } // namespace Kestrine

@@ -1,5 +1,6 @@
 #include "GameFixture.h"
 #include "core/RegisterCore.h"
+#include "core/bridge/GizmoMonoLink.h"
 #include "core/bridge/LinkCatalogue.h"
 #include "core/bridge/SingleComponentMonoEntity.h"
 #include "host/content/BehaviourRegistry.h"
@@ -137,8 +138,19 @@ TEST(LinkCatalogue, RegisteredLinksAreInTheCatalogue) {
         if (name.ends_with("Link")) links.push_back(name);
     for (const std::string& name : links)
         EXPECT_NE(std::find(kLinkCatalogue.begin(), kLinkCatalogue.end(), name), kLinkCatalogue.end()) << name;
-    for (const char* own : {"HealthLink", "LifetimeLink", "ReferenceIdLink"})
+    for (const char* own : {"DestructibleLink", "HealthLink", "LifetimeLink", "ReferenceIdLink"})
         EXPECT_NE(std::find(links.begin(), links.end(), own), links.end()) << own;
+}
+
+TEST(LinkCatalogue, AreaLinksCarryTheEditorDrawingFieldsBesideTheValue) {
+    class AreaLink : public GizmoMonoLink<ReferenceIdComp> {};
+    Host::BehaviourRegistry registry;
+    registry.Register<AreaLink>("AreaLink");
+    const auto names = registry.Find("AreaLink")->fieldNames();
+    EXPECT_EQ(names, (std::vector<std::string>{"value", "drawGizmo", "gizmoColor"}));
+    const AreaLink link;
+    EXPECT_TRUE(link.drawGizmo);
+    EXPECT_EQ(link.gizmoColor, Host::Color(0, 0, 1, 1));
 }
 
 #include "core/events/DropEvents.h"
