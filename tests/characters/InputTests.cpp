@@ -154,6 +154,37 @@ TEST_F(StickTest, DragBeyondTheRangeDragsTheCentreAndReleaseSendsZero) {
     EXPECT_EQ(stick->KnobPosition(), Vector2(0.0f));
 }
 
+TEST_F(StickTest, ModesClampAndPlaceTheKnobTheirWay) {
+    using Type = Host::InputEvent::Type;
+    using Mode = DynamicScreenStick::Mode;
+    // Down at 400, drag to 500 (100 right, range 50), back to 480.
+    struct Case { Mode mode; float farValue; float backValue; float backKnobX; };
+    for (const Case& c : {Case{Mode::Locked, 2.0f, 1.6f, 80.0f}, Case{Mode::UnlockedFixed, 1.0f, 0.6f, 30.0f},
+                          Case{Mode::UnlockedDynamic, 1.0f, 0.6f, -480.0f},
+                          Case{Mode::UnlockedDynamicStartPos, 1.0f, 1.0f, -510.0f}}) {
+        SCOPED_TRACE(static_cast<int>(c.mode));
+        stick->mode = c.mode;
+        Touch(Type::TouchDown, {400, 540});
+        Touch(Type::TouchMove, {500, 540});
+        EXPECT_NEAR(Value().x, c.farValue, 1e-3f);
+        Touch(Type::TouchMove, {480, 540});
+        EXPECT_NEAR(Value().x, c.backValue, 1e-3f);
+        EXPECT_NEAR(stick->KnobPosition().x, c.backKnobX, 1e-3f);
+        Touch(Type::TouchUp, {480, 540});
+        EXPECT_EQ(Value(), Vector2(0.0f));
+    }
+}
+
+TEST_F(StickTest, ASecondFingerIsNeverRead) {
+    using Type = Host::InputEvent::Type;
+    Touch(Type::TouchDown, {400, 540});
+    module->Input().Queue(Host::InputEvent::Touch(Type::TouchDown, 5, {420, 540}));
+    game.Frame();
+    module->Input().Queue(Host::InputEvent::Touch(Type::TouchMove, 5, {700, 540}));
+    game.Frame();
+    EXPECT_EQ(Value(), Vector2(0.0f));
+}
+
 TEST_F(StickTest, TouchesOutsideTheWorkAreaOrOverUIMoveNothing) {
     using Type = Host::InputEvent::Type;
     Touch(Type::TouchDown, {1500, 540}); // the right half is not the stick's
