@@ -53,6 +53,13 @@ struct PlayerConfig {
     float levelUpWindowDelay = 1.2f;
     bool bareHandsBattleMode = false;
 
+    // The designers' table as loaded may be empty; every reader indexes it by
+    // the saved level, so an empty table gets one default entry (logged).
+    void ValidateLevels();
+    // The entry for a saved 0-based level, clamped into the table: a saved
+    // level beyond the table reads its last entry.
+    const LevelData& LevelDataAt(int level) const;
+
     template <class V>
     void Fields(V& v) {
         v("levelDatas", levelDatas);

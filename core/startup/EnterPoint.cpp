@@ -39,6 +39,7 @@ void EnterPoint::Awake() {
                          "\" did not load; the built-in defaults apply");
     // A copy of its own: start-up and the debug menu change it, the cached asset stays as read.
     _gameConfig = loaded ? std::make_shared<GameConfig>(*loaded) : std::make_shared<GameConfig>();
+    _gameConfig->playerConfig.ValidateLevels();
     sequence.owned.push_back(_gameConfig);
     _context.reset(new StartupContext{*this, GetScene(), sequence.resources, *_gameConfig, sceneConfig.Get(),
                                       sequence.owned});

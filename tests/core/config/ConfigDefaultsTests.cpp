@@ -1,6 +1,7 @@
 #include "core/config/GameConfig.h"
 #include "core/data/PlayerService.h"
 #include "core/restrictions/PlayerLevelRestriction.h"
+#include "host/log/Log.h"
 
 #include <gtest/gtest.h>
 
@@ -44,3 +45,20 @@ TEST(ConfigDefaults, DoubleCurveBlendsBetweenItsCurves) {
 }
 
 } // namespace
+
+TEST(PlayerConfigLevels, EmptyTableGetsOneDefaultAndSavedLevelsAreClamped) {
+    Kestrine::PlayerConfig config;
+    {
+        Host::LogCapture log;
+        config.ValidateLevels();
+        EXPECT_TRUE(log.Contains("level table is empty"));
+    }
+    ASSERT_EQ(config.levelDatas.size(), 1u);
+
+    config.levelDatas = {{100}, {250}, {400}};
+    config.ValidateLevels();
+    EXPECT_EQ(config.levelDatas.size(), 3u);
+    struct Case { int level; int requiredExp; };
+    for (Case c : {Case{-1, 100}, Case{0, 100}, Case{2, 400}, Case{9, 400}})
+        EXPECT_EQ(config.LevelDataAt(c.level).requiredExp, c.requiredExp) << "level " << c.level;
+}
