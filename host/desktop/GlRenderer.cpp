@@ -2,19 +2,21 @@
 
 #include "host/desktop/Gl.h"
 #include "host/log/Log.h"
+#include "host/render/Frustum.h"
 
 #include <glm/gtc/matrix_inverse.hpp>
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
 
 #include <algorithm>
+#include <cstring>
 
 namespace Host::Desktop {
 namespace {
 
-// Lighting and fog per vertex: a directional sun on flat voxel faces looks
-// the same as per pixel, and the software rasteriser shades far fewer
-// vertices than pixels. Meshes without normals (optimised voxel meshes) light
+// Lighting per vertex: a directional sun on flat voxel faces looks the same
+// as per pixel, and the software rasteriser shades far fewer vertices than
+// pixels. Meshes without normals (optimised voxel meshes) light
 // per pixel from the screen derivatives of the world position instead.
 const char* MeshVertex = R"(#version 330 core
 layout(location = 0) in vec3 aPosition;
@@ -36,22 +38,16 @@ uniform vec4 uColor;
 #endif
 uniform mat4 uViewProjection;
 uniform int uUnlit;
-uniform vec3 uCamera;
 uniform vec3 uAmbient;
 uniform vec3 uSunDirection;
 uniform vec3 uSunColor;
-uniform int uFogMode;
-uniform vec3 uFog;
 out vec4 vColor;
-out float vFog;
-#ifdef FLAT
 out vec3 vWorld;
-#endif
 void main() {
     vec4 world = MODEL * vec4(aPosition, 1.0);
     vec4 base = TINT * aColor;
-#ifdef FLAT
     vWorld = world.xyz;
+#ifdef FLAT
     vColor = base;
 #else
     vec3 lit = base.rgb;
@@ -61,24 +57,22 @@ void main() {
     }
     vColor = vec4(lit, base.a);
 #endif
-    float d = distance(world.xyz, uCamera);
-    vFog = uFogMode == 0 ? 1.0
-         : uFogMode == 1 ? clamp((uFog.y - d) / max(uFog.y - uFog.x, 0.001), 0.0, 1.0)
-         : uFogMode == 2 ? exp(-uFog.z * d) : exp(-(uFog.z * d) * (uFog.z * d));
     gl_Position = uViewProjection * world;
 }
 )";
 
 const char* MeshFragment = R"(#version 330 core
 in vec4 vColor;
-in float vFog;
-#ifdef FLAT
 in vec3 vWorld;
+#ifdef FLAT
 uniform int uUnlit;
 uniform vec3 uAmbient;
 uniform vec3 uSunDirection;
 uniform vec3 uSunColor;
 #endif
+uniform vec3 uCamera;
+uniform int uFogMode;
+uniform vec3 uFog;
 uniform vec3 uFogColor;
 out vec4 fragColor;
 void main() {
@@ -89,7 +83,14 @@ void main() {
         lit *= uAmbient + uSunColor * max(dot(n, -uSunDirection), 0.0);
     }
 #endif
-    fragColor = vec4(mix(uFogColor, lit, vFog), vColor.a);
+    // Fog per pixel: the ground and the roads are a few huge triangles.
+    float fog = 1.0;
+    if (uFogMode != 0) {
+        float d = distance(vWorld, uCamera);
+        fog = uFogMode == 1 ? clamp((uFog.y - d) / max(uFog.y - uFog.x, 0.001), 0.0, 1.0)
+            : uFogMode == 2 ? exp(-uFog.z * d) : exp(-(uFog.z * d) * (uFog.z * d));
+    }
+    fragColor = vec4(mix(uFogColor, lit, fog), vColor.a);
 }
 )";
 
@@ -196,8 +197,15 @@ void SetColorAttributes() {
 
 GlRenderer::GlRenderer() = default;
 
+GlRenderer::GpuBuffers::~GpuBuffers() {
+    glDeleteVertexArrays(1, &vao);
+    glDeleteBuffers(1, &vbo);
+    glDeleteBuffers(1, &ebo);
+}
+
 GlRenderer::~GlRenderer() {
-    for (auto& [key, gpu] : _meshes) Release(gpu);
+    _meshes.clear();
+    _shared.clear();
     glDeleteProgram(_meshProgram);
     glDeleteProgram(_flatProgram);
     glDeleteProgram(_meshInstanced);
@@ -265,22 +273,86 @@ int GlRenderer::Uniform(unsigned program, const char* name) {
     return location;
 }
 
-void GlRenderer::Release(GpuMesh& gpu) {
-    glDeleteVertexArrays(1, &gpu.vao);
-    glDeleteBuffers(1, &gpu.vbo);
-    glDeleteBuffers(1, &gpu.ebo);
-    gpu.vao = gpu.vbo = gpu.ebo = 0;
+namespace {
+
+uint64_t HashBytes(uint64_t hash, const void* data, size_t bytes) {
+    // FNV-1a over 64-bit words, then the tail: only run on upload.
+    const auto* p = static_cast<const uint8_t*>(data);
+    size_t i = 0;
+    for (; i + 8 <= bytes; i += 8) {
+        uint64_t word;
+        std::memcpy(&word, p + i, 8);
+        hash = (hash ^ word) * 0x100000001b3ull;
+    }
+    for (; i < bytes; ++i) hash = (hash ^ p[i]) * 0x100000001b3ull;
+    return hash;
+}
+
+uint64_t HashMesh(const Mesh& m) {
+    uint64_t h = 0xcbf29ce484222325ull;
+    h = HashBytes(h, m.vertices.data(), m.vertices.size() * sizeof(Vector3));
+    h = HashBytes(h, m.normals.data(), m.normals.size() * sizeof(Vector3));
+    h = HashBytes(h, m.colors.data(), m.colors.size() * sizeof(Color));
+    h = HashBytes(h, m.indices.data(), m.indices.size() * sizeof(uint32_t));
+    return h ^ m.vertices.size();
+}
+
+bool SameContent(const Mesh& a, const Mesh& b) {
+    return a.vertices == b.vertices && a.normals == b.normals && a.colors == b.colors && a.indices == b.indices;
+}
+
+// Faces closer than this (in the mesh's own units) to being edge-on are kept.
+constexpr float kPlaneSlack = 1e-3f;
+
+} // namespace
+
+int GlRenderer::FaceOrder::Ranges(Vector3 camera, uint32_t* first, uint32_t* count) const {
+    for (int k = 0; k < 3; ++k) {
+        const Axis& axis = axes[k];
+        const float c = camera[k];
+        // Towards +axis: seen from above the plane; falling, so a suffix.
+        const size_t posStart = static_cast<size_t>(
+            std::partition_point(axis.positive.begin(), axis.positive.end(), [c](float p) { return p >= c + kPlaneSlack; }) -
+            axis.positive.begin());
+        // Towards -axis: seen from below the plane; falling, so a prefix.
+        const size_t negEnd = static_cast<size_t>(
+            std::partition_point(axis.negative.begin(), axis.negative.end(), [c](float p) { return p > c - kPlaneSlack; }) -
+            axis.negative.begin());
+        first[k] = axis.first + static_cast<uint32_t>(posStart * 3);
+        count[k] = static_cast<uint32_t>((axis.positive.size() - posStart + negEnd) * 3);
+    }
+    first[3] = otherFirst;
+    count[3] = otherCount;
+    return 4;
+}
+
+size_t GlRenderer::BufferCount() const {
+    std::vector<const GpuBuffers*> seen;
+    for (const auto& [key, gpu] : _meshes)
+        if (gpu.buffers && std::find(seen.begin(), seen.end(), gpu.buffers.get()) == seen.end()) seen.push_back(gpu.buffers.get());
+    return seen.size();
 }
 
 void GlRenderer::SweepMeshes() {
     for (auto it = _meshes.begin(); it != _meshes.end();) {
-        if (it->second.owner.expired()) {
-            Release(it->second);
-            it = _meshes.erase(it);
-        } else {
-            ++it;
-        }
+        if (it->second.owner.expired()) it = _meshes.erase(it);
+        else ++it;
     }
+    for (auto it = _shared.begin(); it != _shared.end();) {
+        if (it->second.expired()) it = _shared.erase(it);
+        else ++it;
+    }
+}
+
+std::shared_ptr<GlRenderer::GpuBuffers> GlRenderer::Share(const Mesh& mesh, uint64_t hash) const {
+    auto [begin, end] = _shared.equal_range(hash);
+    for (auto it = begin; it != end; ++it) {
+        std::shared_ptr<GpuBuffers> buffers = it->second.lock();
+        if (!buffers) continue;
+        std::shared_ptr<const Mesh> source = buffers->source.lock();
+        if (source && source->revision == buffers->sourceRevision && SameContent(*source, mesh)) return buffers;
+    }
+    return nullptr;
 }
 
 GlRenderer::GpuMesh* GlRenderer::Upload(const std::shared_ptr<const Mesh>& mesh) {
@@ -290,37 +362,82 @@ GlRenderer::GpuMesh* GlRenderer::Upload(const std::shared_ptr<const Mesh>& mesh)
                       gpu.vertexCount == m.vertices.size() && gpu.indexCount == m.indices.size() &&
                       gpu.data == m.vertices.data();
     if (same) return &gpu;
+    gpu.owner = mesh;
+    gpu.revision = m.revision;
+    gpu.vertexCount = m.vertices.size();
+    gpu.indexCount = m.indices.size();
+    gpu.data = m.vertices.data();
+    gpu.buffers.reset();
     // Bad data from a mesh builder draws nothing rather than reading past the end.
     const size_t n = m.vertices.size();
     for (uint32_t index : m.indices)
         if (index >= n) {
             Log::Warning("Renderer: a mesh index is out of range; the mesh is not drawn");
-            gpu.owner = mesh;
-            gpu.revision = m.revision;
-            gpu.vertexCount = n;
-            gpu.indexCount = m.indices.size();
-            gpu.data = m.vertices.data();
-            gpu.drawCount = 0;
             return &gpu;
         }
-    if (!gpu.vbo) {
-        glGenVertexArrays(1, &gpu.vao);
-        glGenBuffers(1, &gpu.vbo);
-        glGenBuffers(1, &gpu.ebo);
+    if (m.indices.empty()) return &gpu;
+    // Copies of one voxel asset are meshed one by one; equal ones share one
+    // set of buffers, so they draw as instances of one mesh.
+    const uint64_t hash = HashMesh(m);
+    if ((gpu.buffers = Share(m, hash))) return &gpu;
+
+    auto buffers = std::make_shared<GpuBuffers>();
+    buffers->hash = hash;
+    buffers->source = mesh;
+    buffers->sourceRevision = m.revision;
+    buffers->drawCount = m.indices.size();
+    buffers->hasNormals = m.normals.size() == n;
+
+    // Reorder the triangles by facing (see FaceOrder).
+    std::vector<std::pair<float, uint32_t>> positive[3], negative[3];
+    std::vector<uint32_t> other;
+    const size_t triangles = m.indices.size() / 3;
+    for (uint32_t t = 0; t < triangles; ++t) {
+        const Vector3 a = m.vertices[m.indices[3 * t]], b = m.vertices[m.indices[3 * t + 1]], c = m.vertices[m.indices[3 * t + 2]];
+        const Vector3 normal = glm::cross(b - a, c - a); // outward, as the meshes wind them
+        const float length = glm::length(normal);
+        int axis = -1;
+        for (int k = 0; k < 3 && length > 0.0f; ++k)
+            if (std::abs(normal[k]) >= 0.9999f * length) axis = k;
+        if (axis < 0 || a[axis] != b[axis] || a[axis] != c[axis]) {
+            other.push_back(t);
+            continue;
+        }
+        (normal[axis] > 0.0f ? positive : negative)[axis].push_back({a[axis], t});
     }
-    gpu.owner = mesh;
-    gpu.revision = m.revision;
-    gpu.vertexCount = n;
-    gpu.indexCount = m.indices.size();
-    gpu.data = m.vertices.data();
-    gpu.drawCount = m.indices.size();
-    gpu.hasNormals = m.normals.size() == n;
+    std::vector<uint32_t> indices;
+    indices.reserve(m.indices.size() + 2);
+    const auto put = [&](uint32_t t) { indices.insert(indices.end(), {m.indices[3 * t], m.indices[3 * t + 1], m.indices[3 * t + 2]}); };
+    const auto falling = [](const auto& x, const auto& y) { return x.first > y.first; };
+    for (int k = 0; k < 3; ++k) {
+        FaceOrder::Axis& axis = buffers->faces.axes[k];
+        axis.first = static_cast<uint32_t>(indices.size());
+        std::stable_sort(positive[k].begin(), positive[k].end(), falling);
+        std::stable_sort(negative[k].begin(), negative[k].end(), falling);
+        for (const auto& [plane, t] : positive[k]) {
+            axis.positive.push_back(plane);
+            put(t);
+        }
+        for (const auto& [plane, t] : negative[k]) {
+            axis.negative.push_back(plane);
+            put(t);
+        }
+    }
+    buffers->faces.otherFirst = static_cast<uint32_t>(indices.size());
+    buffers->faces.otherCount = static_cast<uint32_t>(other.size() * 3);
+    for (uint32_t t : other) put(t);
+    indices.insert(indices.end(), m.indices.begin() + static_cast<std::ptrdiff_t>(triangles * 3), m.indices.end());
+    buffers->faces.usable = other.size() < triangles;
+
+    glGenVertexArrays(1, &buffers->vao);
+    glGenBuffers(1, &buffers->vbo);
+    glGenBuffers(1, &buffers->ebo);
     const bool hasColors = m.colors.size() == n;
     const size_t positionBytes = n * sizeof(Vector3);
-    const size_t normalBytes = gpu.hasNormals ? n * sizeof(Vector3) : 0;
+    const size_t normalBytes = buffers->hasNormals ? n * sizeof(Vector3) : 0;
     const size_t colorBytes = hasColors ? n * sizeof(Color) : 0;
-    glBindVertexArray(gpu.vao);
-    glBindBuffer(GL_ARRAY_BUFFER, gpu.vbo);
+    glBindVertexArray(buffers->vao);
+    glBindBuffer(GL_ARRAY_BUFFER, buffers->vbo);
     glBufferData(GL_ARRAY_BUFFER, positionBytes + normalBytes + colorBytes, nullptr, GL_STATIC_DRAW);
     glBufferSubData(GL_ARRAY_BUFFER, 0, positionBytes, m.vertices.data());
     glEnableVertexAttribArray(0);
@@ -339,14 +456,17 @@ GlRenderer::GpuMesh* GlRenderer::Upload(const std::shared_ptr<const Mesh>& mesh)
     } else {
         glDisableVertexAttribArray(2);
     }
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, gpu.ebo);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, m.indices.size() * sizeof(uint32_t), m.indices.data(), GL_STATIC_DRAW);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, buffers->ebo);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, indices.size() * sizeof(uint32_t), indices.data(), GL_STATIC_DRAW);
     glBindVertexArray(0);
+    _shared.emplace(hash, buffers);
+    gpu.buffers = std::move(buffers);
     return &gpu;
 }
 
 void GlRenderer::Draw(const DrawList& list, int width, int height) {
     if (++_frame % 60 == 0) SweepMeshes();
+    _submitted = 0;
     glViewport(0, 0, width, height);
     const Color& bg = list.camera.background;
     glClearColor(bg.r, bg.g, bg.b, 1.0f);
@@ -388,26 +508,54 @@ void GlRenderer::DrawMeshes(const DrawList& list) {
     glCullFace(GL_BACK);
 
     unsigned current = 0;
-    auto drawOne = [&](const MeshDraw& d, const Matrix4x4& m, Color c, bool isUnlit) {
+    const Vector3 eye = list.camera.position;
+    uint32_t firsts[4], counts[4];
+    auto drawOne = [&](const MeshDraw& d, const Matrix4x4& m, Color c, bool isUnlit, bool allFaces) {
         GpuMesh* gpu = Upload(d.mesh);
-        if (!gpu->drawCount) return;
-        const unsigned p = gpu->hasNormals ? _meshProgram : _flatProgram;
+        const GpuBuffers* b = gpu->buffers.get();
+        if (!b || !b->drawCount) return;
+        const unsigned p = b->hasNormals ? _meshProgram : _flatProgram;
         if (p != current) {
             glUseProgram(p);
             current = p;
         }
         glUniformMatrix4fv(Uniform(p, "uModel"), 1, GL_FALSE, glm::value_ptr(m));
-        if (gpu->hasNormals)
+        if (b->hasNormals)
             glUniformMatrix3fv(Uniform(p, "uNormalMatrix"), 1, GL_FALSE, glm::value_ptr(glm::inverseTranspose(glm::mat3(m))));
         glUniform4fv(Uniform(p, "uColor"), 1, glm::value_ptr(c));
         glUniform1i(Uniform(p, "uUnlit"), isUnlit ? 1 : 0);
-        glBindVertexArray(gpu->vao);
-        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(gpu->drawCount), GL_UNSIGNED_INT, nullptr);
+        glBindVertexArray(b->vao);
+        if (allFaces || !_precull || !b->faces.usable) {
+            glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(b->drawCount), GL_UNSIGNED_INT, nullptr);
+            _submitted += b->drawCount / 3;
+            return;
+        }
+        b->faces.Ranges(Vector3(glm::inverse(m) * Vector4(eye, 1.0f)), firsts, counts);
+        GLsizei sizes[4];
+        const void* offsets[4];
+        GLsizei runs = 0;
+        for (int k = 0; k < 4; ++k) {
+            if (!counts[k]) continue;
+            sizes[runs] = static_cast<GLsizei>(counts[k]);
+            _submitted += counts[k] / 3;
+            offsets[runs++] = reinterpret_cast<const void*>(static_cast<uintptr_t>(firsts[k]) * sizeof(uint32_t));
+        }
+        if (runs) glMultiDrawElements(GL_TRIANGLES, sizes, GL_UNSIGNED_INT, offsets, runs);
     };
 
+    // Linear fog that ends in the background colour hides what lies wholly beyond its end.
+    const RenderSettingsData& fog = list.settings;
+    const Color& sky = list.camera.background;
+    const bool fogHides = fog.fog && fog.fogMode == FogMode::Linear && fog.fogEndDistance > 0.0f &&
+                          glm::all(glm::lessThan(glm::abs(Vector3(fog.fogColor) - Vector3(sky)), Vector3(1.0f / 255.0f)));
+
     // Opaque front to back, so the depth test spares the shading of hidden pixels.
-    const Vector3 eye = list.camera.position;
-    std::vector<std::pair<float, const MeshDraw*>> opaque, transparent;
+    struct Item {
+        float key;
+        const MeshDraw* draw;
+        const GpuBuffers* buffers;
+    };
+    std::vector<Item> opaque, transparent;
     bool anyOutline = false;
     for (const MeshDraw& d : list.meshes) {
         if (!d.mesh || d.mesh->indices.empty()) continue;
@@ -415,50 +563,74 @@ void GlRenderer::DrawMeshes(const DrawList& list) {
         const Vector3 centre(d.localToWorld * Vector4(d.mesh->bounds.center, 1.0f));
         const Vector3 reach(d.localToWorld * Vector4(d.mesh->bounds.extents, 0.0f));
         const float distance = glm::distance(centre, eye);
+        const float radius = glm::length(TransformBounds(d.localToWorld, d.mesh->bounds).extents);
+        if (fogHides && distance - radius > fog.fogEndDistance && !d.outline) continue;
+        const GpuBuffers* buffers = Upload(d.mesh)->buffers.get();
+        if (!buffers || !buffers->drawCount) continue;
         // Large things (the ground) last among the opaque: they hide little and are hidden much.
-        (d.transparent ? transparent : opaque).push_back({d.transparent ? distance : distance + glm::length(reach) * 4.0f, &d});
+        (d.transparent ? transparent : opaque)
+            .push_back({d.transparent ? distance : distance + glm::length(reach) * 4.0f, &d, buffers});
     }
-    std::sort(opaque.begin(), opaque.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::sort(opaque.begin(), opaque.end(), [](const Item& a, const Item& b) { return a.key < b.key; });
     glDisable(GL_BLEND);
-    // Copies of one mesh (cars, props, shapes) go in one instanced draw, at
-    // the place of the nearest: the software rasteriser pays per draw call.
-    std::unordered_map<const Mesh*, std::vector<const MeshDraw*>> copies;
-    for (const auto& [key, d] : opaque)
-        if (!d->unlit) copies[d->mesh.get()].push_back(d);
+    // Copies of one mesh (cars, props, shapes, voxel pieces of one asset) go
+    // in one instanced draw, at the place of the nearest: the software
+    // rasteriser pays per draw call.
+    std::unordered_map<const GpuBuffers*, std::vector<const MeshDraw*>> copies;
+    for (const Item& item : opaque)
+        if (!item.draw->unlit) copies[item.buffers].push_back(item.draw);
     std::vector<float> instances;
-    for (const auto& [key, d] : opaque) {
-        auto it = d->unlit ? copies.end() : copies.find(d->mesh.get());
+    for (const Item& item : opaque) {
+        const MeshDraw* d = item.draw;
+        auto it = d->unlit ? copies.end() : copies.find(item.buffers);
         if (it == copies.end() || it->second.size() < 2) {
-            drawOne(*d, d->localToWorld, d->color, d->unlit);
+            drawOne(*d, d->localToWorld, d->color, d->unlit, false);
             continue;
         }
         if (it->second.front() != d) continue; // drawn with the nearest copy
-        GpuMesh* gpu = Upload(d->mesh);
-        if (gpu->drawCount) {
-            instances.clear();
-            for (const MeshDraw* c : it->second) {
-                const float* m = glm::value_ptr(c->localToWorld);
-                instances.insert(instances.end(), m, m + 16);
-                instances.insert(instances.end(), {c->color.r, c->color.g, c->color.b, c->color.a});
-            }
-            const unsigned p = gpu->hasNormals ? _meshInstanced : _flatInstanced;
-            glUseProgram(p);
-            current = p;
-            glUniform1i(Uniform(p, "uUnlit"), 0);
-            glBindVertexArray(gpu->vao);
-            glBindBuffer(GL_ARRAY_BUFFER, _instanceVbo);
-            glBufferData(GL_ARRAY_BUFFER, instances.size() * sizeof(float), instances.data(), GL_STREAM_DRAW);
-            const GLsizei stride = 20 * sizeof(float);
-            for (int k = 0; k < 5; ++k) {
-                glEnableVertexAttribArray(3 + k);
-                glVertexAttribPointer(3 + k, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(k * 4 * sizeof(float)));
-                glVertexAttribDivisor(3 + k, 1);
-            }
-            glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(gpu->drawCount), GL_UNSIGNED_INT, nullptr,
-                                    static_cast<GLsizei>(it->second.size()));
-            // The mesh's own vertex array keeps no instance streams for single draws.
-            for (int k = 0; k < 5; ++k) glDisableVertexAttribArray(3 + k);
+        const GpuBuffers* b = item.buffers;
+        // The faces any copy can see: per run, from the lowest start to the highest end.
+        uint32_t lo[4] = {~0u, ~0u, ~0u, ~0u}, hi[4] = {0, 0, 0, 0};
+        instances.clear();
+        for (const MeshDraw* c : it->second) {
+            const float* m = glm::value_ptr(c->localToWorld);
+            instances.insert(instances.end(), m, m + 16);
+            instances.insert(instances.end(), {c->color.r, c->color.g, c->color.b, c->color.a});
+            if (!_precull || !b->faces.usable) continue;
+            b->faces.Ranges(Vector3(glm::inverse(c->localToWorld) * Vector4(eye, 1.0f)), firsts, counts);
+            for (int k = 0; k < 4; ++k)
+                if (counts[k]) {
+                    lo[k] = std::min(lo[k], firsts[k]);
+                    hi[k] = std::max(hi[k], firsts[k] + counts[k]);
+                }
         }
+        if (!_precull || !b->faces.usable) {
+            lo[0] = 0;
+            hi[0] = static_cast<uint32_t>(b->drawCount);
+            lo[1] = lo[2] = lo[3] = ~0u;
+        }
+        const unsigned p = b->hasNormals ? _meshInstanced : _flatInstanced;
+        glUseProgram(p);
+        current = p;
+        glUniform1i(Uniform(p, "uUnlit"), 0);
+        glBindVertexArray(b->vao);
+        glBindBuffer(GL_ARRAY_BUFFER, _instanceVbo);
+        glBufferData(GL_ARRAY_BUFFER, instances.size() * sizeof(float), instances.data(), GL_STREAM_DRAW);
+        const GLsizei stride = 20 * sizeof(float);
+        for (int k = 0; k < 5; ++k) {
+            glEnableVertexAttribArray(3 + k);
+            glVertexAttribPointer(3 + k, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(k * 4 * sizeof(float)));
+            glVertexAttribDivisor(3 + k, 1);
+        }
+        for (int k = 0; k < 4; ++k)
+            if (lo[k] < hi[k]) {
+                _submitted += (hi[k] - lo[k]) / 3 * it->second.size();
+                glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(hi[k] - lo[k]), GL_UNSIGNED_INT,
+                                        reinterpret_cast<const void*>(static_cast<uintptr_t>(lo[k]) * sizeof(uint32_t)),
+                                        static_cast<GLsizei>(it->second.size()));
+            }
+        // The mesh's own vertex array keeps no instance streams for single draws.
+        for (int k = 0; k < 5; ++k) glDisableVertexAttribArray(3 + k);
     }
     // Outlines: the back faces of a slightly larger copy, so only a rim shows.
     if (anyOutline) {
@@ -469,16 +641,16 @@ void GlRenderer::DrawMeshes(const DrawList& list) {
             const float grow = 1.0f + 0.08f / std::max(glm::length(d.mesh->bounds.extents), 0.25f);
             const Matrix4x4 m = d.localToWorld * glm::translate(Matrix4x4(1.0f), c) *
                                 glm::scale(Matrix4x4(1.0f), Vector3(grow)) * glm::translate(Matrix4x4(1.0f), -c);
-            drawOne(d, m, d.outlineColor, true);
+            drawOne(d, m, d.outlineColor, true, true);
         }
         glCullFace(GL_BACK);
     }
     if (!transparent.empty()) {
-        std::sort(transparent.begin(), transparent.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+        std::sort(transparent.begin(), transparent.end(), [](const Item& a, const Item& b) { return a.key > b.key; });
         glEnable(GL_BLEND);
         glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
         glDepthMask(GL_FALSE);
-        for (const auto& [key, d] : transparent) drawOne(*d, d->localToWorld, d->color, d->unlit);
+        for (const Item& item : transparent) drawOne(*item.draw, item.draw->localToWorld, item.draw->color, item.draw->unlit, false);
         glDepthMask(GL_TRUE);
     }
     glDisable(GL_CULL_FACE);

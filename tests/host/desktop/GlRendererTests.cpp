@@ -143,6 +143,78 @@ TEST_F(GlRendererTest, ChangedMeshIsUploadedAgainAndDroppedWhenGone) {
     EXPECT_EQ(renderer.CachedMeshCount(), 0u);
 }
 
+// Cubes of a 3x3x2 block with gaps and a sphere, as one mesh: faces on every
+// side at many planes (like a voxel piece), and triangles on no axis.
+std::shared_ptr<Mesh> Block() {
+    auto mesh = std::make_shared<Mesh>();
+    const auto add = [&](const Mesh& part, Vector3 at, Color color) {
+        const uint32_t base = static_cast<uint32_t>(mesh->vertices.size());
+        for (Vector3 v : part.vertices) mesh->vertices.push_back(v + at);
+        mesh->colors.insert(mesh->colors.end(), part.vertices.size(), color);
+        for (uint32_t i : part.indices) mesh->indices.push_back(base + i);
+    };
+    const Mesh& cube = *Primitives::Get(PrimitiveType::Cube);
+    for (int x = 0; x < 3; ++x)
+        for (int y = 0; y < 2; ++y)
+            for (int z = 0; z < 3; ++z)
+                if ((x + y + z) % 2 == 0) add(cube, Vector3(x, y, z) * 1.5f, Color(0.3f + 0.3f * x, 0.3f + 0.3f * y, 0.3f + 0.3f * z, 1));
+    add(*Primitives::Get(PrimitiveType::Sphere), {1.5f, 3.0f, 1.5f}, {0.9f, 0.9f, 0.2f, 1});
+    mesh->RecalculateBounds();
+    return mesh;
+}
+
+TEST_F(GlRendererTest, FacesSkippedBeforeTheGpuChangeNoPixel) {
+    // From every side, above and below, for a single draw and for rotated
+    // copies drawn as instances: the same picture with and without it.
+    auto block = Block();
+    const Vector3 eyes[] = {{1.5f, 1.5f, -8}, {9, 5, 9}, {-6, -4, 2}, {1.5f, 12, 1.6f}, {2.25f, 0.75f, -3}, {8, 0.75f, 1.5f}};
+    for (int copies : {1, 3}) {
+        list.meshes.clear();
+        for (int i = 0; i < copies; ++i) {
+            MeshDraw d;
+            d.mesh = block;
+            d.localToWorld = glm::rotate(glm::translate(Matrix4x4(1.0f), Vector3(-1.5f + 4.0f * i, 0, 0)),
+                                         glm::radians(25.0f * i), Vector3(0, 1, 0));
+            list.meshes.push_back(d);
+        }
+        for (Vector3 eye : eyes) {
+            SCOPED_TRACE(testing::Message() << copies << " copies, eye " << eye.x << "," << eye.y << "," << eye.z);
+            const Vector3 forward = glm::normalize(Vector3(1.5f, 0.75f, 1.5f) - eye);
+            list.camera = DrawCamera::FromPose(eye, LookRotation(forward, std::abs(forward.y) > 0.99f ? Vector3(0, 0, 1) : Vector3(0, 1, 0)),
+                                               70.0f, 320.0f / 180.0f);
+            renderer.SetFacePreculling(false);
+            const Image all = Render();
+            const size_t allTriangles = renderer.SubmittedTriangles();
+            renderer.SetFacePreculling(true);
+            const Image skipped = Render();
+            EXPECT_LE(renderer.SubmittedTriangles() + 40, allTriangles); // of the cubes' 120 triangles a copy
+            EXPECT_GT(Count(all, [](int r, int g, int b) { return r + g + b > 0; }), 500);
+            EXPECT_TRUE(all.pixels == skipped.pixels);
+        }
+    }
+}
+
+TEST_F(GlRendererTest, MeshesOfEqualContentShareTheirBuffers) {
+    auto a = Block(), b = Block(), c = Primitives::Build(PrimitiveType::Cube);
+    for (const auto& mesh : {a, b, c}) {
+        MeshDraw d;
+        d.mesh = mesh;
+        list.meshes.push_back(d);
+    }
+    Render();
+    EXPECT_EQ(renderer.CachedMeshCount(), 3u);
+    EXPECT_EQ(renderer.BufferCount(), 2u);
+    b->colors[0] = {1, 0, 0, 1};
+    b->MarkChanged();
+    Render();
+    EXPECT_EQ(renderer.BufferCount(), 3u);
+    // Made equal again, the two share again.
+    a->colors[0] = {1, 0, 0, 1};
+    a->MarkChanged();
+    Render();
+    EXPECT_EQ(renderer.BufferCount(), 2u);
+}
+
 TEST_F(GlRendererTest, BrokenMeshDrawsNothingAndWarnsOnce) {
     auto mesh = std::make_shared<Mesh>();
     mesh->vertices = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}};
