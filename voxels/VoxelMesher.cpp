@@ -3,6 +3,7 @@
 #include "voxels/Utilities.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -298,6 +299,13 @@ private:
                     const auto solid = static_cast<uint64_t>(~_mm_movemask_epi8(packed) & 0xFFFF);
                     xWords[x >> 6] |= solid << (x & 63);
                 }
+                for (; x + 4 <= sx; x += 4) {
+                    const __m128i c = _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(row + x)), flags);
+                    const __m128i empty = _mm_cmpeq_epi32(c, zero);
+                    andAcc = _mm_and_si128(andAcc, _mm_or_si128(c, empty));
+                    orAcc = _mm_or_si128(orAcc, c);
+                    xWords[x >> 6] |= uint64_t(~_mm_movemask_ps(_mm_castsi128_ps(empty)) & 0xF) << (x & 63);
+                }
 #endif
                 for (; x < sx; ++x) {
                     const auto cell = static_cast<uint32_t>(row[x] & ~MeshFace::All);
@@ -317,35 +325,64 @@ private:
         colourOr |= acc[4] | acc[5] | acc[6] | acc[7];
 #endif
         uniform = colourOr == 0 || ((colourAnd ^ colourOr) & ~0xFFu) == 0;
-        if (sx >= 32 && sz >= 32)
-            TransposeIntoZ();
+        IntoZ(solidX, solidZ);
+    }
+
+    // The z layout of rows kept in the x layout.
+    void IntoZ(const uint64_t* from, uint64_t* to) {
+        if (sx <= 32 && sz <= 32 && sx * sz >= 64)
+            Transpose32IntoZ(from, to);
+        else if (sx >= 32 && sz >= 32)
+            TransposeIntoZ(from, to);
         else
-            ScatterIntoZ();
+            ScatterIntoZ(from, to);
+    }
+
+    // The same for grids of at most 32 cells along x and z, in 32 x 32 blocks.
+    void Transpose32IntoZ(const uint64_t* from, uint64_t* to) {
+        uint32_t block[32];
+        for (int y = 0; y < sy; ++y) {
+            for (int z = 0; z < 32; ++z)
+                block[z] = z < sz ? uint32_t(from[XRow(y, z)]) : 0;
+            Transpose32(block);
+            for (int x = 0; x < sx; ++x)
+                to[ZRow(x, y)] = block[x];
+        }
+    }
+
+    static void Transpose32(uint32_t* a) {
+        uint32_t mask = 0x0000FFFFu;
+        for (int j = 16; j != 0; j >>= 1, mask ^= mask << j)
+            for (int k = 0; k < 32; k = ((k | j) + 1) & ~j) {
+                const uint32_t t = ((a[k] >> j) ^ a[k | j]) & mask;
+                a[k] ^= t << j;
+                a[k | j] ^= t;
+            }
     }
 
     // 64 x 64 bit blocks of one y layer: bit x of the z-th row along x
     // becomes bit z of the x-th row along z.
-    void TransposeIntoZ() {
+    void TransposeIntoZ(const uint64_t* from, uint64_t* to) {
         uint64_t block[64];
         for (int y = 0; y < sy; ++y)
             for (int zb = 0; zb < wz; ++zb)
                 for (int xb = 0; xb < wx; ++xb) {
                     for (int i = 0; i < 64; ++i) {
                         const int z = zb * 64 + i;
-                        block[i] = z < sz ? solidX[XRow(y, z) + xb] : 0;
+                        block[i] = z < sz ? from[XRow(y, z) + xb] : 0;
                     }
                     Transpose64(block);
                     for (int i = 0; i < 64 && xb * 64 + i < sx; ++i)
-                        solidZ[ZRow(xb * 64 + i, y) + zb] = block[i];
+                        to[ZRow(xb * 64 + i, y) + zb] = block[i];
                 }
     }
 
-    void ScatterIntoZ() {
+    void ScatterIntoZ(const uint64_t* from, uint64_t* to) {
         for (int z = 0; z < sz; ++z)
             for (int y = 0; y < sy; ++y)
                 for (int xb = 0; xb < wx; ++xb)
-                    for (uint64_t bits = solidX[XRow(y, z) + xb]; bits; bits &= bits - 1)
-                        solidZ[ZRow(xb * 64 + __builtin_ctzll(bits), y) + (z >> 6)] |= uint64_t{1} << (z & 63);
+                    for (uint64_t bits = from[XRow(y, z) + xb]; bits; bits &= bits - 1)
+                        to[ZRow(xb * 64 + __builtin_ctzll(bits), y) + (z >> 6)] |= uint64_t{1} << (z & 63);
     }
 
     // Bit c of a[r] goes to bit r of a[c]: swap ever smaller off-diagonal blocks.
@@ -372,25 +409,48 @@ private:
         auto key = [](int cell) { return (cell & ~MeshFace::All) ? uint32_t(cell) | 0xFFu : 0u; };
         const size_t strideY = size_t(sx), strideZ = size_t(sx) * sy;
         for (int z = 0; z < sz; ++z)
-            for (int y = 0; y < sy; ++y)
-                for (int x = 0; x < sx; ++x) {
-                    const size_t index = x + strideY * y + strideZ * z;
-                    const uint32_t k = key(cells[index]);
+            for (int y = 0; y < sy; ++y) {
+                const int* row = cells + strideY * y + strideZ * z;
+                const size_t r = XRow(y, z);
+                int x = 0;
+#if defined(__SSE2__)
+                const __m128i flags = _mm_set1_epi32(~MeshFace::All), low = _mm_set1_epi32(0xFF),
+                              zero = _mm_setzero_si128();
+                auto keys = [&](const int* at) {
+                    const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+                    return _mm_andnot_si128(_mm_cmpeq_epi32(_mm_and_si128(c, flags), zero), _mm_or_si128(c, low));
+                };
+                auto same = [&](__m128i k, __m128i other) {
+                    const __m128i equal = _mm_andnot_si128(_mm_cmpeq_epi32(k, zero), _mm_cmpeq_epi32(k, other));
+                    return uint64_t(_mm_movemask_ps(_mm_castsi128_ps(equal)));
+                };
+                for (; x + 4 <= sx; x += 4) {
+                    const __m128i k = keys(row + x);
+                    const int shift = x & 63;
+                    // Before x = 0 lies nothing: shift the cells' own keys up one lane.
+                    const __m128i before = x > 0 ? keys(row + x - 1) : _mm_slli_si128(k, 4);
+                    xx[r + (x >> 6)] |= same(k, before) << shift;
+                    if (y > 0)
+                        xy[r + (x >> 6)] |= same(k, keys(row + x - strideY)) << shift;
+                    if (z > 0)
+                        xz[r + (x >> 6)] |= same(k, keys(row + x - strideZ)) << shift;
+                }
+#endif
+                for (; x < sx; ++x) {
+                    const uint32_t k = key(row[x]);
                     if (!k)
                         continue;
-                    const uint64_t xBit = uint64_t{1} << (x & 63), zBit = uint64_t{1} << (z & 63);
-                    const size_t xWord = XRow(y, z) + (x >> 6), zWord = ZRow(x, y) + (z >> 6);
-                    if (x > 0 && key(cells[index - 1]) == k)
-                        xx[xWord] |= xBit;
-                    if (y > 0 && key(cells[index - strideY]) == k) {
-                        xy[xWord] |= xBit;
-                        zy[zWord] |= zBit;
-                    }
-                    if (z > 0 && key(cells[index - strideZ]) == k) {
-                        xz[xWord] |= xBit;
-                        zz[zWord] |= zBit;
-                    }
+                    const uint64_t bit = uint64_t{1} << (x & 63);
+                    if (x > 0 && key(row[x - 1]) == k)
+                        xx[r + (x >> 6)] |= bit;
+                    if (y > 0 && key(row[ptrdiff_t(x) - ptrdiff_t(strideY)]) == k)
+                        xy[r + (x >> 6)] |= bit;
+                    if (z > 0 && key(row[ptrdiff_t(x) - ptrdiff_t(strideZ)]) == k)
+                        xz[r + (x >> 6)] |= bit;
                 }
+            }
+        IntoZ(xz, zz);
+        IntoZ(xy, zy);
         sameXx = xx, sameXy = xy, sameXz = xz, sameZz = zz, sameZy = zy;
     }
 };
