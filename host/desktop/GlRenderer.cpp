@@ -9,6 +9,7 @@
 #include <glm/gtc/type_ptr.hpp>
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 
 namespace Host::Desktop {
@@ -429,28 +430,52 @@ GlRenderer::GpuMesh* GlRenderer::Upload(const std::shared_ptr<const Mesh>& mesh)
     indices.insert(indices.end(), m.indices.begin() + static_cast<std::ptrdiff_t>(triangles * 3), m.indices.end());
     buffers->faces.usable = other.size() < triangles;
 
+    // Vertices in the order the reordered triangles first use them, copied
+    // per axis, so that a run of faces reads one short stretch of vertices.
+    const bool hasColors = m.colors.size() == n;
+    std::vector<Vector3> positions, normals;
+    std::vector<Color> colors;
+    positions.reserve(n);
+    std::vector<uint32_t> remap(n);
+    const FaceOrder& faces = buffers->faces;
+    const size_t blocks[5] = {faces.axes[0].first, faces.axes[1].first, faces.axes[2].first, faces.otherFirst, indices.size()};
+    for (int block = 0; block < 4; ++block) {
+        std::fill(remap.begin(), remap.end(), ~0u);
+        for (size_t i = blocks[block]; i < blocks[block + 1]; ++i) {
+            const uint32_t from = indices[i];
+            uint32_t& to = remap[from];
+            if (to == ~0u) {
+                to = static_cast<uint32_t>(positions.size());
+                positions.push_back(m.vertices[from]);
+                if (buffers->hasNormals) normals.push_back(m.normals[from]);
+                if (hasColors) colors.push_back(m.colors[from]);
+            }
+            indices[i] = to;
+        }
+    }
+
     glGenVertexArrays(1, &buffers->vao);
     glGenBuffers(1, &buffers->vbo);
     glGenBuffers(1, &buffers->ebo);
-    const bool hasColors = m.colors.size() == n;
-    const size_t positionBytes = n * sizeof(Vector3);
-    const size_t normalBytes = buffers->hasNormals ? n * sizeof(Vector3) : 0;
-    const size_t colorBytes = hasColors ? n * sizeof(Color) : 0;
+    const size_t count = positions.size();
+    const size_t positionBytes = count * sizeof(Vector3);
+    const size_t normalBytes = buffers->hasNormals ? count * sizeof(Vector3) : 0;
+    const size_t colorBytes = hasColors ? count * sizeof(Color) : 0;
     glBindVertexArray(buffers->vao);
     glBindBuffer(GL_ARRAY_BUFFER, buffers->vbo);
     glBufferData(GL_ARRAY_BUFFER, positionBytes + normalBytes + colorBytes, nullptr, GL_STATIC_DRAW);
-    glBufferSubData(GL_ARRAY_BUFFER, 0, positionBytes, m.vertices.data());
+    glBufferSubData(GL_ARRAY_BUFFER, 0, positionBytes, positions.data());
     glEnableVertexAttribArray(0);
     glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 0, nullptr);
     if (normalBytes) {
-        glBufferSubData(GL_ARRAY_BUFFER, positionBytes, normalBytes, m.normals.data());
+        glBufferSubData(GL_ARRAY_BUFFER, positionBytes, normalBytes, normals.data());
         glEnableVertexAttribArray(1);
         glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, 0, reinterpret_cast<void*>(positionBytes));
     } else {
         glDisableVertexAttribArray(1);
     }
     if (colorBytes) {
-        glBufferSubData(GL_ARRAY_BUFFER, positionBytes + normalBytes, colorBytes, m.colors.data());
+        glBufferSubData(GL_ARRAY_BUFFER, positionBytes + normalBytes, colorBytes, colors.data());
         glEnableVertexAttribArray(2);
         glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, 0, reinterpret_cast<void*>(positionBytes + normalBytes));
     } else {
@@ -589,25 +614,21 @@ void GlRenderer::DrawMeshes(const DrawList& list) {
         }
         if (it->second.front() != d) continue; // drawn with the nearest copy
         const GpuBuffers* b = item.buffers;
-        // The faces any copy can see: per run, from the lowest start to the highest end.
-        uint32_t lo[4] = {~0u, ~0u, ~0u, ~0u}, hi[4] = {0, 0, 0, 0};
-        instances.clear();
+        // Copies that see the same faces (all on one side of the camera, as a
+        // rule) go in one instanced draw per run of those faces.
+        using Runs = std::array<uint32_t, 8>; // (first, count) x 4
+        std::vector<std::pair<Runs, std::vector<const MeshDraw*>>> bands;
         for (const MeshDraw* c : it->second) {
-            const float* m = glm::value_ptr(c->localToWorld);
-            instances.insert(instances.end(), m, m + 16);
-            instances.insert(instances.end(), {c->color.r, c->color.g, c->color.b, c->color.a});
-            if (!_precull || !b->faces.usable) continue;
-            b->faces.Ranges(Vector3(glm::inverse(c->localToWorld) * Vector4(eye, 1.0f)), firsts, counts);
-            for (int k = 0; k < 4; ++k)
-                if (counts[k]) {
-                    lo[k] = std::min(lo[k], firsts[k]);
-                    hi[k] = std::max(hi[k], firsts[k] + counts[k]);
-                }
-        }
-        if (!_precull || !b->faces.usable) {
-            lo[0] = 0;
-            hi[0] = static_cast<uint32_t>(b->drawCount);
-            lo[1] = lo[2] = lo[3] = ~0u;
+            Runs runs{};
+            if (_precull && b->faces.usable) {
+                b->faces.Ranges(Vector3(glm::inverse(c->localToWorld) * Vector4(eye, 1.0f)), firsts, counts);
+                for (int k = 0; k < 4; ++k) runs[2 * k] = firsts[k], runs[2 * k + 1] = counts[k];
+            } else {
+                runs[1] = static_cast<uint32_t>(b->drawCount);
+            }
+            auto band = std::find_if(bands.begin(), bands.end(), [&](const auto& x) { return x.first == runs; });
+            if (band == bands.end()) bands.push_back({runs, {c}});
+            else band->second.push_back(c);
         }
         const unsigned p = b->hasNormals ? _meshInstanced : _flatInstanced;
         glUseProgram(p);
@@ -615,20 +636,29 @@ void GlRenderer::DrawMeshes(const DrawList& list) {
         glUniform1i(Uniform(p, "uUnlit"), 0);
         glBindVertexArray(b->vao);
         glBindBuffer(GL_ARRAY_BUFFER, _instanceVbo);
-        glBufferData(GL_ARRAY_BUFFER, instances.size() * sizeof(float), instances.data(), GL_STREAM_DRAW);
         const GLsizei stride = 20 * sizeof(float);
         for (int k = 0; k < 5; ++k) {
             glEnableVertexAttribArray(3 + k);
-            glVertexAttribPointer(3 + k, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(k * 4 * sizeof(float)));
             glVertexAttribDivisor(3 + k, 1);
         }
-        for (int k = 0; k < 4; ++k)
-            if (lo[k] < hi[k]) {
-                _submitted += (hi[k] - lo[k]) / 3 * it->second.size();
-                glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(hi[k] - lo[k]), GL_UNSIGNED_INT,
-                                        reinterpret_cast<const void*>(static_cast<uintptr_t>(lo[k]) * sizeof(uint32_t)),
-                                        static_cast<GLsizei>(it->second.size()));
+        for (const auto& [runs, members] : bands) {
+            instances.clear();
+            for (const MeshDraw* c : members) {
+                const float* m = glm::value_ptr(c->localToWorld);
+                instances.insert(instances.end(), m, m + 16);
+                instances.insert(instances.end(), {c->color.r, c->color.g, c->color.b, c->color.a});
             }
+            glBufferData(GL_ARRAY_BUFFER, instances.size() * sizeof(float), instances.data(), GL_STREAM_DRAW);
+            for (int k = 0; k < 5; ++k)
+                glVertexAttribPointer(3 + k, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(k * 4 * sizeof(float)));
+            for (int k = 0; k < 4; ++k) {
+                if (!runs[2 * k + 1]) continue;
+                _submitted += runs[2 * k + 1] / 3 * members.size();
+                glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(runs[2 * k + 1]), GL_UNSIGNED_INT,
+                                        reinterpret_cast<const void*>(static_cast<uintptr_t>(runs[2 * k]) * sizeof(uint32_t)),
+                                        static_cast<GLsizei>(members.size()));
+            }
+        }
         // The mesh's own vertex array keeps no instance streams for single draws.
         for (int k = 0; k < 5; ++k) glDisableVertexAttribArray(3 + k);
     }
