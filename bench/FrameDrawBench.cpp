@@ -1,7 +1,8 @@
 // Frame drawing at 1280x720 on the offscreen context: gathering the scene
 // (render stage) and drawing it, waiting for the GPU (here Mesa's software
 // rasteriser) to finish. The city is a stand-in street grid of coloured,
-// windowed blocks until the demo content is drawn instead.
+// windowed blocks, a fixed load for the renderer alone; DemoFrameBench.cpp
+// draws the demo city itself.
 #include "host/camera/Camera.h"
 #include "host/desktop/GlRenderer.h"
 #include "host/desktop/OffscreenContext.h"
