@@ -534,6 +534,8 @@ void GlRenderer::DrawMeshes(const DrawList& list) {
 
     unsigned current = 0;
     const Vector3 eye = list.camera.position;
+    // Facing follows from the eye's position only under a perspective projection.
+    const bool precull = _precull && list.camera.projection[2][3] != 0.0f;
     uint32_t firsts[4], counts[4];
     auto drawOne = [&](const MeshDraw& d, const Matrix4x4& m, Color c, bool isUnlit, bool allFaces) {
         GpuMesh* gpu = Upload(d.mesh);
@@ -550,7 +552,7 @@ void GlRenderer::DrawMeshes(const DrawList& list) {
         glUniform4fv(Uniform(p, "uColor"), 1, glm::value_ptr(c));
         glUniform1i(Uniform(p, "uUnlit"), isUnlit ? 1 : 0);
         glBindVertexArray(b->vao);
-        if (allFaces || !_precull || !b->faces.usable) {
+        if (allFaces || !precull || !b->faces.usable) {
             glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(b->drawCount), GL_UNSIGNED_INT, nullptr);
             _submitted += b->drawCount / 3;
             return;
@@ -620,7 +622,7 @@ void GlRenderer::DrawMeshes(const DrawList& list) {
         std::vector<std::pair<Runs, std::vector<const MeshDraw*>>> bands;
         for (const MeshDraw* c : it->second) {
             Runs runs{};
-            if (_precull && b->faces.usable) {
+            if (precull && b->faces.usable) {
                 b->faces.Ranges(Vector3(glm::inverse(c->localToWorld) * Vector4(eye, 1.0f)), firsts, counts);
                 for (int k = 0; k < 4; ++k) runs[2 * k] = firsts[k], runs[2 * k + 1] = counts[k];
             } else {

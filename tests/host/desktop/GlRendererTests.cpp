@@ -192,6 +192,14 @@ TEST_F(GlRendererTest, FacesSkippedBeforeTheGpuChangeNoPixel) {
             EXPECT_TRUE(all.pixels == skipped.pixels);
         }
     }
+    // Seen through an orthographic projection from close by, facing does not follow from the eye.
+    list.camera.projection = glm::orthoLH_NO(-8.0f, 8.0f, -4.5f, 4.5f, -50.0f, 50.0f);
+    list.camera.view = glm::lookAtLH(Vector3(2.25f, 0.75f, -0.2f), Vector3(2.25f, 0.75f, 10.0f), Vector3(0, 1, 0));
+    list.camera.position = {2.25f, 0.75f, -0.2f};
+    renderer.SetFacePreculling(false);
+    const Image all = Render();
+    renderer.SetFacePreculling(true);
+    EXPECT_TRUE(all.pixels == Render().pixels);
 }
 
 TEST_F(GlRendererTest, MeshesOfEqualContentShareTheirBuffers) {
