@@ -1,14 +1,13 @@
 // Runs the built `kestrine` and checks what a user sees: exit codes and the
 // first lines of output.
+#include "tests/support/TempContent.h"
+
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <array>
-#include <atomic>
 #include <cstdio>
-#include <filesystem>
-#include <fstream>
 #include <string>
 
 namespace {
@@ -32,24 +31,7 @@ Result RunKestrine(const std::string& args) {
     return result;
 }
 
-class TempContent {
-public:
-    TempContent() {
-        static std::atomic<int> counter{0};
-        _root = std::filesystem::temp_directory_path() /
-                ("kestrine-exe-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
-        std::filesystem::create_directories(_root / "Scenes");
-    }
-    ~TempContent() {
-        std::error_code error;
-        std::filesystem::remove_all(_root, error);
-    }
-    void Write(const std::string& relative, const std::string& text) const { std::ofstream(_root / relative) << text; }
-    std::string Root() const { return _root.string(); }
-
-private:
-    std::filesystem::path _root;
-};
+using ContentTest::TempContent;
 
 int CountErrors(const std::string& text) {
     int errors = 0;
@@ -81,9 +63,9 @@ TEST(Executable, BadInputExitsWithCode2AndOneClearLine) {
         {"--headless --frames many", "needs a whole number"},
         {"--headless --scene Scenes/DoesNotExist", "Scene \"Scenes/DoesNotExist\": not found"},
         {"--headless --scene ../../etc/passwd", "'.' and '..' are not allowed"},
-        {"--headless --content " + content.Root() + " --scene Scenes/Broken", "malformed JSON"},
-        {"--headless --content " + content.Root() + " --scene Scenes/Wrong", "expected a JSON object"},
-        {"--headless --content " + content.Root() + "/nothing-here", "No content folder at"},
+        {"--headless --content " + content.Root().string() + " --scene Scenes/Broken", "malformed JSON"},
+        {"--headless --content " + content.Root().string() + " --scene Scenes/Wrong", "expected a JSON object"},
+        {"--headless --content " + content.Root().string() + "/nothing-here", "No content folder at"},
     };
     for (const Case& c : cases) {
         const Result result = RunKestrine(c.args);

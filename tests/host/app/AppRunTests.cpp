@@ -1,36 +1,16 @@
 #include "host/app/AppRun.h"
 
 #include "host/log/Log.h"
+#include "tests/support/TempContent.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <atomic>
-#include <filesystem>
-#include <fstream>
 
 using namespace Host;
 
 namespace {
 
-class TempContent {
-public:
-    TempContent() {
-        static std::atomic<int> counter{0};
-        _root = std::filesystem::temp_directory_path() /
-                ("kestrine-app-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
-        std::filesystem::create_directories(_root / "Scenes");
-    }
-    ~TempContent() {
-        std::error_code error;
-        std::filesystem::remove_all(_root, error);
-    }
-    void Write(const std::string& relative, const std::string& text) const { std::ofstream(_root / relative) << text; }
-    std::string Root() const { return _root.string(); }
-
-private:
-    std::filesystem::path _root;
-};
+using ContentTest::TempContent;
 
 struct Spinner : Behaviour {
     int updates = 0;
@@ -105,16 +85,16 @@ TEST(AppRun, ExitCodesForBadInput) {
     testing::internal::CaptureStderr();
     EXPECT_EQ(RunWith({"--bogus"}), AppExitBadInput);
     EXPECT_NE(testing::internal::GetCapturedStderr().find("kestrine: unknown flag --bogus"), std::string::npos);
-    EXPECT_EQ(RunWith({"--headless", "--content", content.Root() + "/missing"}), AppExitBadInput);
-    EXPECT_EQ(RunWith({"--headless", "--content", content.Root(), "--scene", "Scenes/Nope"}), AppExitBadInput);
-    EXPECT_EQ(RunWith({"--headless", "--content", content.Root(), "--scene", "Scenes/Broken"}), AppExitBadInput);
-    EXPECT_EQ(RunWith({"--headless", "--content", content.Root(), "--scene", "../Scenes/Start"}), AppExitBadInput);
+    EXPECT_EQ(RunWith({"--headless", "--content", content.Root().string() + "/missing"}), AppExitBadInput);
+    EXPECT_EQ(RunWith({"--headless", "--content", content.Root().string(), "--scene", "Scenes/Nope"}), AppExitBadInput);
+    EXPECT_EQ(RunWith({"--headless", "--content", content.Root().string(), "--scene", "Scenes/Broken"}), AppExitBadInput);
+    EXPECT_EQ(RunWith({"--headless", "--content", content.Root().string(), "--scene", "../Scenes/Start"}), AppExitBadInput);
     EXPECT_TRUE(log.Contains("Scene \"Scenes/Nope\": not found"));
     EXPECT_TRUE(log.Contains("Scene \"Scenes/Broken\": malformed JSON"));
 
     AppComposition failing;
     failing.compose = [](AppContext&) { return false; };
-    EXPECT_EQ(RunWith({"--headless", "--content", content.Root()}, failing), AppExitFailed);
+    EXPECT_EQ(RunWith({"--headless", "--content", content.Root().string()}, failing), AppExitFailed);
 }
 
 TEST(AppRun, HeadlessRunsTheSceneAndPrintsTheSummary) {
@@ -134,7 +114,7 @@ TEST(AppRun, HeadlessRunsTheSceneAndPrintsTheSummary) {
         updates = context.engine.GetScene().FindFirst<Spinner>()->updates;
     };
     testing::internal::CaptureStdout();
-    EXPECT_EQ(RunWith({"--headless", "--frames", "7", "--seed", "9", "--extra", "--content", content.Root()}, composition),
+    EXPECT_EQ(RunWith({"--headless", "--frames", "7", "--seed", "9", "--extra", "--content", content.Root().string()}, composition),
               AppExitOk);
     const std::string out = testing::internal::GetCapturedStdout();
     EXPECT_EQ(out, "frames run: 7\nobjects alive: 2\nspinners: 1\n");

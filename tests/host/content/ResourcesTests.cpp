@@ -1,4 +1,4 @@
-#include "TempContent.h"
+#include "tests/support/TempContent.h"
 
 #include "host/content/Resources.h"
 #include "host/log/Log.h"

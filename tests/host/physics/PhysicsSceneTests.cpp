@@ -133,18 +133,11 @@ TEST_F(SceneFixture, ScriptMovesTeleportDynamicBodies) {
 
 #include "host/content/Resources.h"
 #include "host/physics/RegisterPhysics.h"
-
-#include <filesystem>
-#include <fstream>
+#include "tests/support/TempContent.h"
 
 namespace {
 
-struct TempContent {
-    std::filesystem::path root = std::filesystem::temp_directory_path() / ("kestrine-physics-" + std::to_string(::getpid()));
-    TempContent() { std::filesystem::create_directories(root / "Configs"), std::filesystem::create_directories(root / "Scenes"); }
-    ~TempContent() { std::filesystem::remove_all(root); }
-    void Write(const std::string& path, const std::string& text) { std::ofstream(root / path) << text; }
-};
+using ContentTest::TempContent;
 
 } // namespace
 
@@ -163,7 +156,7 @@ TEST(PhysicsContent, SceneFileBodiesUseNamedLayersAndSettle) {
     auto physics = std::make_unique<PhysicsScene>(engine);
     BehaviourRegistry registry;
     RegisterPhysics(registry);
-    Resources resources(engine.GetScene(), ContentRoot(content.root), registry);
+    Resources resources(engine.GetScene(), ContentRoot(content.Root()), registry);
     InstallPhysicsContent(*physics, resources);
     auto loaded = resources.LoadScene("Scenes/Yard");
     ASSERT_TRUE(loaded.ok) << loaded.error;

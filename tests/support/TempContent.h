@@ -1,4 +1,5 @@
-// A content root in a fresh temporary folder, removed afterwards.
+// A content root in a fresh temporary folder, removed afterwards; shared by
+// the tests that need content files on disk.
 #pragma once
 
 #include <unistd.h>
