@@ -12,12 +12,11 @@
 #include "host/ui/RectTransform.h"
 #include "host/content/Resources.h"
 #include "host/scene/Engine.h"
+#include "tests/support/ExpectNear.h"
+#include "tests/support/TempContent.h"
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
-#include <unistd.h>
 
 namespace {
 
@@ -35,11 +34,7 @@ protected:
     Host::Engine _engine;
 };
 
-void ExpectNear(const Vector3& actual, const Vector3& expected) {
-    EXPECT_NEAR(actual.x, expected.x, 1e-4);
-    EXPECT_NEAR(actual.y, expected.y, 1e-4);
-    EXPECT_NEAR(actual.z, expected.z, 1e-4);
-}
+using MathTest::ExpectNear;
 
 TEST_F(SceneUtilitiesTest, LayersChangeOverTheHierarchyAndComeBack) {
     auto& root = Scene().CreateObject("Car");
@@ -60,12 +55,10 @@ TEST_F(SceneUtilitiesTest, LayersChangeOverTheHierarchyAndComeBack) {
 }
 
 TEST_F(SceneUtilitiesTest, InstantiateByPathNamesLikeTheTemplateOrFailsClearly) {
-    namespace fs = std::filesystem;
-    const fs::path root = fs::temp_directory_path() / ("kestrine-utils-" + std::to_string(::getpid()));
-    fs::create_directories(root / "Props");
-    std::ofstream(root / "Props" / "Lamp.json") << R"({"name": "Lamp", "position": [1, 2, 3], "euler": [0, 90, 0]})";
+    ContentTest::TempContent content;
+    content.Write("Props/Lamp.json", R"({"name": "Lamp", "position": [1, 2, 3], "euler": [0, 90, 0]})");
     Host::BehaviourRegistry registry;
-    Host::Resources resources(Scene(), Host::ContentRoot(root), registry);
+    Host::Resources resources(Scene(), Host::ContentRoot(content.Root()), registry);
     auto& parent = Scene().CreateObject("Street");
     parent.GetTransform().SetPosition({10, 0, 0});
 
@@ -81,7 +74,6 @@ TEST_F(SceneUtilitiesTest, InstantiateByPathNamesLikeTheTemplateOrFailsClearly) 
     } catch (const std::invalid_argument& error) {
         EXPECT_STREQ(error.what(), "Resource Props/Missing not found");
     }
-    fs::remove_all(root);
 }
 
 TEST_F(SceneUtilitiesTest, SharedRoutineHostDelaysInGameTimeAndComesBack) {

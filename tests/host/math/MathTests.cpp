@@ -1,16 +1,14 @@
 #include "host/math/Math.h"
 
+#include "tests/support/ExpectNear.h"
+
 #include <gtest/gtest.h>
 
 using namespace Host;
 
 namespace {
 
-void ExpectNear(const Vector3& actual, const Vector3& expected, float tolerance = 1e-4f) {
-    EXPECT_NEAR(actual.x, expected.x, tolerance);
-    EXPECT_NEAR(actual.y, expected.y, tolerance);
-    EXPECT_NEAR(actual.z, expected.z, tolerance);
-}
+using MathTest::ExpectNear;
 
 // Same rotation, whatever the sign.
 void ExpectSameRotation(const Quaternion& a, const Quaternion& b) { EXPECT_NEAR(std::fabs(Dot(a, b)), 1.0f, 1e-4f); }

@@ -1,16 +1,14 @@
 #include "host/scene/Engine.h"
 
+#include "tests/support/ExpectNear.h"
+
 #include <gtest/gtest.h>
 
 using namespace Host;
 
 namespace {
 
-void ExpectNear(const Vector3& actual, const Vector3& expected, float tolerance = 1e-4f) {
-    EXPECT_NEAR(actual.x, expected.x, tolerance);
-    EXPECT_NEAR(actual.y, expected.y, tolerance);
-    EXPECT_NEAR(actual.z, expected.z, tolerance);
-}
+using MathTest::ExpectNear;
 
 class TransformTest : public testing::Test {
 protected:
