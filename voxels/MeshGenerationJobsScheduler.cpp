@@ -15,7 +15,7 @@ Host::Routine RunMeshJob(Host::JobSystem& jobs, Host::JobHandle& lastJobHandle, 
     // owner leaves no worker writing into freed memory.
     auto meshData = std::make_shared<Host::Mesh>();
     NativeArray<int> copy = grid.AllocateNativeDataCopy(Allocator::Persistent);
-    Job job{grid.SizeX, grid.SizeY, grid.SizeZ, meshData, copy};
+    Job job{{grid.SizeX, grid.SizeY, grid.SizeZ, meshData, copy}};
     Host::JobHandle after = lastJobHandle.IsCompleted() ? Host::JobHandle() : lastJobHandle;
     Host::JobHandle handle = jobs.Schedule([job]() mutable { job.Execute(); }, after);
     lastJobHandle = handle;

@@ -3,15 +3,13 @@
 #include "voxels/VoxelMesher.h"
 
 namespace VoxelEngine {
-namespace {
-bool FitsCells(int sizeX, int sizeY, int sizeZ, const NativeArray<int>& cells) {
-    return sizeX >= 0 && sizeY >= 0 && sizeZ >= 0 &&
-           static_cast<long long>(sizeX) * sizeY * sizeZ <= static_cast<long long>(cells.Length());
+bool VoxelMeshJobData::CellsFit() const {
+    return SizeX >= 0 && SizeY >= 0 && SizeZ >= 0 &&
+           static_cast<long long>(SizeX) * SizeY * SizeZ <= static_cast<long long>(Voxels.Length());
 }
-} // namespace
 
 void VoxelMeshGenerationJob::Execute() {
-    if (!FitsCells(SizeX, SizeY, SizeZ, Voxels)) {
+    if (!CellsFit()) {
         MeshData->Clear();
         return;
     }
@@ -19,7 +17,7 @@ void VoxelMeshGenerationJob::Execute() {
 }
 
 void VoxelOptimizedMeshGenerationJob::Execute() {
-    if (!FitsCells(SizeX, SizeY, SizeZ, Voxels)) {
+    if (!CellsFit()) {
         MeshData->Clear();
         return;
     }

@@ -10,36 +10,34 @@
 
 namespace VoxelEngine {
 
-// Four vertices per quad; the scheduler has the normals computed afterwards.
-struct VoxelMeshGenerationJob {
+// What every mesh job works on: the grid's sizes, its cells' copy and the
+// mesh it writes.
+struct VoxelMeshJobData {
     int SizeX = 0;
     int SizeY = 0;
     int SizeZ = 0;
     std::shared_ptr<Host::Mesh> MeshData;
     NativeArray<int> Voxels;
+
+    // Whether the sizes fit the cells (a job given less meshes nothing).
+    bool CellsFit() const;
+};
+
+// Four vertices per quad; the scheduler has the normals computed afterwards.
+struct VoxelMeshGenerationJob : VoxelMeshJobData {
 
     void Execute();
 };
 
 // Quads of one start cell share corners; no normals.
-struct VoxelOptimizedMeshGenerationJob {
-    int SizeX = 0;
-    int SizeY = 0;
-    int SizeZ = 0;
-    std::shared_ptr<Host::Mesh> MeshData;
-    NativeArray<int> Voxels;
+struct VoxelOptimizedMeshGenerationJob : VoxelMeshJobData {
 
     void Execute();
 };
 
 // Clears the scratch flags of the solid cells of one batch of indices.
 // Nothing schedules it: the mesh jobs clear the flags themselves.
-struct VoxelMeshGenerationBatchJob {
-    int SizeX = 0;
-    int SizeY = 0;
-    int SizeZ = 0;
-    std::shared_ptr<Host::Mesh> MeshData;
-    NativeArray<int> Voxels;
+struct VoxelMeshGenerationBatchJob : VoxelMeshJobData {
 
     void Execute(int index);
 };
