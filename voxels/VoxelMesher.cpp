@@ -20,14 +20,17 @@ inline Host::Color CellColor(int cell) {
     return {c.r / 255.0f, c.g / 255.0f, c.b / 255.0f, 1.0f};
 }
 
-// Appends to the mesh's arrays without the per-element bookkeeping of
-// push_back: the arrays keep their old length as room (no re-initialising
-// when a mesh is rebuilt) and are cut to the real size at the end.
+// Appends to the mesh's arrays through raw pointers, without the
+// per-element bookkeeping of push_back: the arrays keep their old length as
+// room (no re-initialising when a mesh is rebuilt) and are cut to the real
+// size at the end. Room is asked for exactly, so a mesh rebuilt to the same
+// size never grows.
 class MeshWriter {
 public:
     explicit MeshWriter(Host::Mesh& mesh) : _mesh(mesh) {
         _mesh.normals.clear();
         _mesh.bounds = {};
+        Point();
     }
     ~MeshWriter() {
         _mesh.vertices.resize(_vertexCount);
@@ -35,36 +38,54 @@ public:
         _mesh.indices.resize(_indexCount);
         _mesh.MarkChanged();
     }
-    uint32_t VertexCount() const { return static_cast<uint32_t>(_vertexCount); }
-    const Vector3& Position(size_t index) const { return _mesh.vertices[index]; }
+    uint32_t VertexCount() const { return uint32_t(_vertexCount); }
+    const Vector3& Position(uint32_t index) const { return _vertices[index]; }
 
-    // Room for n more vertices; returns the first.
-    size_t AddVertices(size_t n, const Host::Color& color) {
-        if (_vertexCount + n > _mesh.vertices.size()) {
-            size_t size = std::max<size_t>(256, 2 * (_vertexCount + n));
-            _mesh.vertices.resize(size);
-            _mesh.colors.resize(size);
-        }
-        size_t first = _vertexCount;
-        Host::Color* c = _mesh.colors.data() + first;
-        for (size_t i = 0; i < n; ++i)
-            c[i] = color;
-        _vertexCount += n;
-        return first;
+    void VertexRoom(size_t n) {
+        if (_vertexCount + n > _vertexRoom) [[unlikely]]
+            Grow(n, 0);
     }
-    Vector3* Vertices(size_t first) { return _mesh.vertices.data() + first; }
-    uint32_t* AddIndices(size_t n) {
-        if (_indexCount + n > _mesh.indices.size())
-            _mesh.indices.resize(std::max<size_t>(384, 2 * (_indexCount + n)));
-        uint32_t* out = _mesh.indices.data() + _indexCount;
+    void IndexRoom(size_t n) {
+        if (_indexCount + n > _indexRoom) [[unlikely]]
+            Grow(0, n);
+    }
+    // Call after VertexRoom / IndexRoom.
+    uint32_t Vertex(const Vector3& pos, const Host::Color& color) {
+        _vertices[_vertexCount] = pos;
+        _colors[_vertexCount] = color;
+        return uint32_t(_vertexCount++);
+    }
+    uint32_t* Indices(size_t n) {
+        uint32_t* out = _indices + _indexCount;
         _indexCount += n;
         return out;
     }
 
 private:
+    void Grow(size_t vertices, size_t indices) {
+        if (_vertexCount + vertices > _vertexRoom) {
+            const size_t size = std::max<size_t>(256, 2 * (_vertexCount + vertices));
+            _mesh.vertices.resize(size);
+            _mesh.colors.resize(size);
+        }
+        if (_indexCount + indices > _indexRoom)
+            _mesh.indices.resize(std::max<size_t>(384, 2 * (_indexCount + indices)));
+        Point();
+    }
+    void Point() {
+        _vertices = _mesh.vertices.data();
+        _colors = _mesh.colors.data();
+        _indices = _mesh.indices.data();
+        _vertexRoom = std::min(_mesh.vertices.size(), _mesh.colors.size());
+        _indexRoom = _mesh.indices.size();
+    }
+
     Host::Mesh& _mesh;
-    size_t _vertexCount = 0;
-    size_t _indexCount = 0;
+    Vector3* _vertices = nullptr;
+    Host::Color* _colors = nullptr;
+    uint32_t* _indices = nullptr;
+    size_t _vertexRoom = 0, _indexRoom = 0;
+    size_t _vertexCount = 0, _indexCount = 0;
 };
 
 class PlainEmitter {
@@ -73,9 +94,7 @@ public:
     void BeginCell(const Host::Color& color) { _color = color; }
 
     void Quad(int face, float x, float y, float z, float w, float h) {
-        const size_t first = _out.AddVertices(4, _color);
-        const auto base = static_cast<uint32_t>(first);
-        Vector3* v = _out.Vertices(first);
+        Vector3 v[4];
         const uint8_t* tris;
         static constexpr uint8_t negY[] = {2, 1, 0, 1, 3, 0}, posY[] = {0, 1, 2, 0, 3, 1}, negZ[] = {0, 1, 2, 3, 0, 2},
                                  posZ[] = {0, 1, 2, 1, 3, 2}, negX[] = {0, 1, 2, 3, 0, 2}, posX[] = {0, 1, 2, 0, 3, 1};
@@ -105,7 +124,12 @@ public:
             tris = posX;
             break;
         }
-        uint32_t* index = _out.AddIndices(6);
+        _out.VertexRoom(4);
+        _out.IndexRoom(6);
+        const uint32_t base = _out.VertexCount();
+        for (const Vector3& corner : v)
+            _out.Vertex(corner, _color);
+        uint32_t* index = _out.Indices(6);
         for (int i = 0; i < 6; ++i)
             index[i] = base + tris[i];
     }
@@ -197,17 +221,18 @@ private:
     }
     // The slot's vertex when it sits exactly at pos, else a new vertex there.
     // Reusing a corner from another position would tear a hole in the mesh.
+    // Room is asked for one vertex at a time: only as many as are added.
     void Slot(int slot, const Vector3& pos) {
-        int index = _slots[slot];
-        if (index >= 0 && _out.Position(index) == pos)
+        const int index = _slots[slot];
+        if (index >= 0 && _out.Position(uint32_t(index)) == pos)
             return;
-        size_t first = _out.AddVertices(1, _color);
-        *_out.Vertices(first) = pos;
-        _slots[slot] = static_cast<int>(first);
+        _out.VertexRoom(1);
+        _slots[slot] = int(_out.Vertex(pos, _color));
     }
     // The quad's two triangles, corners named by slot.
     void Triangles(int a, int b, int c, int d, int e, int f) {
-        uint32_t* index = _out.AddIndices(6);
+        _out.IndexRoom(6);
+        uint32_t* index = _out.Indices(6);
         index[0] = uint32_t(_slots[a]), index[1] = uint32_t(_slots[b]), index[2] = uint32_t(_slots[c]);
         index[3] = uint32_t(_slots[d]), index[4] = uint32_t(_slots[e]), index[5] = uint32_t(_slots[f]);
     }
@@ -505,14 +530,21 @@ inline void MergeRect(const FacePlane& p, size_t row, int a0, int roomB, int& wi
         const uint64_t *solid = p.solid + row + firstWord, *same = p.sameA + row + firstWord,
                        *sameB = p.sameB + row + firstWord;
         uint64_t* covered = p.covered + row + firstWord;
-        // The row's first cell matches the start cell's column, the others their row.
-        for (size_t r = p.rowStride; h < roomB; ++h, r += p.rowStride) {
-            const uint64_t open = solid[r] & ~covered[r] & ((same[r] & ~firstBit) | (sameB[r] & firstBit));
-            if ((open & mask) != mask)
-                break;
+        covered[0] |= mask;
+        // Rows are marked as they pass: a failing row is left as it was.
+        size_t r = p.rowStride;
+        if (same == solid) { // one colour: solid and not covered is enough
+            for (; h < roomB && !((~solid[r] | covered[r]) & mask); ++h, r += p.rowStride)
+                covered[r] |= mask;
+        } else {
+            // The row's first cell matches the start cell's column, the others their row.
+            for (; h < roomB; ++h, r += p.rowStride) {
+                const uint64_t open = solid[r] & ~covered[r] & ((same[r] & ~firstBit) | (sameB[r] & firstBit));
+                if ((open & mask) != mask)
+                    break;
+                covered[r] |= mask;
+            }
         }
-        for (int j = 0; j < h; ++j)
-            covered[j * p.rowStride] |= mask;
     } else {
         for (size_t r = row + p.rowStride; h < roomB; ++h, r += p.rowStride) {
             if (!TestBit(p.sameB + r, a0))
