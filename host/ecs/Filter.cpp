@@ -12,13 +12,18 @@ Filter::Filter(World& world, std::vector<IPool*> include, std::vector<IPool*> ex
 }
 
 void Filter::OnMatch(Entity entity) {
-    if (_lockCount > 0) _deferred.push_back(entity);
+    if (_lockCount > 0) Defer(entity);
     else if (!Contains(entity)) Append(entity);
 }
 
 void Filter::OnUnmatch(Entity entity) {
-    if (_lockCount > 0) _deferred.push_back(entity);
+    if (_lockCount > 0) Defer(entity);
     else if (Contains(entity)) Remove(entity);
+}
+
+void Filter::Defer(Entity entity) {
+    _deferred.push_back(entity);
+    _hasDeferred = true;
 }
 
 void Filter::Sync(Entity entity) {
@@ -53,6 +58,7 @@ void Filter::Settle() {
     // Settling may not defer again: the filter is unlocked now.
     for (size_t i = 0; i < _deferred.size(); ++i) Sync(_deferred[i]);
     _deferred.clear();
+    _hasDeferred = false;
 }
 
 } // namespace Host::Ecs

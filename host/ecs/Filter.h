@@ -27,7 +27,7 @@ public:
     class Iterator {
     public:
         explicit Iterator(Filter& filter)
-            : _filter(&filter), _data(filter._entities.data()), _count(filter.GetEntitiesCount()) {
+            : _filter(&filter), _at(filter._entities.data()), _end(_at + filter._entities.size()) {
             ++_filter->_lockCount;
             Skip();
         }
@@ -36,23 +36,24 @@ public:
         Iterator& operator=(const Iterator&) = delete;
 
         // The list does not move while locked: adds and removes are deferred.
-        Entity operator*() const { return _data[_index]; }
+        Entity operator*() const { return *_at; }
         Iterator& operator++() {
-            ++_index;
+            ++_at;
             Skip();
             return *this;
         }
-        bool operator!=(Sentinel) const { return _index < _count; }
+        bool operator!=(Sentinel) const { return _at != _end; }
 
     private:
+        // Read every step, so a walk that began clean still sees deferrals
+        // made during it.
         void Skip() {
-            if (_filter->_deferred.empty()) return;
-            while (_index < _count && !_filter->IsVisitable(_index)) ++_index;
+            if (_filter->_hasDeferred) [[unlikely]]
+                _at = _filter->NextVisitable(_at, _end);
         }
         Filter* _filter;
-        const Entity* _data;
-        int _index = 0;
-        int _count;
+        const Entity* _at;
+        const Entity* _end;
     };
 
     Filter(const Filter&) = delete;
@@ -88,13 +89,20 @@ private:
         const Entity e = _entities[static_cast<size_t>(index)];
         return (*_worldGens)[static_cast<size_t>(e)] == _gens[static_cast<size_t>(index)] && Matches(e);
     }
+    // Inline and read-only: a call inside the walk would make the compiler
+    // give up the registers the game's loop body keeps.
+    const Entity* NextVisitable(const Entity* at, const Entity* end) const {
+        while (at != end && !IsVisitable(static_cast<int>(at - _entities.data()))) ++at;
+        return at;
+    }
     void OnMatch(Entity entity);
     void OnUnmatch(Entity entity);
+    void Defer(Entity entity);
     void Sync(Entity entity);
     void Append(Entity entity);
     void Remove(Entity entity);
     void Unlock() {
-        if (--_lockCount == 0 && !_deferred.empty()) Settle();
+        if (--_lockCount == 0 && _hasDeferred) Settle();
     }
     void Settle();
 
@@ -106,6 +114,7 @@ private:
     std::vector<int32_t> _gens;   // generation of each listed entity when listed
     std::vector<int32_t> _sparse; // entity -> index + 1; 0 when not listed
     std::vector<Entity> _deferred;
+    bool _hasDeferred = false; // !_deferred.empty(), one load for the walk
     int _lockCount = 0;
 };
 

@@ -18,7 +18,7 @@ public:
     IPool& operator=(const IPool&) = delete;
 
     bool Has(Entity entity) const {
-        return static_cast<uint32_t>(entity) < _sparseSize && _sparseData[static_cast<uint32_t>(entity)] != 0;
+        return static_cast<size_t>(entity) < _sparseSize && _sparseData[static_cast<size_t>(entity)] != kAbsent;
     }
     // Removing an absent component does nothing; removing the last one
     // deletes the entity.
@@ -34,18 +34,22 @@ protected:
     // Removal on behalf of a deleting entity: no entity bookkeeping.
     virtual void RemoveForDeletion(Entity entity) = 0;
 
+    // A plain index (no +1 offset) keeps the lookup in Get to a compare and an
+    // address computation.
+    static constexpr uint32_t kAbsent = UINT32_MAX;
+
     World* _world;
     int _typeId;
     void GrowSparse(Entity entity) {
-        _sparse.resize(static_cast<size_t>(entity) + 1, 0);
+        _sparse.resize(static_cast<size_t>(entity) + 1, kAbsent);
         _sparseData = _sparse.data();
-        _sparseSize = static_cast<uint32_t>(_sparse.size());
+        _sparseSize = _sparse.size();
     }
 
-    std::vector<int32_t> _sparse; // entity -> dense index + 1; 0 when absent
+    std::vector<uint32_t> _sparse; // entity -> dense index; kAbsent when absent
     // Mirrors of _sparse for the hot lookups.
-    int32_t* _sparseData = nullptr;
-    uint32_t _sparseSize = 0;
+    uint32_t* _sparseData = nullptr;
+    size_t _sparseSize = 0;
 };
 
 template <class T>
@@ -57,11 +61,11 @@ public:
     T& Add(Entity entity);
     // The component must be present (throws otherwise).
     T& Get(Entity entity) {
-        const auto slot = static_cast<uint32_t>(entity);
+        const auto slot = static_cast<size_t>(entity); // negative ids wrap past any size
         if (slot < _sparseSize) [[likely]] {
-            const int32_t index = _sparseData[slot];
-            if (index != 0) [[likely]]
-                return _dense[static_cast<size_t>(index - 1)];
+            const uint32_t index = _sparseData[slot];
+            if (index != kAbsent) [[likely]]
+                return _dense[index];
         }
         ThrowMissing(entity);
     }

@@ -111,12 +111,12 @@ T& Pool<T>::Add(Entity entity) {
     if (Has(entity))
         throw std::logic_error("Entity " + std::to_string(entity) + " already has " + GetTypeName());
     if (static_cast<size_t>(entity) >= _sparse.size()) GrowSparse(entity);
+    const auto index = static_cast<uint32_t>(_dense.size());
     _dense.emplace_back();
     _entities.push_back(entity);
-    const auto index = static_cast<int32_t>(_dense.size());
     _sparse[static_cast<size_t>(entity)] = index;
     _world->OnComponentAdded(entity, _typeId);
-    return _dense[static_cast<size_t>(index - 1)];
+    return _dense[index];
 }
 
 template <class T>
@@ -128,14 +128,14 @@ void Pool<T>::Del(Entity entity) {
 
 template <class T>
 void Pool<T>::Remove(Entity entity) {
-    const auto index = static_cast<size_t>(_sparse[static_cast<size_t>(entity)] - 1);
+    const size_t index = _sparse[static_cast<size_t>(entity)];
     const size_t last = _dense.size() - 1;
     if (index != last) {
         _dense[index] = std::move(_dense[last]);
         _entities[index] = _entities[last];
-        _sparse[static_cast<size_t>(_entities[index])] = static_cast<int32_t>(index + 1);
+        _sparse[static_cast<size_t>(_entities[index])] = static_cast<uint32_t>(index);
     }
-    _sparse[static_cast<size_t>(entity)] = 0;
+    _sparse[static_cast<size_t>(entity)] = kAbsent;
     _entities.pop_back();
     _dense.pop_back();
 }

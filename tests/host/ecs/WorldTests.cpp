@@ -32,6 +32,21 @@ TEST(EcsWorld, AddingAPresentComponentThrowsAndKeepsTheFirst) {
     EXPECT_THROW(world.GetPool<Tag>().Get(e), std::logic_error);
 }
 
+TEST(EcsWorld, LookupsOfIdsOutsideThePoolAreAbsent) {
+    World world;
+    auto& pool = world.GetPool<Position>();
+    Entity e = world.NewEntity();
+    pool.Add(e).X = 5;
+    for (Entity bad : {-1, -2147483647 - 1, 1, 1 << 20, 2147483647}) {
+        SCOPED_TRACE(bad);
+        EXPECT_FALSE(pool.Has(bad));
+        EXPECT_THROW(pool.Get(bad), std::logic_error);
+    }
+    pool.Del(e); // deleted with its last component: the slot reads absent again
+    EXPECT_FALSE(pool.Has(e));
+    EXPECT_THROW(pool.Get(e), std::logic_error);
+}
+
 TEST(EcsWorld, ComponentsAreValueInitialisedAndReleaseWhatTheyHold) {
     World world;
     auto asset = std::make_shared<int>(7);
