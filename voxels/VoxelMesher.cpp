@@ -15,10 +15,24 @@ namespace {
 
 using Host::Vector3;
 
-inline Host::Color CellColor(int cell) {
-    Color32 c = Utilities::VoxelColor(cell);
-    return {c.r / 255.0f, c.g / 255.0f, c.b / 255.0f, 1.0f};
-}
+// A cell's vertex colour; neighbouring cells mostly share one, so it is
+// converted again only when the colour bits change.
+class CellColor {
+public:
+    void Set(int cell) {
+        const uint32_t bits = uint32_t(cell) >> 8;
+        if (bits == _bits)
+            return;
+        _bits = bits;
+        Color32 c = Utilities::VoxelColor(cell);
+        _color = {c.r / 255.0f, c.g / 255.0f, c.b / 255.0f, 1.0f};
+    }
+    const Host::Color& Get() const { return _color; }
+
+private:
+    uint32_t _bits = ~0u; // no cell has these
+    Host::Color _color{};
+};
 
 // Appends to the mesh's arrays through raw pointers, without the
 // per-element bookkeeping of push_back: the arrays keep their old length as
@@ -91,7 +105,7 @@ private:
 class PlainEmitter {
 public:
     explicit PlainEmitter(Host::Mesh& mesh) : _out(mesh) {}
-    void BeginCell(const Host::Color& color) { _color = color; }
+    void BeginCell(int cell) { _color.Set(cell); }
 
     void Quad(int face, float x, float y, float z, float w, float h) {
         Vector3 v[4];
@@ -128,7 +142,7 @@ public:
         _out.IndexRoom(6);
         const uint32_t base = _out.VertexCount();
         for (const Vector3& corner : v)
-            _out.Vertex(corner, _color);
+            _out.Vertex(corner, _color.Get());
         uint32_t* index = _out.Indices(6);
         for (int i = 0; i < 6; ++i)
             index[i] = base + tris[i];
@@ -136,7 +150,7 @@ public:
 
 private:
     MeshWriter _out;
-    Host::Color _color{};
+    CellColor _color;
 };
 
 // Corner slots 0..7 = (x bit << 2) | (y bit << 1) | z bit of the quad's corner.
@@ -144,8 +158,8 @@ class OptimizedEmitter {
 public:
     explicit OptimizedEmitter(Host::Mesh& mesh) : _out(mesh) {}
 
-    void BeginCell(const Host::Color& color) {
-        _color = color;
+    void BeginCell(int cell) {
+        _color.Set(cell);
         std::fill(std::begin(_slots), std::end(_slots), -1);
         _keptWidth = _keptHeight = -1;
     }
@@ -222,12 +236,12 @@ private:
     // The slot's vertex when it sits exactly at pos, else a new vertex there.
     // Reusing a corner from another position would tear a hole in the mesh.
     // Room is asked for one vertex at a time: only as many as are added.
-    void Slot(int slot, const Vector3& pos) {
+    [[gnu::always_inline]] void Slot(int slot, const Vector3& pos) {
         const int index = _slots[slot];
         if (index >= 0 && _out.Position(uint32_t(index)) == pos)
             return;
         _out.VertexRoom(1);
-        _slots[slot] = int(_out.Vertex(pos, _color));
+        _slots[slot] = int(_out.Vertex(pos, _color.Get()));
     }
     // The quad's two triangles, corners named by slot.
     void Triangles(int a, int b, int c, int d, int e, int f) {
@@ -238,7 +252,7 @@ private:
     }
 
     MeshWriter _out;
-    Host::Color _color{};
+    CellColor _color;
     int _slots[8];
     int _keptWidth = -1, _keptHeight = -1;
 };
@@ -369,20 +383,10 @@ private:
         for (int y = 0; y < sy; ++y) {
             for (int z = 0; z < 32; ++z)
                 block[z] = z < sz ? uint32_t(from[XRow(y, z)]) : 0;
-            Transpose32(block);
+            Transpose(block);
             for (int x = 0; x < sx; ++x)
                 to[ZRow(x, y)] = block[x];
         }
-    }
-
-    static void Transpose32(uint32_t* a) {
-        uint32_t mask = 0x0000FFFFu;
-        for (int j = 16; j != 0; j >>= 1, mask ^= mask << j)
-            for (int k = 0; k < 32; k = ((k | j) + 1) & ~j) {
-                const uint32_t t = ((a[k] >> j) ^ a[k | j]) & mask;
-                a[k] ^= t << j;
-                a[k | j] ^= t;
-            }
     }
 
     // 64 x 64 bit blocks of one y layer: bit x of the z-th row along x
@@ -396,7 +400,7 @@ private:
                         const int z = zb * 64 + i;
                         block[i] = z < sz ? from[XRow(y, z) + xb] : 0;
                     }
-                    Transpose64(block);
+                    Transpose(block);
                     for (int i = 0; i < 64 && xb * 64 + i < sx; ++i)
                         to[ZRow(xb * 64 + i, y) + zb] = block[i];
                 }
@@ -410,15 +414,27 @@ private:
                         to[ZRow(xb * 64 + __builtin_ctzll(bits), y) + (z >> 6)] |= uint64_t{1} << (z & 63);
     }
 
-    // Bit c of a[r] goes to bit r of a[c]: swap ever smaller off-diagonal blocks.
-    static void Transpose64(uint64_t* a) {
-        uint64_t mask = 0x00000000FFFFFFFFull;
-        for (int j = 32; j != 0; j >>= 1, mask ^= mask << j)
-            for (int k = 0; k < 64; k = ((k | j) + 1) & ~j) {
-                const uint64_t t = ((a[k] >> j) ^ a[k | j]) & mask;
-                a[k] ^= t << j;
-                a[k | j] ^= t;
+    // Bit c of a[r] goes to bit r of a[c]: swap ever smaller off-diagonal
+    // blocks, J rows at a time. The runs of rows are contiguous, so the wide
+    // stages vectorise.
+    template <typename Word, int J = int(sizeof(Word)) * 4>
+    static void Transpose(Word* a) {
+        constexpr int bits = int(sizeof(Word)) * 8;
+        constexpr Word mask = [] {
+            Word m = 0;
+            for (int b = 0; b < bits; ++b)
+                if (!((b / J) & 1))
+                    m |= Word{1} << b;
+            return m;
+        }();
+        for (int base = 0; base < bits; base += 2 * J)
+            for (int k = base; k < base + J; ++k) {
+                const Word t = ((a[k] >> J) ^ a[k + J]) & mask;
+                a[k] ^= t << J;
+                a[k + J] ^= t;
             }
+        if constexpr (J > 1)
+            Transpose<Word, J / 2>(a);
     }
 
     void BuildSameColour(const int* cells) {
@@ -509,7 +525,10 @@ struct FacePlane {
 // The greedy rectangle from cell a0 of the row at word offset `row`: its
 // width along the row, then the rows that hold all of that width; every
 // cell solid, not covered yet and of the start cell's colour. Marks it.
-inline void MergeRect(const FacePlane& p, size_t row, int a0, int roomB, int& width, int& height) {
+// Forced inline (as are the other per-quad helpers): called from six places,
+// the compiler would keep it out of line and pay the call on every quad.
+[[gnu::always_inline]] inline void MergeRect(const FacePlane& p, size_t row, int a0, int roomB, int& width,
+                                             int& height) {
     int end = p.words * 64;
     for (int word = (a0 + 1) >> 6; word < p.words; ++word) {
         uint64_t open = p.solid[row + word] & ~p.covered[row + word] & p.sameA[row + word];
@@ -569,7 +588,8 @@ inline void MergeRect(const FacePlane& p, size_t row, int a0, int roomB, int& wi
 }
 
 // A y face's quad (width along x, height along z) marked in the z layout.
-inline void MarkColumns(const BitRows& rows, uint64_t* covered, int x0, int y, int z0, int width, int height) {
+[[gnu::always_inline]] inline void MarkColumns(const BitRows& rows, uint64_t* covered, int x0, int y, int z0, int width,
+                                               int height) {
     uint64_t* row = covered + rows.ZRow(x0, y);
     const size_t stride = rows.wz;
     if ((z0 >> 6) == ((z0 + height - 1) >> 6)) {
@@ -649,45 +669,45 @@ void Generate(int sizeX, int sizeY, int sizeZ, int* cells, Host::Mesh& mesh, boo
                 if (w + 1 == words)
                     up &= lastWordMask >> 1;
                 // Faces open to empty space or the edge and not covered yet; a cell with none adds
-                // nothing. The z faces' marks lie across these rows, so those cells are checked one by one.
-                const uint64_t openNegY = solid & ~ym[w], openPosY = solid & ~yp[w];
+                // nothing. Only this row's own y and x quads cover cells further along it, so those
+                // masks are kept here. The z faces' marks lie across these rows: checked one by one.
+                uint64_t freeNegY = solid & ~ym[w] & ~rows.coveredNegYZ[zRow + w];
+                uint64_t freePosY = solid & ~yp[w] & ~rows.coveredPosYZ[zRow + w];
+                uint64_t freeNegX = solid & ~xm[w] & ~negX.covered[zRow + w];
+                uint64_t freePosX = solid & ~xp[w] & ~posX.covered[zRow + w];
                 const uint64_t openNegZ = solid & ~down, openPosZ = solid & ~up;
-                const uint64_t openNegX = solid & ~xm[w], openPosX = solid & ~xp[w];
-                const uint64_t* coveredNegY = rows.coveredNegYZ + zRow + w;
-                const uint64_t* coveredPosY = rows.coveredPosYZ + zRow + w;
-                const uint64_t* coveredNegX = negX.covered + zRow + w;
-                const uint64_t* coveredPosX = posX.covered + zRow + w;
-                auto candidates = [&] {
-                    return (openNegY & ~*coveredNegY) | (openPosY & ~*coveredPosY) | (openNegX & ~*coveredNegX) |
-                           (openPosX & ~*coveredPosX) | openNegZ | openPosZ;
-                };
+                auto candidates = [&] { return freeNegY | freePosY | freeNegX | freePosX | openNegZ | openPosZ; };
                 for (uint64_t open = candidates(); open;) {
                     const int bit = __builtin_ctzll(open);
-                    const uint64_t one = uint64_t{1} << bit;
+                    const uint64_t one = uint64_t{1} << bit, later = ~(one | (one - 1));
+                    // The word's cells up to n - 1 past this one (those before it are done).
+                    auto upTo = [&](int n) { return n >= 64 - bit ? ~uint64_t{0} : (one << n) - 1; };
                     const int z = w * 64 + bit;
                     const size_t xRow = rows.XRow(y, z), xWord = xRow + (x >> 6);
                     const uint64_t xBit = uint64_t{1} << (x & 63);
-                    const int cellFaces = ((openNegY & ~*coveredNegY & one) ? MeshFace::NegY : 0) |
-                                          ((openPosY & ~*coveredPosY & one) ? MeshFace::PosY : 0) |
+                    const int cellFaces = ((freeNegY & one) ? MeshFace::NegY : 0) |
+                                          ((freePosY & one) ? MeshFace::PosY : 0) |
                                           ((openNegZ & one) && !(negZ.covered[xWord] & xBit) ? MeshFace::NegZ : 0) |
                                           ((openPosZ & one) && !(posZ.covered[xWord] & xBit) ? MeshFace::PosZ : 0) |
-                                          ((openNegX & ~*coveredNegX & one) ? MeshFace::NegX : 0) |
-                                          ((openPosX & ~*coveredPosX & one) ? MeshFace::PosX : 0);
+                                          ((freeNegX & one) ? MeshFace::NegX : 0) |
+                                          ((freePosX & one) ? MeshFace::PosX : 0);
                     if (!cellFaces) {
-                        open &= open - 1;
+                        open &= later;
                         continue;
                     }
-                    emit.BeginCell(CellColor(cells[x + size_t(sizeX) * (y + size_t(sizeY) * z)]));
+                    emit.BeginCell(cells[x + size_t(sizeX) * (y + size_t(sizeY) * z)]);
                     const float fx = float(x), fy = float(y), fz = float(z);
                     int qw, qh;
                     if (cellFaces & MeshFace::NegY) {
                         MergeRect(negY, xRow, x, sizeZ - z, qw, qh);
                         MarkColumns(rows, rows.coveredNegYZ, x, y, z, qw, qh);
+                        freeNegY &= ~upTo(qh);
                         emit.Quad(MeshFace::NegY, fx, fy, fz, float(qw), float(qh));
                     }
                     if (cellFaces & MeshFace::PosY) {
                         MergeRect(posY, xRow, x, sizeZ - z, qw, qh);
                         MarkColumns(rows, rows.coveredPosYZ, x, y, z, qw, qh);
+                        freePosY &= ~upTo(qh);
                         emit.Quad(MeshFace::PosY, fx, fy, fz, float(qw), float(qh));
                     }
                     if (cellFaces & MeshFace::NegZ) {
@@ -700,14 +720,15 @@ void Generate(int sizeX, int sizeY, int sizeZ, int* cells, Host::Mesh& mesh, boo
                     }
                     if (cellFaces & MeshFace::NegX) {
                         MergeRect(negX, zRow, z, sizeY - y, qw, qh);
+                        freeNegX &= ~upTo(qw);
                         emit.Quad(MeshFace::NegX, fx, fy, fz, float(qw), float(qh));
                     }
                     if (cellFaces & MeshFace::PosX) {
                         MergeRect(posX, zRow, z, sizeY - y, qw, qh);
+                        freePosX &= ~upTo(qw);
                         emit.Quad(MeshFace::PosX, fx, fy, fz, float(qw), float(qh));
                     }
-                    // Merges may have covered later cells of this row.
-                    open = candidates() & ~(one | (one - 1));
+                    open = candidates() & later;
                 }
             }
         }
