@@ -1,5 +1,5 @@
 // One pool per component type per world: components live in a dense array
-// (swap-with-last on delete), found through a sparse index by entity.
+// (swap-with-last on delete), found through a sparse table by entity.
 // References returned by Add/Get stay valid until the next Add or Del on the
 // same pool.
 #pragma once
@@ -18,7 +18,7 @@ public:
     IPool& operator=(const IPool&) = delete;
 
     bool Has(Entity entity) const {
-        return static_cast<size_t>(entity) < _sparseSize && _sparseData[static_cast<size_t>(entity)] != kAbsent;
+        return static_cast<size_t>(entity) < _sparseSize && _sparseData[static_cast<size_t>(entity)] != nullptr;
     }
     // Removing an absent component does nothing; removing the last one
     // deletes the entity.
@@ -34,21 +34,19 @@ protected:
     // Removal on behalf of a deleting entity: no entity bookkeeping.
     virtual void RemoveForDeletion(Entity entity) = 0;
 
-    // A plain index (no +1 offset) keeps the lookup in Get to a compare and an
-    // address computation.
-    static constexpr uint32_t kAbsent = UINT32_MAX;
-
     World* _world;
     int _typeId;
     void GrowSparse(Entity entity) {
-        _sparse.resize(static_cast<size_t>(entity) + 1, kAbsent);
+        _sparse.resize(static_cast<size_t>(entity) + 1, nullptr);
         _sparseData = _sparse.data();
         _sparseSize = _sparse.size();
     }
 
-    std::vector<uint32_t> _sparse; // entity -> dense index; kAbsent when absent
+    // entity -> its component in the dense array; null when absent. Pointers,
+    // not indexes, so Get is one lookup.
+    std::vector<void*> _sparse;
     // Mirrors of _sparse for the hot lookups.
-    uint32_t* _sparseData = nullptr;
+    void** _sparseData = nullptr;
     size_t _sparseSize = 0;
 };
 
@@ -63,9 +61,8 @@ public:
     T& Get(Entity entity) {
         const auto slot = static_cast<size_t>(entity); // negative ids wrap past any size
         if (slot < _sparseSize) [[likely]] {
-            const uint32_t index = _sparseData[slot];
-            if (index != kAbsent) [[likely]]
-                return _dense[index];
+            if (void* component = _sparseData[slot]) [[likely]]
+                return *static_cast<T*>(component);
         }
         ThrowMissing(entity);
     }
@@ -81,6 +78,7 @@ public:
 private:
     void RemoveForDeletion(Entity entity) override { Remove(entity); }
     void Remove(Entity entity);
+    void Repoint();
     [[noreturn, gnu::noinline, gnu::cold]] void ThrowMissing(Entity entity) const;
 
     std::vector<T> _dense;

@@ -111,12 +111,13 @@ T& Pool<T>::Add(Entity entity) {
     if (Has(entity))
         throw std::logic_error("Entity " + std::to_string(entity) + " already has " + GetTypeName());
     if (static_cast<size_t>(entity) >= _sparse.size()) GrowSparse(entity);
-    const auto index = static_cast<uint32_t>(_dense.size());
-    _dense.emplace_back();
+    const T* before = _dense.data();
+    T& component = _dense.emplace_back();
     _entities.push_back(entity);
-    _sparse[static_cast<size_t>(entity)] = index;
+    if (_dense.data() != before) Repoint();
+    _sparse[static_cast<size_t>(entity)] = &component;
     _world->OnComponentAdded(entity, _typeId);
-    return _dense[index];
+    return component;
 }
 
 template <class T>
@@ -128,16 +129,22 @@ void Pool<T>::Del(Entity entity) {
 
 template <class T>
 void Pool<T>::Remove(Entity entity) {
-    const size_t index = _sparse[static_cast<size_t>(entity)];
+    const auto index = static_cast<size_t>(static_cast<T*>(_sparse[static_cast<size_t>(entity)]) - _dense.data());
     const size_t last = _dense.size() - 1;
     if (index != last) {
         _dense[index] = std::move(_dense[last]);
         _entities[index] = _entities[last];
-        _sparse[static_cast<size_t>(_entities[index])] = static_cast<uint32_t>(index);
+        _sparse[static_cast<size_t>(_entities[index])] = &_dense[index];
     }
-    _sparse[static_cast<size_t>(entity)] = kAbsent;
+    _sparse[static_cast<size_t>(entity)] = nullptr;
     _entities.pop_back();
     _dense.pop_back();
+}
+
+// The dense array moved: every listed component has a new address.
+template <class T>
+void Pool<T>::Repoint() {
+    for (size_t i = 0; i < _dense.size(); ++i) _sparse[static_cast<size_t>(_entities[i])] = &_dense[i];
 }
 
 template <class T>

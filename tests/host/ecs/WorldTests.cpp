@@ -47,6 +47,27 @@ TEST(EcsWorld, LookupsOfIdsOutsideThePoolAreAbsent) {
     EXPECT_THROW(pool.Get(e), std::logic_error);
 }
 
+TEST(EcsWorld, ComponentsKeepTheirValuesThroughGrowthAndSwapRemoval) {
+    World world;
+    auto& pool = world.GetPool<Position>();
+    std::vector<Entity> entities;
+    for (int i = 0; i < 1000; ++i) { // the dense array moves several times
+        Entity e = world.NewEntity();
+        pool.Add(e).X = static_cast<float>(i);
+        entities.push_back(e);
+    }
+    // Lasts move into the holes; each entity dies with its only component.
+    for (size_t i = 0; i < entities.size(); i += 3) pool.Del(entities[i]);
+    EXPECT_EQ(pool.GetCount(), 666);
+    for (int i = 0; i < 334; ++i) pool.Add(world.NewEntity()).X = -1; // takes every freed id back
+    for (size_t i = 0; i < entities.size(); ++i) {
+        SCOPED_TRACE(i);
+        ASSERT_TRUE(pool.Has(entities[i]));
+        EXPECT_EQ(pool.Get(entities[i]).X, i % 3 == 0 ? -1.0f : static_cast<float>(i));
+    }
+    EXPECT_EQ(world.GetEntitiesRange(), 1000);
+}
+
 TEST(EcsWorld, ComponentsAreValueInitialisedAndReleaseWhatTheyHold) {
     World world;
     auto asset = std::make_shared<int>(7);
