@@ -5,8 +5,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cstdlib>
 #include <cstring>
-#include <vector>
 
 using namespace VoxelEngine;
 
@@ -58,17 +58,33 @@ NativeArray3d<int> Car() {
     return grid;
 }
 
+// Cells in a page-aligned block. Grids and job buffers of this size come
+// straight from the system, page aligned, in the game; wherever the heap's
+// leftovers put them here instead, a job buffer a few bytes past the grid's
+// offset in its page makes the copy alias in the store buffer and run several
+// times slower, which would hide the mesher's own cost.
+struct PageCells {
+    explicit PageCells(size_t count)
+        : data(static_cast<int*>(std::aligned_alloc(4096, (count * sizeof(int) + 4095) / 4096 * 4096))), size(count) {}
+    ~PageCells() { std::free(data); }
+    PageCells(const PageCells&) = delete;
+    PageCells& operator=(const PageCells&) = delete;
+    int* data;
+    size_t size;
+};
+
 template <NativeArray3d<int> (*Shape)(), bool Optimized>
 void Mesh(benchmark::State& state) {
     NativeArray3d<int> grid = Shape();
-    std::vector<int> work(grid.NativeArray.Length());
+    PageCells cells(size_t(grid.NativeArray.Length())), work(cells.size);
+    std::memcpy(cells.data, grid.NativeArray.Data(), cells.size * sizeof(int));
     Host::Mesh mesh;
     for (auto _ : state) {
-        std::memcpy(work.data(), grid.NativeArray.Data(), work.size() * sizeof(int));
+        std::memcpy(work.data, cells.data, work.size * sizeof(int));
         if (Optimized)
-            GenerateOptimizedVoxelMesh(grid.SizeX, grid.SizeY, grid.SizeZ, work.data(), mesh);
+            GenerateOptimizedVoxelMesh(grid.SizeX, grid.SizeY, grid.SizeZ, work.data, mesh);
         else
-            GenerateVoxelMesh(grid.SizeX, grid.SizeY, grid.SizeZ, work.data(), mesh);
+            GenerateVoxelMesh(grid.SizeX, grid.SizeY, grid.SizeZ, work.data, mesh);
         benchmark::DoNotOptimize(mesh.indices.data());
     }
     state.counters["vertices"] = double(mesh.vertices.size());
