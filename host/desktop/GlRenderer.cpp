@@ -305,6 +305,12 @@ bool SameContent(const Mesh& a, const Mesh& b) {
 // Faces closer than this (in the mesh's own units) to being edge-on are kept.
 constexpr float kPlaneSlack = 1e-3f;
 
+// The software rasteriser fills pixels only once the draws are flushed, and
+// works out vertices on the calling thread: flushing every so many triangles
+// lets its threads fill the first part of the frame while the rest is set up.
+// Each flush costs a little, so not too often.
+constexpr size_t kTrianglesPerFlush = 6000;
+
 } // namespace
 
 int GlRenderer::FaceOrder::Ranges(Vector3 camera, uint32_t* first, uint32_t* count) const {
@@ -492,6 +498,7 @@ GlRenderer::GpuMesh* GlRenderer::Upload(const std::shared_ptr<const Mesh>& mesh)
 void GlRenderer::Draw(const DrawList& list, int width, int height) {
     if (++_frame % 60 == 0) SweepMeshes();
     _submitted = 0;
+    _flushedAt = 0;
     glViewport(0, 0, width, height);
     const Color& bg = list.camera.background;
     glClearColor(bg.r, bg.g, bg.b, 1.0f);
@@ -506,6 +513,12 @@ void GlRenderer::Draw(const DrawList& list, int width, int height) {
 }
 
 void GlRenderer::Finish() { glFinish(); }
+
+void GlRenderer::KeepRasteriserBusy() {
+    if (_submitted < _flushedAt + kTrianglesPerFlush) return;
+    glFlush();
+    _flushedAt = _submitted;
+}
 
 void GlRenderer::DrawMeshes(const DrawList& list) {
     const Matrix4x4 viewProjection = list.camera.projection * list.camera.view;
@@ -541,6 +554,7 @@ void GlRenderer::DrawMeshes(const DrawList& list) {
         GpuMesh* gpu = Upload(d.mesh);
         const GpuBuffers* b = gpu->buffers.get();
         if (!b || !b->drawCount) return;
+        KeepRasteriserBusy();
         const unsigned p = b->hasNormals ? _meshProgram : _flatProgram;
         if (p != current) {
             glUseProgram(p);
@@ -644,6 +658,7 @@ void GlRenderer::DrawMeshes(const DrawList& list) {
             glVertexAttribDivisor(3 + k, 1);
         }
         for (const auto& [runs, members] : bands) {
+            KeepRasteriserBusy();
             instances.clear();
             for (const MeshDraw* c : members) {
                 const float* m = glm::value_ptr(c->localToWorld);

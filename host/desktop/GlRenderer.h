@@ -79,6 +79,8 @@ private:
 
     GpuMesh* Upload(const std::shared_ptr<const Mesh>& mesh);
     void SweepMeshes();
+    // Flushes when enough has been drawn since the last flush (see kTrianglesPerFlush).
+    void KeepRasteriserBusy();
     void DrawMeshes(const DrawList& list);
     void DrawLines(const DrawList& list);
     void DrawPoints(const DrawList& list, int height);
@@ -91,7 +93,7 @@ private:
     std::unordered_map<const Mesh*, GpuMesh> _meshes;
     std::unordered_multimap<uint64_t, std::weak_ptr<GpuBuffers>> _shared; // by content hash
     bool _precull = true;
-    size_t _submitted = 0;
+    size_t _submitted = 0, _flushedAt = 0;
     unsigned _meshProgram = 0, _flatProgram = 0, _meshInstanced = 0, _flatInstanced = 0, _colorProgram = 0, _pointProgram = 0;
     unsigned _streamVao = 0, _streamVbo = 0, _instanceVbo = 0, _pointVao = 0, _pointVbo = 0;
     unsigned _atlas = 0;
