@@ -6,7 +6,9 @@
 // run in the timed loop, so the figure is the cost of drawing alone.
 //
 // KESTRINE_BENCH_PNG=FILE writes the last drawn frame; KESTRINE_BENCH_ALL_FACES=1
-// sends the GPU every face, also those turned away from the camera.
+// sends the GPU every face, also those turned away from the camera;
+// KESTRINE_BENCH_TINY=1 draws into a 16x9 corner of the target, so that the
+// vertex work stays and the pixel work all but goes (telling the two apart).
 #include "app/GameComposition.h"
 #include "core/startup/EnterPoint.h"
 #include "host/desktop/GlRenderer.h"
@@ -77,13 +79,14 @@ void WithDemoCity(benchmark::State& state,
 }
 
 void DrawOnce(Engine& engine, RenderStage& stage, Desktop::GlRenderer& renderer, Timings* timings) {
+    static const bool tiny = std::getenv("KESTRINE_BENCH_TINY") != nullptr;
     using Clock = std::chrono::steady_clock;
     const auto t0 = Clock::now();
     stage.Run(engine.GetScene(), static_cast<float>(Engine::kDefaultHeadlessDelta));
     DrawList& list = stage.Frame();
     Desktop::AppendUi(UIDrawList::Collect(engine.GetScene()), kWidth, kHeight, list);
     const auto t1 = Clock::now();
-    renderer.Draw(list, kWidth, kHeight);
+    renderer.Draw(list, tiny ? 16 : kWidth, tiny ? 9 : kHeight);
     const auto t2 = Clock::now();
     renderer.Finish();
     if (!timings) return;
@@ -109,6 +112,7 @@ void BM_DrawDemoCity(benchmark::State& state) {
         state.counters["meshes"] = static_cast<double>(list.meshes.size());
         state.counters["triangles"] = static_cast<double>(triangles);
         state.counters["submitted"] = static_cast<double>(renderer.SubmittedTriangles());
+        state.counters["draws"] = static_cast<double>(renderer.DrawCalls());
         state.counters["ui"] = static_cast<double>(list.ui.size());
     });
 }

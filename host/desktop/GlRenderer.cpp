@@ -499,6 +499,7 @@ void GlRenderer::Draw(const DrawList& list, int width, int height) {
     if (++_frame % 60 == 0) SweepMeshes();
     _submitted = 0;
     _flushedAt = 0;
+    _drawCalls = 0;
     glViewport(0, 0, width, height);
     const Color& bg = list.camera.background;
     glClearColor(bg.r, bg.g, bg.b, 1.0f);
@@ -568,6 +569,7 @@ void GlRenderer::DrawMeshes(const DrawList& list) {
         glBindVertexArray(b->vao);
         if (allFaces || !precull || !b->faces.usable) {
             glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(b->drawCount), GL_UNSIGNED_INT, nullptr);
+            ++_drawCalls;
             _submitted += b->drawCount / 3;
             return;
         }
@@ -582,6 +584,7 @@ void GlRenderer::DrawMeshes(const DrawList& list) {
             offsets[runs++] = reinterpret_cast<const void*>(static_cast<uintptr_t>(firsts[k]) * sizeof(uint32_t));
         }
         if (runs) glMultiDrawElements(GL_TRIANGLES, sizes, GL_UNSIGNED_INT, offsets, runs);
+        _drawCalls += static_cast<size_t>(runs);
     };
 
     // Linear fog that ends in the background colour hides what lies wholly beyond its end.
@@ -671,6 +674,7 @@ void GlRenderer::DrawMeshes(const DrawList& list) {
             for (int k = 0; k < 4; ++k) {
                 if (!runs[2 * k + 1]) continue;
                 _submitted += runs[2 * k + 1] / 3 * members.size();
+                ++_drawCalls;
                 glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(runs[2 * k + 1]), GL_UNSIGNED_INT,
                                         reinterpret_cast<const void*>(static_cast<uintptr_t>(runs[2 * k]) * sizeof(uint32_t)),
                                         static_cast<GLsizei>(members.size()));
@@ -714,6 +718,7 @@ void GlRenderer::FlushColor(const std::vector<ColorVertex>& vertices, const Matr
     glBindBuffer(GL_ARRAY_BUFFER, _streamVbo);
     glBufferData(GL_ARRAY_BUFFER, vertices.size() * sizeof(ColorVertex), vertices.data(), GL_STREAM_DRAW);
     glDrawArrays(mode, 0, static_cast<GLsizei>(vertices.size()));
+    ++_drawCalls;
 }
 
 void GlRenderer::DrawLines(const DrawList& list) {
@@ -760,6 +765,7 @@ void GlRenderer::DrawPoints(const DrawList& list, int height) {
     glBindBuffer(GL_ARRAY_BUFFER, _pointVbo);
     glBufferData(GL_ARRAY_BUFFER, list.points.size() * sizeof(PointDraw), list.points.data(), GL_STREAM_DRAW);
     glDrawArrays(GL_POINTS, 0, static_cast<GLsizei>(list.points.size()));
+    ++_drawCalls;
     glDepthMask(GL_TRUE);
 }
 

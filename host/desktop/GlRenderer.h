@@ -36,6 +36,8 @@ public:
     void SetFacePreculling(bool on) { _precull = on; }
     // Triangles (times instances) sent to the GPU by the last Draw.
     size_t SubmittedTriangles() const { return _submitted; }
+    // Draws the last Draw sent to the GPU (each run of a multi-draw counts).
+    size_t DrawCalls() const { return _drawCalls; }
 
 private:
     // A mesh's triangles reordered by facing: per axis, the faces towards +axis
@@ -93,7 +95,7 @@ private:
     std::unordered_map<const Mesh*, GpuMesh> _meshes;
     std::unordered_multimap<uint64_t, std::weak_ptr<GpuBuffers>> _shared; // by content hash
     bool _precull = true;
-    size_t _submitted = 0, _flushedAt = 0;
+    size_t _submitted = 0, _flushedAt = 0, _drawCalls = 0;
     unsigned _meshProgram = 0, _flatProgram = 0, _meshInstanced = 0, _flatInstanced = 0, _colorProgram = 0, _pointProgram = 0;
     unsigned _streamVao = 0, _streamVbo = 0, _instanceVbo = 0, _pointVao = 0, _pointVbo = 0;
     unsigned _atlas = 0;

@@ -121,6 +121,19 @@ TEST_F(GlRendererTest, CopiesOfOneMeshKeepTheirOwnPlaceAndColour) {
     EXPECT_EQ(wrongSide, 0);
 }
 
+TEST_F(GlRendererTest, CopiesSeenFromOneSideCostOneDrawPerFacing) {
+    // The software rasteriser pays per draw: ten cubes to the camera's right,
+    // below it and ahead of it show the same three faces, one draw for each.
+    for (int i = 0; i < 10; ++i) list.meshes.push_back(Shape(PrimitiveType::Cube, {2.0f + 1.5f * i, 0.5f, 2.0f}, {0.9f, 0.1f, 0.1f, 1}));
+    Render();
+    EXPECT_EQ(renderer.DrawCalls(), 3u);
+    EXPECT_EQ(renderer.SubmittedTriangles(), 10u * 3u * 2u);
+    // Unlit copies draw one by one.
+    for (MeshDraw& d : list.meshes) d.unlit = true;
+    Render();
+    EXPECT_EQ(renderer.DrawCalls(), 10u * 3u);
+}
+
 TEST_F(GlRendererTest, ChangedMeshIsUploadedAgainAndDroppedWhenGone) {
     auto mesh = Primitives::Build(PrimitiveType::Cube);
     mesh->colors.assign(mesh->vertices.size(), Color(0.9f, 0.1f, 0.1f, 1));
