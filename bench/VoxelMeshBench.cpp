@@ -58,11 +58,10 @@ NativeArray3d<int> Car() {
     return grid;
 }
 
-// Cells in a page-aligned block. Grids and job buffers of this size come
-// straight from the system, page aligned, in the game; wherever the heap's
-// leftovers put them here instead, a job buffer a few bytes past the grid's
-// offset in its page makes the copy alias in the store buffer and run several
-// times slower, which would hide the mesher's own cost.
+// Cells in a page-aligned block, as fresh large blocks from the system are.
+// Where the heap happens to put the grid and the job buffer is luck: a buffer
+// a few bytes past the grid's offset in its page makes the copy alias in the
+// store buffer and run several times slower, hiding the mesher's own cost.
 struct PageCells {
     explicit PageCells(size_t count)
         : data(static_cast<int*>(std::aligned_alloc(4096, (count * sizeof(int) + 4095) / 4096 * 4096))), size(count) {}
