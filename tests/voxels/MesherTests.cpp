@@ -251,6 +251,38 @@ TEST(VoxelMesher, WideGridsAreCoveredAcrossWordBoundaries) {
     }
 }
 
+// Job meshes are reused: whatever a mesh held before (other sizes, no
+// colours, normals), rebuilding it gives exactly what a fresh mesh gets.
+TEST(VoxelMesher, ReusedMeshesComeOutAsFreshOnes) {
+    NativeArray3d<int> grid(5, 4, 6);
+    std::mt19937 random(5);
+    for (int& c : grid.NativeArray.AsSpan())
+        c = random() % 3 == 0 ? 0 : (random() % 2 ? Red : Blue);
+    for (Variant variant : {Variant::Plain, Variant::Optimized}) {
+        SCOPED_TRACE(variant == Variant::Plain ? "plain" : "optimized");
+        const Host::Mesh fresh = Build(grid, variant);
+        Host::Mesh reused;
+        reused.vertices.assign(fresh.vertices.size() * 3, Host::Vector3(7.0f));
+        reused.normals.assign(10, Host::Vector3(0.0f, 1.0f, 0.0f));
+        reused.indices.assign(5, 99u); // and no colours at all
+        for (int pass = 0; pass < 2; ++pass) {
+            NativeArray3d<int> work = grid.Copy(Allocator::Temp);
+            const uint64_t revision = reused.revision;
+            if (variant == Variant::Plain)
+                GenerateVoxelMesh(work.SizeX, work.SizeY, work.SizeZ, work.NativeArray.Data(), reused);
+            else
+                GenerateOptimizedVoxelMesh(work.SizeX, work.SizeY, work.SizeZ, work.NativeArray.Data(), reused);
+            work.Dispose();
+            EXPECT_GT(reused.revision, revision);
+            EXPECT_EQ(reused.vertices, fresh.vertices);
+            EXPECT_EQ(reused.colors, fresh.colors);
+            EXPECT_EQ(reused.indices, fresh.indices);
+            EXPECT_TRUE(reused.normals.empty());
+        }
+    }
+    grid.Dispose();
+}
+
 TEST(VoxelMesher, WholeGridBuildersKeepScratchFlagsInTheGrid) {
     NativeArray3d<int> grid = Grid(2, 1, 1, {{0, 0, 0, Red}, {1, 0, 0, Red}});
     auto mesh = Utilities::GenerateMesh(grid, nullptr);
