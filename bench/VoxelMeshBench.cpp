@@ -5,7 +5,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
 #include <cstring>
 
 using namespace VoxelEngine;
@@ -58,36 +57,23 @@ NativeArray3d<int> Car() {
     return grid;
 }
 
-// Cells in a page-aligned block, as fresh large blocks from the system are.
-// Where the heap happens to put the grid and the job buffer is luck: a buffer
-// a few bytes past the grid's offset in its page makes the copy alias in the
-// store buffer and run several times slower, hiding the mesher's own cost.
-struct PageCells {
-    explicit PageCells(size_t count)
-        : data(static_cast<int*>(std::aligned_alloc(4096, (count * sizeof(int) + 4095) / 4096 * 4096))), size(count) {}
-    ~PageCells() { std::free(data); }
-    PageCells(const PageCells&) = delete;
-    PageCells& operator=(const PageCells&) = delete;
-    int* data;
-    size_t size;
-};
-
 template <NativeArray3d<int> (*Shape)(), bool Optimized>
 void Mesh(benchmark::State& state) {
     NativeArray3d<int> grid = Shape();
-    PageCells cells(size_t(grid.NativeArray.Length())), work(cells.size);
-    std::memcpy(cells.data, grid.NativeArray.Data(), cells.size * sizeof(int));
+    // The job's own buffer, allocated as the scheduler allocates it.
+    NativeArray<int> work = grid.AllocateNativeDataCopy(Allocator::Persistent);
     Host::Mesh mesh;
     for (auto _ : state) {
-        std::memcpy(work.data, cells.data, work.size * sizeof(int));
+        std::memcpy(work.Data(), grid.NativeArray.Data(), size_t(work.Length()) * sizeof(int));
         if (Optimized)
-            GenerateOptimizedVoxelMesh(grid.SizeX, grid.SizeY, grid.SizeZ, work.data, mesh);
+            GenerateOptimizedVoxelMesh(grid.SizeX, grid.SizeY, grid.SizeZ, work.Data(), mesh);
         else
-            GenerateVoxelMesh(grid.SizeX, grid.SizeY, grid.SizeZ, work.data, mesh);
+            GenerateVoxelMesh(grid.SizeX, grid.SizeY, grid.SizeZ, work.Data(), mesh);
         benchmark::DoNotOptimize(mesh.indices.data());
     }
     state.counters["vertices"] = double(mesh.vertices.size());
     state.counters["triangles"] = double(mesh.indices.size() / 3);
+    work.Dispose();
     grid.Dispose();
 }
 

@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstring>
 #include <memory>
+#include <new>
 #include <span>
 
 namespace VoxelEngine {
@@ -22,8 +23,12 @@ public:
     // Zero-filled storage of length elements.
     NativeArray(int length, Allocator allocator = Allocator::Persistent) : _block(std::make_shared<Block>()) {
         assert(length >= 0);
+        const size_t count = static_cast<size_t>(length);
+        const std::align_val_t alignment = AlignmentFor(count);
+        T* data = static_cast<T*>(::operator new(count * sizeof(T), alignment));
+        std::uninitialized_value_construct_n(data, count);
+        _block->data = Storage(data, Free{count, alignment});
         _block->length = length;
-        _block->data = std::make_unique<T[]>(static_cast<size_t>(length)); // value-initialised
     }
     // A copy of the given elements.
     NativeArray(std::span<const T> source, Allocator allocator = Allocator::Persistent)
@@ -39,7 +44,7 @@ public:
 
     T& operator[](int index) const {
         assert(IsCreated() && index >= 0 && index < _block->length);
-        return _block->data[index];
+        return _block->data.get()[index];
     }
 
     // Frees the storage for every copy of the handle; harmless when already freed.
@@ -51,8 +56,25 @@ public:
     }
 
 private:
+    // Blocks of a page or more start on a page: a job's copy of the cells then
+    // sits at the same offset in its page as the grid, where a few bytes apart
+    // would make the copy alias in the store buffer and run several times slower.
+    static std::align_val_t AlignmentFor(size_t count) {
+        constexpr size_t kPage = 4096;
+        const size_t alignment = count * sizeof(T) >= kPage ? kPage : alignof(std::max_align_t);
+        return std::align_val_t(alignment < alignof(T) ? alignof(T) : alignment);
+    }
+    struct Free {
+        size_t count;
+        std::align_val_t alignment;
+        void operator()(T* data) const {
+            std::destroy_n(data, count);
+            ::operator delete(data, alignment);
+        }
+    };
+    using Storage = std::unique_ptr<T, Free>;
     struct Block {
-        std::unique_ptr<T[]> data;
+        Storage data;
         int length = 0;
     };
     std::shared_ptr<Block> _block;
