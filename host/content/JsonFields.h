@@ -167,7 +167,10 @@ public:
             if (json.is_null()) { value = {}; return true; }
             if (!json.is_string()) return Fail(error, "expected an object path");
             auto found = FindFirstBehaviour(_context, json.get<std::string>(),
-                                            [](const Behaviour& b) { return dynamic_cast<const Target*>(&b) != nullptr; });
+                                            [](const Behaviour& b) {
+                                                if constexpr (std::is_base_of_v<Target, Behaviour>) return true;
+                                                else return dynamic_cast<const Target*>(&b) != nullptr;
+                                            });
             if (!found.IsSet()) return Fail(error, "no matching behaviour at \"" + json.get<std::string>() + "\"");
             value = T(found.GetScene(), found.Index(), found.Generation());
             return true;

@@ -41,7 +41,9 @@ TEST(Spawn, BindsACopyToANewOrTheNamedEntity) {
         Entity bound = links.GetEntities()[0];
         EXPECT_EQ(bound == r, tc.reuse);
         EXPECT_FALSE(game.Has<SpawnPrefabComp>(r));
-        if (!tc.reuse) EXPECT_FALSE(game.world->IsEntityAlive(r)); // the request held nothing else
+        if (!tc.reuse) {
+            EXPECT_FALSE(game.world->IsEntityAlive(r)); // the request held nothing else
+        }
         Host::SceneObject* copy = Link(game, bound).GameObject.Get();
         ASSERT_NE(copy, nullptr);
         EXPECT_TRUE(copy->ActiveSelf());
