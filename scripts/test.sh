@@ -10,6 +10,10 @@ JOBS="$(nproc)"
 cmake -S . -B build -DKESTRINE_TESTS=ON -DKESTRINE_BENCH=ON >/dev/null
 cmake --build build -j"$JOBS"
 ctest --test-dir build --output-on-failure -j"$JOBS" --timeout 300
+# The window test skips without a display: give it a virtual one.
+if [ -z "$DISPLAY" ] && command -v xvfb-run >/dev/null 2>&1; then
+  xvfb-run -a ctest --test-dir build --output-on-failure -R '^WindowTest\.' --timeout 300
+fi
 
 cmake -S . -B build-asan -DKESTRINE_SANITIZE=ON -DKESTRINE_BENCH=OFF -DCMAKE_BUILD_TYPE=Debug >/dev/null
 cmake --build build-asan -j"$JOBS"
