@@ -7,6 +7,7 @@
 //
 // KESTRINE_BENCH_PNG=FILE writes the last drawn frame; KESTRINE_BENCH_ALL_FACES=1
 // sends the GPU every face, also those turned away from the camera;
+// KESTRINE_BENCH_NO_OCCLUSION=1 draws also the meshes hidden behind occluders;
 // KESTRINE_BENCH_TINY=1 draws into a 16x9 corner of the target, so that the
 // vertex work stays and the pixel work all but goes (telling the two apart).
 #include "app/GameComposition.h"
@@ -99,6 +100,7 @@ void DrawOnce(Engine& engine, RenderStage& stage, Desktop::GlRenderer& renderer,
 void BM_DrawDemoCity(benchmark::State& state) {
     WithDemoCity(state, [&](Engine& engine, RenderStage& stage, Desktop::GlRenderer& renderer, Desktop::RenderTarget&) {
         renderer.SetFacePreculling(!std::getenv("KESTRINE_BENCH_ALL_FACES"));
+        stage.SetOcclusionCulling(!std::getenv("KESTRINE_BENCH_NO_OCCLUSION"));
         DrawOnce(engine, stage, renderer, nullptr); // the first upload outside the timing
         Timings timings;
         for (auto _ : state) DrawOnce(engine, stage, renderer, &timings);
@@ -110,6 +112,7 @@ void BM_DrawDemoCity(benchmark::State& state) {
         size_t triangles = 0;
         for (const MeshDraw& d : list.meshes) triangles += d.mesh->indices.size() / 3;
         state.counters["meshes"] = static_cast<double>(list.meshes.size());
+        state.counters["occluded"] = static_cast<double>(stage.OccludedCount());
         state.counters["triangles"] = static_cast<double>(triangles);
         state.counters["submitted"] = static_cast<double>(renderer.SubmittedTriangles());
         state.counters["draws"] = static_cast<double>(renderer.DrawCalls());

@@ -70,6 +70,12 @@ Host::Routine VoxelsContainer::RebuildMesh(bool forceUpdateCollider) {
             meshGenerationJobsScheduler = std::make_unique<MeshGenerationJobsScheduler>(Jobs());
     }
     Host::CancellationToken token = lifeTimeCts ? lifeTimeCts->Token() : Host::CancellationToken::None();
+    // The mesh is refilled in place while the build runs, so until it ends the
+    // occluder must hold for the old cells and the new alike.
+    std::vector<CellBox> core = SolidCoreBoxes(Data);
+    const uint64_t build = ++occluderBuild;
+    occluderCells = SolidInBoth(core, occluderCells);
+    ApplyOccluder();
     MeshJobResult result;
     co_await meshGenerationJobsScheduler->Run(Data, token, dynamicMesh, result);
     if (result.Error)
@@ -77,10 +83,25 @@ Host::Routine VoxelsContainer::RebuildMesh(bool forceUpdateCollider) {
     dynamicMesh = result.Mesh;
     if (isDestroyed)
         co_return;
+    if (result.Mesh && build == occluderBuild)
+        occluderCells = std::move(core);
     if (Host::MeshRenderer* renderer = MeshRenderer())
         renderer->mesh = dynamicMesh;
+    ApplyOccluder();
     if (!isColliderDisabled && FindCollider())
         StartRoutine(UpdateCollider(forceUpdateCollider));
+}
+
+void VoxelsContainer::ApplyOccluder() {
+    Host::MeshRenderer* renderer = MeshRenderer();
+    if (!renderer) return;
+    // Only over this object's own mesh, which is in cell units.
+    renderer->occluderBoxes.clear();
+    if (!dynamicMesh || renderer->mesh != dynamicMesh) return;
+    for (const CellBox& cells : occluderCells) {
+        const Host::Vector3 lo(cells.min[0], cells.min[1], cells.min[2]), hi(cells.max[0], cells.max[1], cells.max[2]);
+        renderer->occluderBoxes.push_back({(lo + hi) * 0.5f, (hi - lo) * 0.5f});
+    }
 }
 
 Host::MeshRenderer* VoxelsContainer::MeshRenderer() {

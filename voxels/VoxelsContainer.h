@@ -15,8 +15,10 @@
 #include "host/scene/Behaviour.h"
 #include "voxels/IMeshGenerationJobScheduler.h"
 #include "voxels/NativeArray3d.h"
+#include "voxels/SolidCore.h"
 #include "voxels/VoxelAssets.h"
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -73,6 +75,8 @@ private:
     Host::Routine UpdateCollider(bool forceUpdateCollider);
     Host::Routine UpdateColliderAsync(Host::CancellationToken token);
     Host::MeshCollider* FindCollider();
+    // Gives the renderer the solid core as its occluders (none if it draws another mesh).
+    void ApplyOccluder();
     std::optional<std::vector<uint8_t>> AssetBytes() const;
     // False (and no change) without bytes; throws on a bad asset.
     bool ReplaceData(std::optional<std::vector<uint8_t>> bytes);
@@ -87,6 +91,8 @@ private:
     Host::ComponentHandle<Host::MeshCollider> meshCollider;
     bool meshColliderLookedUp = false;
     std::shared_ptr<Host::Mesh> dynamicMesh;
+    std::vector<CellBox> occluderCells; // solid in the cells of every mesh drawn until the last build ends
+    uint64_t occluderBuild = 0;
     std::unique_ptr<IMeshGenerationJobScheduler> meshGenerationJobsScheduler;
     bool isDestroyed = false;
     std::unique_ptr<Host::CancellationSource> colliderUpdateCts;

@@ -60,6 +60,12 @@ public:
     // The colour drawn: the first material's, else `color`.
     Color DrawnColor() const { return _materials.empty() || !_materials.front() ? color : _materials.front()->MainColor(); }
 
+    // Boxes in the mesh's own space known to be fully opaque (a voxel
+    // object's solid core): the render stage skips drawing what lies wholly
+    // behind them. Only for the own mesh drawn opaque; whoever sets `mesh`
+    // keeps them true of that mesh. A copy starts without any.
+    std::vector<Bounds> occluderBoxes;
+
     Bounds worldBounds; // set by the render stage
     Visibility visibility;
 

@@ -98,6 +98,9 @@ void RenderStage::Run(Scene& scene, float dt) {
         for (CullingGroup* group : found.groups) group->Update(frustum);
 
     _nowVisible.clear();
+    _occluders.clear();
+    _drawnBounds.clear();
+    _occluded = 0;
     for (MeshRenderer* renderer : found.meshes) {
         std::shared_ptr<const Mesh> mesh = renderer->DrawnMesh();
         bool visible = false;
@@ -122,6 +125,10 @@ void RenderStage::Run(Scene& scene, float dt) {
                 }
                 draw.outline = renderer->outline;
                 draw.outlineColor = renderer->outlineColor;
+                if (!draw.transparent && draw.mesh == renderer->mesh && !draw.mesh->indices.empty())
+                    for (const Bounds& box : renderer->occluderBoxes)
+                        _occluders.push_back({{localToWorld, box}, renderer->worldBounds});
+                _drawnBounds.push_back(renderer->worldBounds);
                 _frame.meshes.push_back(std::move(draw));
             }
         }
@@ -137,6 +144,7 @@ void RenderStage::Run(Scene& scene, float dt) {
     std::swap(_visible, _nowVisible);
 
     if (!_drawing) return;
+    if (_occlusionCulling && hasCamera) CullOccluded(camera);
     for (LineRenderer* line : found.lines) {
         if (line->PositionCount() < 2) continue;
         LineDraw draw;
@@ -158,6 +166,33 @@ void RenderStage::Run(Scene& scene, float dt) {
         for (const Particle& p : system->emitter.Particles())
             _frame.points.push_back({local ? Vector3(m * Vector4(p.position, 1.0f)) : p.position, p.size, p.color});
     }
+}
+
+void RenderStage::CullOccluded(const DrawCamera& camera) {
+    if (_occluders.empty()) return;
+    _culler.Begin(camera.ViewProjection());
+    // Linear fog can hide a whole mesh from the drawing; such a mesh hides nothing.
+    const RenderSettingsData& s = _frame.settings;
+    const bool fogCuts = s.fog && s.fogMode == FogMode::Linear && s.fogEndDistance > 0.0f;
+    _added.clear();
+    for (const Occluder& o : _occluders) {
+        const Bounds& w = o.worldBounds;
+        if (fogCuts && glm::distance(w.center, camera.position) - glm::length(w.extents) > s.fogEndDistance * 0.99f) continue;
+        // From inside the object's bounds its faces may turn away from the eye.
+        if (glm::all(glm::lessThanEqual(glm::abs(camera.position - w.center), w.extents + Vector3(1.0f)))) continue;
+        _added.push_back(o.box);
+    }
+    if (_added.empty()) return;
+    _culler.AddOccluders(_added);
+    size_t kept = 0;
+    for (size_t i = 0; i < _frame.meshes.size(); ++i) {
+        // An outline is drawn larger than the bounds.
+        if (!_frame.meshes[i].outline && !_culler.IsVisible(_drawnBounds[i])) continue;
+        if (kept != i) _frame.meshes[kept] = std::move(_frame.meshes[i]);
+        ++kept;
+    }
+    _occluded = static_cast<int>(_frame.meshes.size() - kept);
+    _frame.meshes.resize(kept);
 }
 
 } // namespace Host

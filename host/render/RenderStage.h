@@ -4,11 +4,14 @@
 // then OnBecameVisible / OnBecameInvisible on its object's behaviours). A
 // renderer that is disabled, inactive or has nothing to draw is invisible.
 // Culling groups on active objects are tested against the same frustum.
-// When drawing is on it also gathers this frame's DrawList for the desktop.
+// When drawing is on it also gathers this frame's DrawList for the desktop,
+// leaving out meshes wholly hidden behind opaque occluder boxes (drawing
+// only: visibility and its callbacks stay with the frustum).
 #pragma once
 
 #include "host/render/DrawList.h"
 #include "host/render/MeshRenderer.h"
+#include "host/render/OcclusionCuller.h"
 
 #include <functional>
 #include <vector>
@@ -29,22 +32,39 @@ public:
     void SetCameraProvider(CameraProvider provider) { _camera = std::move(provider); }
     void SetViewport(int width, int height);
     void SetDrawing(bool drawing) { _drawing = drawing; }
+    // Leaving hidden meshes out of the drawing (on by default; off for comparisons).
+    void SetOcclusionCulling(bool on) { _occlusionCulling = on; }
 
     // One frame: `dt` is the scaled delta for the particles.
     void Run(Scene& scene, float dt);
     const DrawList& Frame() const { return _frame; }
     DrawList& Frame() { return _frame; }
     int VisibleRendererCount() const { return static_cast<int>(_visible.size()); }
+    // Meshes in view that the last frame left out of the drawing as hidden.
+    int OccludedCount() const { return _occluded; }
 
     // The view used without a camera: from above and behind the origin.
     static DrawCamera DefaultCamera(float aspect);
 
 private:
+    struct Occluder {
+        OcclusionCuller::Occluder box;
+        Bounds worldBounds; // of the whole mesh
+    };
+    // Drops the gathered meshes hidden behind this frame's occluders.
+    void CullOccluded(const DrawCamera& camera);
+
     CameraProvider _camera;
     DrawList _frame;
     std::vector<ComponentHandle<MeshRenderer>> _visible, _nowVisible;
     int _width = 1280, _height = 720;
     bool _drawing = false;
+    bool _occlusionCulling = true;
+    int _occluded = 0;
+    OcclusionCuller _culler;
+    std::vector<Occluder> _occluders;
+    std::vector<OcclusionCuller::Occluder> _added;
+    std::vector<Bounds> _drawnBounds; // world bounds of each gathered mesh
 };
 
 } // namespace Host

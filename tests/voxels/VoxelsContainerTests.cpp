@@ -222,3 +222,39 @@ TEST_F(VoxelsContainerTest, InnerCellsAndCounts) {
     EXPECT_EQ(back.ToArray(), data.ToArray());
     back.Dispose();
 }
+
+// The renderer gets the grid's solid core as occluder boxes (in cell units,
+// like the mesh); while a rebuild runs they hold for the old cells and the
+// new, and after it for the new.
+TEST_F(VoxelsContainerTest, GivesTheRendererItsSolidCoreAsOccluders) {
+    VoxelsContainer& container = Make("Voxels/Block.bytes");
+    Settle();
+    Host::MeshRenderer* renderer = container.MeshRenderer();
+    ASSERT_EQ(renderer->occluderBoxes.size(), 1u);
+    EXPECT_EQ(renderer->occluderBoxes[0].Min(), Host::Vector3(0, 0, 0));
+    EXPECT_EQ(renderer->occluderBoxes[0].Max(), Host::Vector3(2, 3, 4));
+
+    auto solidIn = [](const NativeArray3d<int>& grid, const Host::Bounds& box) {
+        const Host::Vector3 lo = box.Min(), hi = box.Max();
+        for (int z = int(lo.z); z < int(hi.z); ++z)
+            for (int y = int(lo.y); y < int(hi.y); ++y)
+                for (int x = int(lo.x); x < int(hi.x); ++x)
+                    if (!grid.IsCoordsValid(x, y, z) || grid(x, y, z) == 0) return false;
+        return true;
+    };
+    const NativeArray3d<int> before = container.Data.Copy(Allocator::Persistent);
+    container.Data(1, 1, 1) = 0;
+    container.StartRoutine(container.RebuildMesh(false));
+    for (const Host::Bounds& box : renderer->occluderBoxes) {
+        EXPECT_TRUE(solidIn(before, box));
+        EXPECT_TRUE(solidIn(container.Data, box));
+    }
+    Settle();
+    EXPECT_FALSE(renderer->occluderBoxes.empty());
+    for (const Host::Bounds& box : renderer->occluderBoxes) EXPECT_TRUE(solidIn(container.Data, box));
+
+    // Another mesh on the renderer: the boxes were for the own one.
+    renderer->mesh = std::make_shared<Host::Mesh>();
+    container.StartRoutine(container.RebuildMesh(false));
+    EXPECT_TRUE(renderer->occluderBoxes.empty());
+}

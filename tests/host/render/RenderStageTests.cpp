@@ -208,3 +208,54 @@ TEST(CullingGroupTest, ReportsEachSphereThatChanges) {
 }
 
 } // namespace
+
+// A wall with an occluder box hides a box behind it from the drawing only:
+// its visibility and callbacks stay with the frustum. A see-through wall, a
+// wall drawing another mesh than its own, or culling turned off hide nothing.
+TEST_F(RenderStageTest, OccludersHideFromTheDrawingOnly) {
+    stage.SetDrawing(true);
+    SceneObject& wallObject = engine.GetScene().CreateObject("wall");
+    wallObject.GetTransform().SetPosition({0, 0, 10});
+    wallObject.GetTransform().SetLocalScale({10, 10, 1});
+    auto& wall = wallObject.AddBehaviour<MeshRenderer>();
+    wall.mesh = Primitives::Build(PrimitiveType::Cube);
+    wall.occluderBoxes = {wall.mesh->bounds};
+    MeshRenderer& hidden = Box("hidden", {0, 0, 20});
+    Box("beside", {12, 0, 20});
+    auto drawn = [&] {
+        std::vector<const Mesh*> meshes;
+        for (const MeshDraw& d : stage.Frame().meshes) meshes.push_back(d.mesh.get());
+        return meshes;
+    };
+    const Mesh* cube = Primitives::Get(PrimitiveType::Cube).get();
+
+    Frame();
+    EXPECT_EQ(stage.OccludedCount(), 1);
+    EXPECT_EQ(drawn(), (std::vector<const Mesh*>{wall.mesh.get(), cube})); // the wall and "beside"
+    EXPECT_TRUE(hidden.visibility.IsVisible());
+    EXPECT_EQ(log, (std::vector<std::string>{"hidden visible", "beside visible"}));
+
+    stage.SetOcclusionCulling(false);
+    Frame();
+    EXPECT_EQ(stage.OccludedCount(), 0);
+    EXPECT_EQ(drawn().size(), 3u);
+    stage.SetOcclusionCulling(true);
+
+    auto glass = std::make_shared<Material>("Glass");
+    glass->blend = BlendMode::Transparent;
+    wall.SetSharedMaterial(glass);
+    Frame();
+    EXPECT_EQ(drawn().size(), 3u);
+    wall.SetSharedMaterial(nullptr);
+
+    hidden.outline = true; // drawn larger than its bounds
+    Frame();
+    EXPECT_EQ(drawn().size(), 3u);
+    hidden.outline = false;
+
+    wall.mesh = nullptr; // now the primitive: the boxes were for the old mesh
+    wall.primitive = PrimitiveType::Cube;
+    Frame();
+    EXPECT_EQ(drawn().size(), 3u);
+    EXPECT_EQ(log.size(), 2u);
+}
