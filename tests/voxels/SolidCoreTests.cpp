@@ -56,7 +56,9 @@ TEST(SolidCore, BoxesAreSolidAndLarge) {
         ASSERT_FALSE(boxes.empty());
         EXPECT_LE(boxes.size(), c.boxes);
         for (const CellBox& b : boxes) EXPECT_TRUE(AllSolid(c.grid, b));
-        if (c.largestVolume) EXPECT_EQ(Volume(boxes.front()), c.largestVolume);
+        if (c.largestVolume) {
+            EXPECT_EQ(Volume(boxes.front()), c.largestVolume);
+        }
     }
 }
 
