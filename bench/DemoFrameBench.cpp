@@ -10,26 +10,16 @@
 // KESTRINE_BENCH_NO_OCCLUSION=1 draws also the meshes hidden behind occluders;
 // KESTRINE_BENCH_TINY=1 draws into a 16x9 corner of the target, so that the
 // vertex work stays and the pixel work all but goes (telling the two apart).
-#include "app/GameComposition.h"
-#include "core/startup/EnterPoint.h"
-#include "host/desktop/GlRenderer.h"
-#include "host/desktop/OffscreenContext.h"
-#include "host/desktop/RenderTarget.h"
 #include "host/desktop/UiDrawBuilder.h"
 #include "host/render/RenderStage.h"
-#include "host/scene/Engine.h"
-#include "host/ui/Screen.h"
 #include "host/ui/UIDrawList.h"
+#include "tests/support/OffscreenStartScene.h"
 
 #include <benchmark/benchmark.h>
 
-#include <unistd.h>
-
 #include <chrono>
 #include <cstdlib>
-#include <filesystem>
 #include <functional>
-#include <string>
 
 using namespace Host;
 
@@ -42,41 +32,20 @@ struct Timings {
     double gather = 0, submit = 0, finish = 0;
 };
 
-// Runs the start scene through the game's composition and calls `measure`
-// with the engine and a ready renderer, drawing into a 1280x720 target.
+// Runs the start scene offscreen and calls `measure` with the engine, a
+// drawing render stage and a ready renderer, drawing into a 1280x720 target.
 void WithDemoCity(benchmark::State& state,
                   const std::function<void(Engine&, RenderStage&, Desktop::GlRenderer&, Desktop::RenderTarget&)>& measure) {
-    auto context = Desktop::OffscreenContext::Create();
-    if (!context) {
-        state.SkipWithError("no OpenGL");
-        return;
-    }
-    const std::string prefs =
-        (std::filesystem::temp_directory_path() / ("kestrine-bench-prefs-" + std::to_string(::getpid()) + ".db")).string();
-    AppComposition composition = Kestrine::GameComposition();
-    bool ran = false;
-    composition.runWindowed = [&](AppContext& app) {
-        Desktop::GlRenderer renderer;
-        if (!renderer.Initialize()) return static_cast<int>(AppExitFailed);
-        Desktop::RenderTarget target(kWidth, kHeight);
-        Screen::SetSize(kWidth, kHeight);
-        for (int i = 0; i < kWarmUpFrames; ++i) app.engine.RunFrame(Engine::kDefaultHeadlessDelta);
-        RenderStage stage;
-        stage.SetViewport(kWidth, kHeight);
-        stage.SetDrawing(true);
-        target.Bind();
-        measure(app.engine, stage, renderer, target);
-        if (const char* dump = std::getenv("KESTRINE_BENCH_PNG")) Desktop::WritePng(dump, target.Read());
-        ran = true;
-        return static_cast<int>(AppExitOk);
-    };
-    std::string name = "demo_frame_bench", prefsFlag = "--prefs";
-    char* argv[] = {name.data(), prefsFlag.data(), const_cast<char*>(prefs.c_str())};
-    RunApp(3, argv, composition);
-    Kestrine::EnterPoint::UseSequence(nullptr);
-    Screen::Reset();
-    std::filesystem::remove(prefs);
-    if (!ran) state.SkipWithError("the start scene did not run");
+    const auto run = Kestrine::Testing::WithOffscreenStartScene(
+        kWidth, kHeight, kWarmUpFrames, [&](Engine& engine, Desktop::GlRenderer& renderer, Desktop::RenderTarget& target) {
+            RenderStage stage;
+            stage.SetViewport(kWidth, kHeight);
+            stage.SetDrawing(true);
+            measure(engine, stage, renderer, target);
+            if (const char* dump = std::getenv("KESTRINE_BENCH_PNG")) Desktop::WritePng(dump, target.Read());
+        });
+    if (run == Kestrine::Testing::OffscreenRun::NoOpenGl) state.SkipWithError("no OpenGL");
+    else if (run == Kestrine::Testing::OffscreenRun::DidNotRun) state.SkipWithError("the start scene did not run");
 }
 
 void DrawOnce(Engine& engine, RenderStage& stage, Desktop::GlRenderer& renderer, Timings* timings) {

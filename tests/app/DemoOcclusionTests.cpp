@@ -1,25 +1,14 @@
 // The demo city drawn with the occlusion culling on and off, from the main
 // camera and from a few poses around it: the pictures must match pixel for
 // pixel, and the culling must leave something out (else the test proves nothing).
-#include "app/GameComposition.h"
-#include "core/startup/EnterPoint.h"
 #include "host/camera/Camera.h"
-#include "host/desktop/GlRenderer.h"
-#include "host/desktop/OffscreenContext.h"
-#include "host/desktop/RenderTarget.h"
 #include "host/desktop/UiDrawBuilder.h"
 #include "host/render/RenderStage.h"
-#include "host/scene/Engine.h"
 #include "host/scene/Transform.h"
-#include "host/ui/Screen.h"
 #include "host/ui/UIDrawList.h"
+#include "tests/support/OffscreenStartScene.h"
 
 #include <gtest/gtest.h>
-
-#include <unistd.h>
-
-#include <filesystem>
-#include <string>
 
 using namespace Host;
 
@@ -34,78 +23,58 @@ struct Pose {
 };
 
 TEST(DemoOcclusion, CullingKeepsThePictureIdentical) {
-    auto context = Desktop::OffscreenContext::Create();
-    if (!context) GTEST_SKIP() << "no OpenGL";
-    const std::string prefs =
-        (std::filesystem::temp_directory_path() / ("kestrine-occlusion-prefs-" + std::to_string(::getpid()) + ".db")).string();
-    AppComposition composition = Kestrine::GameComposition();
-    bool ran = false;
-    composition.runWindowed = [&](AppContext& app) {
-        Desktop::GlRenderer renderer;
-        if (!renderer.Initialize()) return static_cast<int>(AppExitFailed);
-        Desktop::RenderTarget target(kWidth, kHeight);
-        Screen::SetSize(kWidth, kHeight);
-        for (int i = 0; i < 180; ++i) app.engine.RunFrame(Engine::kDefaultHeadlessDelta);
-        Camera* main = Camera::Main(app.engine.GetScene());
-        if (!main) {
-            ADD_FAILURE() << "the start scene has no main camera";
-            return static_cast<int>(AppExitFailed);
-        }
-        const Vector3 eye = main->GetTransform().Position();
-        const Quaternion look = main->GetTransform().Rotation();
-        RenderStage stage;
-        stage.SetViewport(kWidth, kHeight);
-        stage.SetDrawing(true);
-        target.Bind();
-        auto draw = [&](bool culling) {
-            stage.SetOcclusionCulling(culling);
-            stage.Run(app.engine.GetScene(), 0.0f);
-            DrawList& list = stage.Frame();
-            Desktop::AppendUi(UIDrawList::Collect(app.engine.GetScene()), kWidth, kHeight, list);
-            renderer.Draw(list, kWidth, kHeight);
-            renderer.Finish();
-            return target.Read();
-        };
-        const Pose poses[] = {{"main camera", 0, 0, {}},          {"turned left", -90, 0, {}},
-                              {"turned right", 90, 0, {}},         {"turned back", 180, 0, {}},
-                              {"from above", 30, 25, {0, 12, 0}},  {"low, aside", -35, -5, {0, -1, 0}},
-                              {"up the street", 0, 0, {0, 0, 20}}, {"across the block", 20, 0, {15, 0, 10}}};
-        int culled = 0;
-        for (const Pose& pose : poses) {
-            SCOPED_TRACE(pose.name);
-            if (pose.yawDegrees == 0 && pose.pitchDegrees == 0 && pose.move == Vector3(0.0f)) {
-                stage.SetCameraProvider(nullptr);
-            } else {
-                const Quaternion turn = glm::angleAxis(glm::radians(pose.yawDegrees), Vector3(0, 1, 0)) * look *
-                                        glm::angleAxis(glm::radians(pose.pitchDegrees), Vector3(1, 0, 0));
-                const Vector3 at = eye + look * pose.move;
-                stage.SetCameraProvider([=](DrawCamera& camera, float aspect) {
-                    camera = DrawCamera::FromPose(at, turn, 60.0f, aspect);
-                    return true;
-                });
+    using Kestrine::Testing::OffscreenRun;
+    const OffscreenRun run = Kestrine::Testing::WithOffscreenStartScene(
+        kWidth, kHeight, 180, [&](Engine& engine, Desktop::GlRenderer& renderer, Desktop::RenderTarget& target) {
+            Camera* main = Camera::Main(engine.GetScene());
+            ASSERT_NE(main, nullptr) << "the start scene has no main camera";
+            const Vector3 eye = main->GetTransform().Position();
+            const Quaternion look = main->GetTransform().Rotation();
+            RenderStage stage;
+            stage.SetViewport(kWidth, kHeight);
+            stage.SetDrawing(true);
+            auto draw = [&](bool culling) {
+                stage.SetOcclusionCulling(culling);
+                stage.Run(engine.GetScene(), 0.0f);
+                DrawList& list = stage.Frame();
+                Desktop::AppendUi(UIDrawList::Collect(engine.GetScene()), kWidth, kHeight, list);
+                renderer.Draw(list, kWidth, kHeight);
+                renderer.Finish();
+                return target.Read();
+            };
+            const Pose poses[] = {{"main camera", 0, 0, {}},          {"turned left", -90, 0, {}},
+                                  {"turned right", 90, 0, {}},         {"turned back", 180, 0, {}},
+                                  {"from above", 30, 25, {0, 12, 0}},  {"low, aside", -35, -5, {0, -1, 0}},
+                                  {"up the street", 0, 0, {0, 0, 20}}, {"across the block", 20, 0, {15, 0, 10}}};
+            int culled = 0;
+            for (const Pose& pose : poses) {
+                SCOPED_TRACE(pose.name);
+                if (pose.yawDegrees == 0 && pose.pitchDegrees == 0 && pose.move == Vector3(0.0f)) {
+                    stage.SetCameraProvider(nullptr);
+                } else {
+                    const Quaternion turn = glm::angleAxis(glm::radians(pose.yawDegrees), Vector3(0, 1, 0)) * look *
+                                            glm::angleAxis(glm::radians(pose.pitchDegrees), Vector3(1, 0, 0));
+                    const Vector3 at = eye + look * pose.move;
+                    stage.SetCameraProvider([=](DrawCamera& camera, float aspect) {
+                        camera = DrawCamera::FromPose(at, turn, 60.0f, aspect);
+                        return true;
+                    });
+                }
+                const Desktop::Image all = draw(false);
+                const Desktop::Image culledImage = draw(true);
+                culled += stage.OccludedCount();
+                EXPECT_EQ(all.pixels.size(), culledImage.pixels.size());
+                if (all.pixels.size() != culledImage.pixels.size()) continue;
+                size_t differing = 0;
+                for (size_t i = 0; i < all.pixels.size(); i += 4)
+                    differing += all.pixels[i] != culledImage.pixels[i] || all.pixels[i + 1] != culledImage.pixels[i + 1] ||
+                                 all.pixels[i + 2] != culledImage.pixels[i + 2];
+                EXPECT_EQ(differing, 0u) << stage.OccludedCount() << " meshes culled";
             }
-            const Desktop::Image all = draw(false);
-            const Desktop::Image culledImage = draw(true);
-            culled += stage.OccludedCount();
-            EXPECT_EQ(all.pixels.size(), culledImage.pixels.size());
-            if (all.pixels.size() != culledImage.pixels.size()) continue;
-            size_t differing = 0;
-            for (size_t i = 0; i < all.pixels.size(); i += 4)
-                differing += all.pixels[i] != culledImage.pixels[i] || all.pixels[i + 1] != culledImage.pixels[i + 1] ||
-                             all.pixels[i + 2] != culledImage.pixels[i + 2];
-            EXPECT_EQ(differing, 0u) << stage.OccludedCount() << " meshes culled";
-        }
-        EXPECT_GT(culled, 0);
-        ran = true;
-        return static_cast<int>(AppExitOk);
-    };
-    std::string name = "demo_occlusion_tests", prefsFlag = "--prefs";
-    char* argv[] = {name.data(), prefsFlag.data(), const_cast<char*>(prefs.c_str())};
-    RunApp(3, argv, composition);
-    Kestrine::EnterPoint::UseSequence(nullptr);
-    Screen::Reset();
-    std::filesystem::remove(prefs);
-    EXPECT_TRUE(ran) << "the start scene did not run";
+            EXPECT_GT(culled, 0);
+    });
+    if (run == OffscreenRun::NoOpenGl) GTEST_SKIP() << "no OpenGL";
+    EXPECT_EQ(run, OffscreenRun::Ran) << "the start scene did not run";
 }
 
 } // namespace

@@ -1,0 +1,57 @@
+// Runs the start scene through the game's own composition on an offscreen
+// context: start-up runs, a warm-up lets the gameplay window show and the
+// voxel objects mesh, then `body` gets the engine, a ready renderer and a
+// bound target of the given size. The game's start-up runs once per process
+// (its saved-record classes register once), so call this once per program.
+#pragma once
+
+#include "app/GameComposition.h"
+#include "core/startup/EnterPoint.h"
+#include "host/desktop/GlRenderer.h"
+#include "host/desktop/OffscreenContext.h"
+#include "host/desktop/RenderTarget.h"
+#include "host/scene/Engine.h"
+#include "host/ui/Screen.h"
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <functional>
+#include <string>
+
+namespace Kestrine::Testing {
+
+enum class OffscreenRun { Ran, NoOpenGl, DidNotRun };
+
+inline OffscreenRun WithOffscreenStartScene(
+    int width, int height, int warmUpFrames,
+    const std::function<void(Host::Engine&, Host::Desktop::GlRenderer&, Host::Desktop::RenderTarget&)>& body) {
+    using namespace Host;
+    auto context = Desktop::OffscreenContext::Create();
+    if (!context) return OffscreenRun::NoOpenGl;
+    const std::string prefs =
+        (std::filesystem::temp_directory_path() / ("kestrine-offscreen-prefs-" + std::to_string(::getpid()) + ".db"))
+            .string();
+    AppComposition composition = GameComposition();
+    bool ran = false;
+    composition.runWindowed = [&](AppContext& app) {
+        Desktop::GlRenderer renderer;
+        if (!renderer.Initialize()) return static_cast<int>(AppExitFailed);
+        Desktop::RenderTarget target(width, height);
+        Screen::SetSize(width, height);
+        for (int i = 0; i < warmUpFrames; ++i) app.engine.RunFrame(Engine::kDefaultHeadlessDelta);
+        target.Bind();
+        body(app.engine, renderer, target);
+        ran = true;
+        return static_cast<int>(AppExitOk);
+    };
+    std::string name = "offscreen-start-scene", prefsFlag = "--prefs";
+    char* argv[] = {name.data(), prefsFlag.data(), const_cast<char*>(prefs.c_str())};
+    RunApp(3, argv, composition);
+    EnterPoint::UseSequence(nullptr);
+    Screen::Reset();
+    std::filesystem::remove(prefs);
+    return ran ? OffscreenRun::Ran : OffscreenRun::DidNotRun;
+}
+
+} // namespace Kestrine::Testing
