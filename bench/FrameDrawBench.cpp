@@ -91,56 +91,38 @@ void BuildCity(Scene& scene) {
     camera.AddBehaviour<Camera>();
 }
 
+// An offscreen 1280x720 target with a renderer and a drawing render stage.
 struct Fixture {
     std::unique_ptr<Desktop::OffscreenContext> context = Desktop::OffscreenContext::Create();
     Desktop::GlRenderer renderer;
     std::unique_ptr<Desktop::RenderTarget> target;
     Engine engine;
     RenderStage stage;
+
+    // False (and the benchmark skipped) without OpenGL.
+    bool Start(benchmark::State& state, bool withCity) {
+        if (!context || !renderer.Initialize()) {
+            state.SkipWithError("no OpenGL");
+            return false;
+        }
+        Screen::SetSize(1280, 720);
+        target = std::make_unique<Desktop::RenderTarget>(1280, 720);
+        stage.SetViewport(1280, 720);
+        stage.SetDrawing(true);
+        if (withCity) BuildCity(engine.GetScene());
+        target->Bind();
+        return true;
+    }
 };
 
+// A whole frame, and its parts: gathering, submitting the draws (vertex work
+// and binning happen here in the software rasteriser), and waiting for the pixels.
 void BM_DrawCityFrame(benchmark::State& state) {
     Fixture f;
-    if (!f.context || !f.renderer.Initialize()) {
-        state.SkipWithError("no OpenGL");
-        return;
-    }
-    Screen::SetSize(1280, 720);
-    f.target = std::make_unique<Desktop::RenderTarget>(1280, 720);
-    f.stage.SetViewport(1280, 720);
-    f.stage.SetDrawing(true);
-    BuildCity(f.engine.GetScene());
-    f.target->Bind();
+    if (!f.Start(state, true)) return;
     f.stage.Run(f.engine.GetScene(), 1.0f / 60.0f);
     f.renderer.Draw(f.stage.Frame(), 1280, 720); // first upload outside the timing
     f.renderer.Finish();
-    for (auto _ : state) {
-        f.stage.Run(f.engine.GetScene(), 1.0f / 60.0f);
-        f.renderer.Draw(f.stage.Frame(), 1280, 720);
-        f.renderer.Finish();
-    }
-    if (const char* dump = std::getenv("KESTRINE_BENCH_PNG")) Desktop::WritePng(dump, f.target->Read());
-    state.counters["meshes"] = static_cast<double>(f.stage.Frame().meshes.size());
-    size_t triangles = 0;
-    for (const MeshDraw& d : f.stage.Frame().meshes) triangles += d.mesh->indices.size() / 3;
-    state.counters["triangles"] = static_cast<double>(triangles);
-}
-BENCHMARK(BM_DrawCityFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
-
-// The parts of a frame: gathering, submitting the draws (vertex work and
-// binning happen here in the software rasteriser), and waiting for the pixels.
-void BM_DrawCityFrameParts(benchmark::State& state) {
-    Fixture f;
-    if (!f.context || !f.renderer.Initialize()) {
-        state.SkipWithError("no OpenGL");
-        return;
-    }
-    Screen::SetSize(1280, 720);
-    f.target = std::make_unique<Desktop::RenderTarget>(1280, 720);
-    f.stage.SetViewport(1280, 720);
-    f.stage.SetDrawing(true);
-    BuildCity(f.engine.GetScene());
-    f.target->Bind();
     using Clock = std::chrono::steady_clock;
     double gather = 0, submit = 0, finish = 0;
     for (auto _ : state) {
@@ -155,16 +137,18 @@ void BM_DrawCityFrameParts(benchmark::State& state) {
         submit += std::chrono::duration<double, std::milli>(t2 - t1).count();
         finish += std::chrono::duration<double, std::milli>(t3 - t2).count();
     }
+    if (const char* dump = std::getenv("KESTRINE_BENCH_PNG")) Desktop::WritePng(dump, f.target->Read());
     const double n = static_cast<double>(state.iterations());
     state.counters["gather_ms"] = gather / n;
     state.counters["submit_ms"] = submit / n;
     state.counters["finish_ms"] = finish / n;
+    state.counters["meshes"] = static_cast<double>(f.stage.Frame().meshes.size());
+    size_t triangles = 0;
+    for (const MeshDraw& d : f.stage.Frame().meshes) triangles += d.mesh->indices.size() / 3;
+    state.counters["triangles"] = static_cast<double>(triangles);
 }
-BENCHMARK(BM_DrawCityFrameParts)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_DrawCityFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-} // namespace
-
-namespace {
 void BM_GatherCity(benchmark::State& state) {
     Engine engine;
     RenderStage stage;
@@ -175,17 +159,10 @@ void BM_GatherCity(benchmark::State& state) {
     for (auto _ : state) stage.Run(engine.GetScene(), 1.0f / 60.0f);
 }
 BENCHMARK(BM_GatherCity)->Unit(benchmark::kMillisecond);
-} // namespace
 
-namespace {
 void BM_ClearOnly(benchmark::State& state) {
     Fixture f;
-    if (!f.context || !f.renderer.Initialize()) {
-        state.SkipWithError("no OpenGL");
-        return;
-    }
-    f.target = std::make_unique<Desktop::RenderTarget>(1280, 720);
-    f.target->Bind();
+    if (!f.Start(state, false)) return;
     DrawList list;
     for (auto _ : state) {
         f.renderer.Draw(list, 1280, 720);
@@ -193,4 +170,5 @@ void BM_ClearOnly(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_ClearOnly)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 } // namespace
