@@ -17,7 +17,9 @@ fi
 
 cmake -S . -B build-asan -DKESTRINE_SANITIZE=ON -DKESTRINE_BENCH=OFF -DCMAKE_BUILD_TYPE=Debug >/dev/null
 cmake --build build-asan -j"$JOBS"
-ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
+# llvmpipe draws on the calling thread here: fewer of Mesa's threads for the
+# leak checker to stop, and the pictures are the same.
+LP_NUM_THREADS=0 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
   ctest --test-dir build-asan --output-on-failure -j"$JOBS" --timeout 600
 
 if [ -f fuzz/CMakeLists.txt ]; then
