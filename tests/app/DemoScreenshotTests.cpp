@@ -3,6 +3,7 @@
 // the picture must show the voxel buildings' brick, the lawn and the roads
 // of the ground, and the HUD panel of the gameplay window.
 #include "host/desktop/Image.h"
+#include "tests/support/PixelCount.h"
 
 #include <gtest/gtest.h>
 #include <sys/wait.h>
@@ -16,12 +17,7 @@
 
 namespace {
 
-int Count(const Host::Desktop::Image& image, const std::function<bool(int, int, int)>& test) {
-    int n = 0;
-    for (size_t i = 0; i + 3 < image.pixels.size(); i += 4)
-        if (test(image.pixels[i], image.pixels[i + 1], image.pixels[i + 2])) ++n;
-    return n;
-}
+using Kestrine::Testing::CountPixels;
 
 TEST(DemoScreenshot, ShowsTheCityItsGroundAndTheHud) {
     const auto temp = std::filesystem::temp_directory_path();
@@ -41,8 +37,8 @@ TEST(DemoScreenshot, ShowsTheCityItsGroundAndTheHud) {
     ASSERT_EQ(image.height, 720);
     const int total = 1280 * 720;
     // Brick walls, lit or in shade; not the brighter red of the player's body.
-    const int brick = Count(image, [](int r, int g, int b) { return r > 60 && r < 170 && r > 2 * g && r < 4 * g && r > 2 * b; });
-    const int lawn = Count(image, [](int r, int g, int b) { return g > 100 && g > r + 30 && g > b + 40; });
+    const int brick = CountPixels(image, [](int r, int g, int b) { return r > 60 && r < 170 && r > 2 * g && r < 4 * g && r > 2 * b; });
+    const int lawn = CountPixels(image, [](int r, int g, int b) { return g > 100 && g > r + 30 && g > b + 40; });
     const int road = image.CountNear({0.24f * 1.06f, 0.25f * 1.06f, 0.27f * 1.06f, 1}, 6);
     const int panel = image.CountNear({0.1f, 0.13f, 0.22f, 1}, 3);
     EXPECT_GT(brick, total / 200);

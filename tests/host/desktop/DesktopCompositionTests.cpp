@@ -7,6 +7,7 @@
 #include "host/ui/Image.h"
 #include "host/ui/RectTransform.h"
 #include "host/ui/Screen.h"
+#include "tests/support/PixelCount.h"
 
 #include <gtest/gtest.h>
 
@@ -20,12 +21,7 @@ using namespace Host;
 
 namespace {
 
-int Count(const Desktop::Image& image, const std::function<bool(int, int, int)>& test) {
-    int n = 0;
-    for (size_t i = 0; i + 3 < image.pixels.size(); i += 4)
-        if (test(image.pixels[i], image.pixels[i + 1], image.pixels[i + 2])) ++n;
-    return n;
-}
+using Kestrine::Testing::CountPixels;
 
 class DesktopCompositionTest : public ::testing::Test {
 protected:
@@ -77,8 +73,8 @@ TEST_F(DesktopCompositionTest, ScreenshotOfTheLoadedScene) {
     ASSERT_EQ(image.width, 480);
     ASSERT_EQ(image.height, 270);
     const int total = 480 * 270;
-    EXPECT_GT(Count(image, [](int r, int g, int b) { return r > 120 && r > 2 * g && r > 2 * b; }), total / 20) << "building";
-    EXPECT_GT(Count(image, [](int r, int g, int b) { return g > 80 && g > r + 40 && g > b + 40; }), total / 10) << "ground";
+    EXPECT_GT(CountPixels(image, [](int r, int g, int b) { return r > 120 && r > 2 * g && r > 2 * b; }), total / 20) << "building";
+    EXPECT_GT(CountPixels(image, [](int r, int g, int b) { return g > 80 && g > r + 40 && g > b + 40; }), total / 10) << "ground";
     EXPECT_EQ(image.CountNear({0.1f, 0.2f, 0.6f, 1}, 2), 160 * 50) << "panel";
 }
 

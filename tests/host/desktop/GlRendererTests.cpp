@@ -3,6 +3,7 @@
 #include "host/desktop/RenderTarget.h"
 #include "host/log/Log.h"
 #include "host/render/Primitives.h"
+#include "tests/support/PixelCount.h"
 
 #include <glm/gtc/matrix_transform.hpp>
 #include <gtest/gtest.h>
@@ -15,12 +16,8 @@ using namespace Host::Desktop;
 
 namespace {
 
-int Count(const Image& image, const std::function<bool(int, int, int)>& test) {
-    int n = 0;
-    for (size_t i = 0; i + 3 < image.pixels.size(); i += 4)
-        if (test(image.pixels[i], image.pixels[i + 1], image.pixels[i + 2])) ++n;
-    return n;
-}
+using Kestrine::Testing::CountPixels;
+
 bool Reddish(int r, int g, int b) { return r > 90 && r > 2 * g && r > 2 * b; }
 bool Greenish(int r, int g, int b) { return g > 60 && g > 2 * r && g > 2 * b; }
 
@@ -65,14 +62,14 @@ TEST_F(GlRendererTest, DrawsLitShapesOverTheBackground) {
     ASSERT_EQ(image.width, 320);
     ASSERT_EQ(image.height, 180);
     const int total = 320 * 180;
-    const int red = Count(image, Reddish), green = Count(image, Greenish);
+    const int red = CountPixels(image, Reddish), green = CountPixels(image, Greenish);
     EXPECT_GT(red, total / 100);
     EXPECT_GT(green, total / 5);
     // The sky stays where nothing is drawn: the top rows look past the plane.
     EXPECT_EQ(image.pixels[0], 0);
     // Lit faces differ: the top of the cube is brighter than its front.
-    EXPECT_GT(Count(image, [](int r, int g, int b) { return Reddish(r, g, b) && r > 200; }), 0);
-    EXPECT_GT(Count(image, [](int r, int g, int b) { return Reddish(r, g, b) && r < 190; }), 0);
+    EXPECT_GT(CountPixels(image, [](int r, int g, int b) { return Reddish(r, g, b) && r > 200; }), 0);
+    EXPECT_GT(CountPixels(image, [](int r, int g, int b) { return Reddish(r, g, b) && r < 190; }), 0);
 }
 
 TEST_F(GlRendererTest, VertexColoursFlatNormalsAndCulling) {
@@ -87,7 +84,7 @@ TEST_F(GlRendererTest, VertexColoursFlatNormalsAndCulling) {
     d.localToWorld = glm::scale(Matrix4x4(1.0f), Vector3(3.0f));
     list.meshes.push_back(d);
     auto blue = [](int r, int g, int b) { return b > 60 && b > 2 * r && b > g; };
-    const int front = Count(Render(), blue);
+    const int front = CountPixels(Render(), blue);
     EXPECT_GT(front, 320 * 180 / 40);
 
     // A single quad facing away from the camera is not drawn.
@@ -96,9 +93,9 @@ TEST_F(GlRendererTest, VertexColoursFlatNormalsAndCulling) {
     list.meshes[0].color = {0.1f, 0.2f, 0.95f, 1};
     list.meshes[0].localToWorld = glm::translate(Matrix4x4(1.0f), {0, 2, 0}) * list.meshes[0].localToWorld;
     list.meshes[0].localToWorld = glm::scale(list.meshes[0].localToWorld, Vector3(4.0f));
-    EXPECT_EQ(Count(Render(), blue), 0);
+    EXPECT_EQ(CountPixels(Render(), blue), 0);
     list.meshes[0].localToWorld = glm::scale(glm::translate(Matrix4x4(1.0f), {0, 2, 0}), Vector3(4.0f));
-    EXPECT_GT(Count(Render(), blue), 0);
+    EXPECT_GT(CountPixels(Render(), blue), 0);
 }
 
 TEST_F(GlRendererTest, CopiesOfOneMeshKeepTheirOwnPlaceAndColour) {
@@ -201,7 +198,7 @@ TEST_F(GlRendererTest, FacesSkippedBeforeTheGpuChangeNoPixel) {
             renderer.SetFacePreculling(true);
             const Image skipped = Render();
             EXPECT_LE(renderer.SubmittedTriangles() + 40, allTriangles); // of the cubes' 120 triangles a copy
-            EXPECT_GT(Count(all, [](int r, int g, int b) { return r + g + b > 0; }), 500);
+            EXPECT_GT(CountPixels(all, [](int r, int g, int b) { return r + g + b > 0; }), 500);
             EXPECT_TRUE(all.pixels == skipped.pixels);
         }
     }

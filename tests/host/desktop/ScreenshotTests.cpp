@@ -10,6 +10,7 @@
 #include "host/ui/RectTransform.h"
 #include "host/ui/Screen.h"
 #include "host/ui/Text.h"
+#include "tests/support/PixelCount.h"
 
 #include <gtest/gtest.h>
 
@@ -23,12 +24,7 @@ using namespace Host;
 
 namespace {
 
-int Count(const Desktop::Image& image, const std::function<bool(int, int, int)>& test) {
-    int n = 0;
-    for (size_t i = 0; i + 3 < image.pixels.size(); i += 4)
-        if (test(image.pixels[i], image.pixels[i + 1], image.pixels[i + 2])) ++n;
-    return n;
-}
+using Kestrine::Testing::CountPixels;
 
 // A street corner: ground, one tall building, a HUD panel with a label.
 void BuildCorner(Scene& scene) {
@@ -79,13 +75,13 @@ TEST(ScreenshotTest, WritesThePictureOfTheScene) {
     ASSERT_EQ(image.width, 640);
     ASSERT_EQ(image.height, 360);
     const int total = 640 * 360;
-    const int building = Count(image, [](int r, int g, int b) { return r > 120 && r > 2 * g && r > 2 * b; });
-    const int ground = Count(image, [](int r, int g, int b) { return g > 80 && g > r + 40 && g > b + 40; });
+    const int building = CountPixels(image, [](int r, int g, int b) { return r > 120 && r > 2 * g && r > 2 * b; });
+    const int ground = CountPixels(image, [](int r, int g, int b) { return g > 80 && g > r + 40 && g > b + 40; });
     const int panel = image.CountNear({0.1f, 0.2f, 0.6f, 1}, 2);
     EXPECT_GT(building, total / 20);
     EXPECT_GT(ground, total / 10);
     EXPECT_GT(panel, 200 * 60 / 2); // the label covers part of it
-    EXPECT_GT(Count(image, [](int r, int g, int b) { return r > 220 && g > 220 && b > 220; }), 50); // label text
+    EXPECT_GT(CountPixels(image, [](int r, int g, int b) { return r > 220 && g > 220 && b > 220; }), 50); // label text
     if (!std::getenv("KESTRINE_KEEP_PNG")) std::filesystem::remove(path);
     Screen::Reset();
 }
