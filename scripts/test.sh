@@ -17,9 +17,12 @@ fi
 
 cmake -S . -B build-asan -DKESTRINE_SANITIZE=ON -DKESTRINE_BENCH=OFF -DCMAKE_BUILD_TYPE=Debug >/dev/null
 cmake --build build-asan -j"$JOBS"
-# llvmpipe draws on the calling thread here: fewer of Mesa's threads for the
-# leak checker to stop, and the pictures are the same.
-LP_NUM_THREADS=0 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
+# The leak checker's own record of dynamic TLS guesses a block's extent from
+# an old glibc's header; on this glibc a block at 16 bytes past a page (Mesa's,
+# now and then) makes it scan a wild range and crash. glibc keeps those blocks
+# on the checked heap, reachable from the thread, so nothing goes unchecked.
+# Run a sanitizer test binary by hand with the same options.
+ASAN_OPTIONS=detect_leaks=1:intercept_tls_get_addr=0 UBSAN_OPTIONS=print_stacktrace=1 \
   ctest --test-dir build-asan --output-on-failure -j"$JOBS" --timeout 600
 
 if [ -f fuzz/CMakeLists.txt ]; then
