@@ -1,8 +1,8 @@
 #include "app/StartupServices.h"
 
 #include "app/GameFrameOrder.h"
-#include "app/SpawnProbe.h"
 #include "app/GameSystemsHost.h"
+#include "app/SpawnProbe.h"
 #include "characters/CharacterHost.h"
 #include "characters/input/DynamicScreenStick.h"
 #include "core/ServiceLocator.h"
@@ -68,7 +68,9 @@ std::vector<StartupService> StartupServices() {
         {"EventBus", [](StartupContext& c) { Register(c, std::make_shared<EventBus>(8, 8)); }},
         // TimelineReferenceManager, SkipTrackDispatcher.
         {"DynamicScreenStick",
-         [](StartupContext& c) { ServiceLocator::Reg<DynamicScreenStick>(c.scene.FindFirst<DynamicScreenStick>(true)); }},
+         [](StartupContext& c) {
+             ServiceLocator::Reg<DynamicScreenStick>(c.scene.FindFirst<DynamicScreenStick>(true));
+         }},
         // GameEventsUIProcessor.
         {"AnalyticsTracker", [](StartupContext& c) { Register(c, std::make_shared<AnalyticsTracker>()); }},
         // TutorialController (gameConfig.TutorialConfig), ElementManager, CutscenePlayer.
@@ -104,7 +106,8 @@ StartupSequence MakeStartupSequence(Host::Engine& engine, Host::Resources& resou
     sequence.showTransitionWindow = [](StartupContext& c, std::function<void()> onShown) {
         UIWindowsProvider* provider = WindowsProvider(c);
         if (!provider) return false;
-        auto parameters = std::make_shared<TransitionScreenUIWindow::TransitionScreenUIWindowParameters>(std::move(onShown));
+        auto parameters =
+            std::make_shared<TransitionScreenUIWindow::TransitionScreenUIWindowParameters>(std::move(onShown));
         return provider->ShowWindowSafe<TransitionScreenUIWindow>(false, parameters) != nullptr;
     };
     sequence.showGameplayWindow = [](StartupContext& c) {

@@ -34,18 +34,22 @@ struct Timings {
 
 // Runs the start scene offscreen and calls `measure` with the engine, a
 // drawing render stage and a ready renderer, drawing into a 1280x720 target.
-void WithDemoCity(benchmark::State& state,
-                  const std::function<void(Engine&, RenderStage&, Desktop::GlRenderer&, Desktop::RenderTarget&)>& measure) {
+void WithDemoCity(
+    benchmark::State& state,
+    const std::function<void(Engine&, RenderStage&, Desktop::GlRenderer&, Desktop::RenderTarget&)>& measure) {
     const auto run = Kestrine::Testing::WithOffscreenStartScene(
-        kWidth, kHeight, kWarmUpFrames, [&](Engine& engine, Desktop::GlRenderer& renderer, Desktop::RenderTarget& target) {
+        kWidth, kHeight, kWarmUpFrames,
+        [&](Engine& engine, Desktop::GlRenderer& renderer, Desktop::RenderTarget& target) {
             RenderStage stage;
             stage.SetViewport(kWidth, kHeight);
             stage.SetDrawing(true);
             measure(engine, stage, renderer, target);
             if (const char* dump = std::getenv("KESTRINE_BENCH_PNG")) Desktop::WritePng(dump, target.Read());
         });
-    if (run == Kestrine::Testing::OffscreenRun::NoOpenGl) state.SkipWithError("no OpenGL");
-    else if (run == Kestrine::Testing::OffscreenRun::DidNotRun) state.SkipWithError("the start scene did not run");
+    if (run == Kestrine::Testing::OffscreenRun::NoOpenGl)
+        state.SkipWithError("no OpenGL");
+    else if (run == Kestrine::Testing::OffscreenRun::DidNotRun)
+        state.SkipWithError("the start scene did not run");
 }
 
 void DrawOnce(Engine& engine, RenderStage& stage, Desktop::GlRenderer& renderer, Timings* timings) {

@@ -33,9 +33,15 @@ using namespace Host::Ecs;
 
 constexpr int kEntities = 100000;
 
-struct Position { float X = 0, Y = 0, Z = 0; };
-struct Velocity { float X = 1, Y = 2, Z = 3; };
-struct Hit { int Damage = 0; };
+struct Position {
+    float X = 0, Y = 0, Z = 0;
+};
+struct Velocity {
+    float X = 1, Y = 2, Z = 3;
+};
+struct Hit {
+    int Damage = 0;
+};
 
 void Integrate(Position& p, const Velocity& v, float dt) {
     p.X += v.X * dt;

@@ -66,7 +66,8 @@ void BuildCity(Scene& scene) {
     auto& g = ground.AddBehaviour<MeshRenderer>();
     g.primitive = PrimitiveType::Plane;
     g.color = {0.35f, 0.36f, 0.38f, 1};
-    const Color walls[] = {{0.8f, 0.4f, 0.3f, 1}, {0.85f, 0.8f, 0.7f, 1}, {0.5f, 0.6f, 0.75f, 1}, {0.6f, 0.7f, 0.5f, 1}};
+    const Color walls[] = {
+        {0.8f, 0.4f, 0.3f, 1}, {0.85f, 0.8f, 0.7f, 1}, {0.5f, 0.6f, 0.75f, 1}, {0.6f, 0.7f, 0.5f, 1}};
     std::vector<std::shared_ptr<Mesh>> meshes;
     for (int i = 0; i < 8; ++i)
         meshes.push_back(BuildingMesh({12.0f, 14.0f + 6.0f * (i % 4), 12.0f}, walls[i % 4], 4 + (i % 4) * 2, 4));

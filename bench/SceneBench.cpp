@@ -91,7 +91,8 @@ BENCHMARK(BM_RoutinesStep)->Arg(10000);
 void BM_ComponentHandleGet(benchmark::State& state) {
     Engine engine;
     std::vector<ComponentHandle<Mover>> handles;
-    for (int i = 0; i < 1000; ++i) handles.push_back(engine.GetScene().CreateObject("M").AddBehaviour<Mover>().Object().GetHandle<Mover>());
+    for (int i = 0; i < 1000; ++i)
+        handles.push_back(engine.GetScene().CreateObject("M").AddBehaviour<Mover>().Object().GetHandle<Mover>());
     for (auto _ : state)
         for (const auto& handle : handles) benchmark::DoNotOptimize(handle.Get());
     state.SetItemsProcessed(state.iterations() * 1000);

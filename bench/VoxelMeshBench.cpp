@@ -18,8 +18,7 @@ NativeArray3d<int> Sphere32() {
         for (int y = 0; y < 32; ++y)
             for (int x = 0; x < 32; ++x) {
                 float dx = x - 15.5f, dy = y - 15.5f, dz = z - 15.5f;
-                if (dx * dx + dy * dy + dz * dz <= 16.0f * 16.0f)
-                    grid(x, y, z) = color;
+                if (dx * dx + dy * dy + dz * dz <= 16.0f * 16.0f) grid(x, y, z) = color;
             }
     return grid;
 }
@@ -30,8 +29,7 @@ NativeArray3d<int> Checkerboard16() {
     for (int z = 0; z < 16; ++z)
         for (int y = 0; y < 16; ++y)
             for (int x = 0; x < 16; ++x)
-                if ((x + y + z) % 2 == 0)
-                    grid(x, y, z) = color;
+                if ((x + y + z) % 2 == 0) grid(x, y, z) = color;
     return grid;
 }
 
@@ -42,18 +40,15 @@ NativeArray3d<int> Car() {
               tyre = Utilities::MakeCell(20, 20, 20), light = Utilities::MakeCell(250, 240, 180);
     for (int z = 0; z < 24; ++z)
         for (int x = 0; x < 12; ++x) {
-            for (int y = 1; y < 4; ++y)
-                grid(x, y, z) = body;
+            for (int y = 1; y < 4; ++y) grid(x, y, z) = body;
             if (z >= 7 && z < 17 && x >= 1 && x < 11)
                 for (int y = 4; y < 7; ++y)
                     grid(x, y, z) = (y == 5 && (x == 1 || x == 10 || z == 7 || z == 16)) ? glass : body;
         }
     for (int z : {3, 4, 5, 18, 19, 20})
         for (int x : {0, 1, 10, 11})
-            for (int y = 0; y < 3; ++y)
-                grid(x, y, z) = tyre;
-    for (int x : {1, 2, 9, 10})
-        grid(x, 2, 0) = light;
+            for (int y = 0; y < 3; ++y) grid(x, y, z) = tyre;
+    for (int x : {1, 2, 9, 10}) grid(x, 2, 0) = light;
     return grid;
 }
 

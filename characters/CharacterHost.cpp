@@ -46,8 +46,10 @@ void Observe(WalkRecord& record) {
         const Host::SceneObject* object = objects.Get(e).Transform.Get();
         if (!object) continue;
         const auto key = std::make_pair(e, world->GetEntityGen(e));
-        if (players.Has(e)) record.playerStarts.emplace(key, object->GetTransform().Position());
-        else if (agents.Has(e)) record.npcStarts.emplace(key, object->GetTransform().Position());
+        if (players.Has(e))
+            record.playerStarts.emplace(key, object->GetTransform().Position());
+        else if (agents.Has(e))
+            record.npcStarts.emplace(key, object->GetTransform().Position());
     }
 }
 
@@ -70,7 +72,8 @@ void Summarise(const WalkRecord& record, std::vector<std::string>& lines) {
     for (const auto& [key, start] : record.playerStarts) {
         Host::Vector3 at;
         if (!position(key, at)) continue;
-        lines.push_back("Player: ended at " + Format(at) + ", " + std::to_string(static_cast<int>(Host::Distance(start, at) + 0.5f)) +
+        lines.push_back("Player: ended at " + Format(at) + ", " +
+                        std::to_string(static_cast<int>(Host::Distance(start, at) + 0.5f)) +
                         " m from where he spawned at " + Format(start));
         player = true;
     }
@@ -95,7 +98,8 @@ void Summarise(const WalkRecord& record, std::vector<std::string>& lines) {
 bool InstallCharacterHost(Host::Engine& engine, Host::Resources& resources, const std::string& inputScript) {
     Host::InputModule& input = Host::InputModule::Install(engine);
     Host::Scene* scene = &engine.GetScene();
-    input.Input().SetPointerOverUI([scene](Host::Vector2 point) { return Host::UIInput(*scene).IsPointerOverUI(point); });
+    input.Input().SetPointerOverUI(
+        [scene](Host::Vector2 point) { return Host::UIInput(*scene).IsPointerOverUI(point); });
     if (!inputScript.empty()) {
         auto script = std::make_unique<Host::ScriptedInput>();
         std::string error;

@@ -15,8 +15,6 @@ void ServiceLocator::InitializeServices() {
         if (IInitializableService* service = Objects[i].Initializable) service->Initialize();
 }
 
-void ServiceLocator::Clear() {
-    Objects.clear();
-}
+void ServiceLocator::Clear() { Objects.clear(); }
 
 } // namespace Kestrine

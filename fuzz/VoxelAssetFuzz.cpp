@@ -12,8 +12,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         NativeArray3d<int> grid = NativeArray3dSerializer::Deserialize({data, size});
         if (grid.IsCreated()) {
             long long cells = (long long)grid.SizeX * grid.SizeY * grid.SizeZ;
-            if (cells != grid.NativeArray.Length())
-                std::abort();
+            if (cells != grid.NativeArray.Length()) std::abort();
             // Mesh what was read, as a container would.
             if (cells <= 64 * 64 * 64) {
                 Host::Mesh mesh;
@@ -21,7 +20,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             }
         }
         grid.Dispose();
-    } catch (const VoxelAssetError&) {
-    }
+    } catch (const VoxelAssetError&) {}
     return 0;
 }

@@ -13,8 +13,8 @@ void SafeAreaFitter::Refresh() {
     if (ignoreBottom) r = Host::Rect{r.x, 0.0f, r.width, r.height + r.y};
     if (ignoreSides) r = Host::Rect{0.0f, r.y, width, r.height};
     Host::RectTransform& rect = RectTransform();
-    rect.anchorMin = Host::Vector2(std::min(r.x / width, minAnchorRestriction.x),
-                                   std::min(r.y / height, minAnchorRestriction.y));
+    rect.anchorMin =
+        Host::Vector2(std::min(r.x / width, minAnchorRestriction.x), std::min(r.y / height, minAnchorRestriction.y));
     rect.anchorMax = Host::Vector2(std::max((r.x + r.width) / width, maxAnchorRestriction.x),
                                    std::max((r.y + r.height) / height, maxAnchorRestriction.y));
     Refreshed.Invoke();

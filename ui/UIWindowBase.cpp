@@ -11,9 +11,7 @@ UIWindowBase::UIWindowBase()
 
 // A copy is a fresh window: run-time state starts anew.
 UIWindowBase::UIWindowBase(const UIWindowBase& other)
-    : Host::Behaviour(other),
-      _animationCompletedHash(other._animationCompletedHash),
-      _showingHash(other._showingHash),
+    : Host::Behaviour(other), _animationCompletedHash(other._animationCompletedHash), _showingHash(other._showingHash),
       _hidingHash(other._hidingHash) {}
 
 void UIWindowBase::EnsureInited() {

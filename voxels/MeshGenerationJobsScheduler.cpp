@@ -41,8 +41,7 @@ Host::Routine RunMeshJob(Host::JobSystem& jobs, Host::JobHandle& lastJobHandle, 
         mesh->colors.swap(meshData->colors);
         mesh->indices.swap(meshData->indices);
         meshData.reset();
-        if constexpr (ComputeNormals)
-            RecalculateNormals(*mesh);
+        if constexpr (ComputeNormals) RecalculateNormals(*mesh);
         mesh->RecalculateBounds();
         result.Mesh = std::move(mesh);
     } catch (...) {

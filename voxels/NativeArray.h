@@ -33,8 +33,7 @@ public:
     // A copy of the given elements.
     NativeArray(std::span<const T> source, Allocator allocator = Allocator::Persistent)
         : NativeArray(static_cast<int>(source.size()), allocator) {
-        if (!source.empty())
-            std::memcpy(_block->data.get(), source.data(), source.size_bytes());
+        if (!source.empty()) std::memcpy(_block->data.get(), source.data(), source.size_bytes());
     }
 
     bool IsCreated() const { return _block && _block->data; }

@@ -26,8 +26,7 @@ struct NativeArray3d {
     // A copy of cells, which should hold sizeX * sizeY * sizeZ elements; a
     // shorter array leaves the rest empty, a longer one is cut, so the
     // storage always matches the sizes.
-    NativeArray3d(int sizeX, int sizeY, int sizeZ, std::span<const T> cells)
-        : NativeArray3d(sizeX, sizeY, sizeZ) {
+    NativeArray3d(int sizeX, int sizeY, int sizeZ, std::span<const T> cells) : NativeArray3d(sizeX, sizeY, sizeZ) {
         assert(static_cast<long long>(cells.size()) == static_cast<long long>(sizeX) * sizeY * sizeZ);
         auto storage = NativeArray.AsSpan();
         std::copy_n(cells.begin(), std::min(cells.size(), storage.size()), storage.begin());

@@ -36,8 +36,7 @@ public:
     size_t Left() const { return _bytes.size() - _pos; }
 
     void Need(size_t count, const char* what) {
-        if (count > Left())
-            Fail("truncated at byte " + std::to_string(_pos) + " while reading " + what);
+        if (count > Left()) Fail("truncated at byte " + std::to_string(_pos) + " while reading " + what);
     }
     uint8_t Byte(const char* what) {
         Need(1, what);
@@ -54,17 +53,13 @@ public:
     std::string_view String(const char* what) {
         uint32_t length = 0;
         for (int shift = 0;; shift += 7) {
-            if (shift > 28)
-                Fail(std::string("bad string length of ") + what);
+            if (shift > 28) Fail(std::string("bad string length of ") + what);
             uint8_t b = Byte(what);
-            if (shift == 28 && (b & 0xF0) != 0)
-                Fail(std::string("bad string length of ") + what);
+            if (shift == 28 && (b & 0xF0) != 0) Fail(std::string("bad string length of ") + what);
             length |= uint32_t(b & 0x7F) << shift;
-            if (!(b & 0x80))
-                break;
+            if (!(b & 0x80)) break;
         }
-        if (length > MaxNameLength)
-            Fail(std::string(what) + " is " + std::to_string(length) + " bytes long");
+        if (length > MaxNameLength) Fail(std::string(what) + " is " + std::to_string(length) + " bytes long");
         Need(length, what);
         std::string_view s(reinterpret_cast<const char*>(_bytes.data() + _pos), length);
         _pos += length;
@@ -98,8 +93,7 @@ CellArray ReadArraySinglePrimitive(Reader& r, int32_t& objectId) {
     objectId = r.Int32("array object id");
     int32_t length = r.Int32("array length");
     uint8_t type = r.Byte("array element type");
-    if (type != PrimitiveInt32)
-        Fail("cell array has element type " + std::to_string(type) + ", expected Int32");
+    if (type != PrimitiveInt32) Fail("cell array has element type " + std::to_string(type) + ", expected Int32");
     if (length < 0 || length > NativeArray3dSerializer::MaxCells)
         Fail("cell array length " + std::to_string(length) + " is out of range");
     const uint8_t* p = r.Take(size_t(length) * 4, "cell array");
@@ -119,8 +113,7 @@ VoxelRecord ReadVoxelRecord(Reader& r, const std::unordered_map<int32_t, std::st
     if (className != NativeArray3dSerializer::ClassName)
         Fail("root object is of class \"" + std::string(className) + "\", not the voxel grid record");
     int32_t memberCount = r.Int32("member count");
-    if (memberCount != 4)
-        Fail("voxel grid record has " + std::to_string(memberCount) + " members, expected 4");
+    if (memberCount != 4) Fail("voxel grid record has " + std::to_string(memberCount) + " members, expected 4");
     static constexpr std::string_view names[] = {"SizeX", "SizeY", "SizeZ", "Array"};
     int slot[4];
     bool seen[4] = {false, false, false, false};
@@ -128,10 +121,8 @@ VoxelRecord ReadVoxelRecord(Reader& r, const std::unordered_map<int32_t, std::st
         std::string_view name = r.String("member name");
         int found = -1;
         for (int k = 0; k < 4; ++k)
-            if (name == names[k])
-                found = k;
-        if (found < 0 || seen[found])
-            Fail("voxel grid record has an unexpected member \"" + std::string(name) + "\"");
+            if (name == names[k]) found = k;
+        if (found < 0 || seen[found]) Fail("voxel grid record has an unexpected member \"" + std::string(name) + "\"");
         seen[found] = true;
         slot[i] = found;
     }
@@ -174,8 +165,7 @@ VoxelRecord ReadVoxelRecord(Reader& r, const std::unordered_map<int32_t, std::st
 
 NativeArray3d<int> ReadGraph(std::span<const uint8_t> bytes) {
     Reader r(bytes);
-    if (r.Byte("header") != SerializedStreamHeader)
-        Fail("not an object graph: no stream header");
+    if (r.Byte("header") != SerializedStreamHeader) Fail("not an object graph: no stream header");
     int32_t rootId = r.Int32("root id");
     r.Int32("header id");
     int32_t major = r.Int32("major version");
@@ -199,13 +189,11 @@ NativeArray3d<int> ReadGraph(std::span<const uint8_t> bytes) {
             break;
         }
         case ClassWithMembersAndTypes:
-            if (record)
-                Fail("more than one object in the graph");
+            if (record) Fail("more than one object in the graph");
             record = ReadVoxelRecord(r, libraries);
             break;
         case ArraySinglePrimitive:
-            if (array)
-                Fail("more than one cell array in the graph");
+            if (array) Fail("more than one cell array in the graph");
             array = ReadArraySinglePrimitive(r, arrayId);
             break;
         case MessageEnd:
@@ -216,10 +204,8 @@ NativeArray3d<int> ReadGraph(std::span<const uint8_t> bytes) {
         }
     }
 
-    if (!record)
-        Fail("the graph holds no voxel grid record");
-    if (record->objectId != rootId)
-        Fail("the root object " + std::to_string(rootId) + " is not the voxel grid record");
+    if (!record) Fail("the graph holds no voxel grid record");
+    if (record->objectId != rootId) Fail("the root object " + std::to_string(rootId) + " is not the voxel grid record");
     CellArray cells;
     if (record->inlineArray) {
         cells = std::move(*record->inlineArray);
@@ -247,8 +233,7 @@ public:
     void Byte(uint8_t b) { bytes.push_back(b); }
     void Int32(int32_t v) {
         auto u = static_cast<uint32_t>(v);
-        for (int i = 0; i < 4; ++i)
-            bytes.push_back(static_cast<uint8_t>(u >> (8 * i)));
+        for (int i = 0; i < 4; ++i) bytes.push_back(static_cast<uint8_t>(u >> (8 * i)));
     }
     void String(std::string_view s) {
         auto length = static_cast<uint32_t>(s.size());
@@ -279,12 +264,10 @@ std::vector<uint8_t> NativeArray3dSerializer::Serialize(const NativeArray3d<int>
     w.Int32(rootId);
     w.String(ClassName);
     w.Int32(4);
-    for (auto name : {"SizeX", "SizeY", "SizeZ", "Array"})
-        w.String(name);
+    for (auto name : {"SizeX", "SizeY", "SizeZ", "Array"}) w.String(name);
     for (uint8_t kind : {BinaryTypePrimitive, BinaryTypePrimitive, BinaryTypePrimitive, BinaryTypePrimitiveArray})
         w.Byte(kind);
-    for (int i = 0; i < 4; ++i)
-        w.Byte(PrimitiveInt32);
+    for (int i = 0; i < 4; ++i) w.Byte(PrimitiveInt32);
     w.Int32(libraryId);
     w.Int32(data.SizeX);
     w.Int32(data.SizeY);
@@ -296,8 +279,7 @@ std::vector<uint8_t> NativeArray3dSerializer::Serialize(const NativeArray3d<int>
     w.Int32(static_cast<int32_t>(data.Array.size()));
     w.Byte(PrimitiveInt32);
     w.bytes.reserve(w.bytes.size() + data.Array.size() * 4 + 1);
-    for (int cell : data.Array)
-        w.Int32(cell);
+    for (int cell : data.Array) w.Int32(cell);
     w.Byte(MessageEnd);
 
     std::vector<uint8_t> out;
@@ -315,10 +297,8 @@ std::vector<uint8_t> NativeArray3dSerializer::Serialize(const NativeArray3d<int>
 }
 
 NativeArray3d<int> NativeArray3dSerializer::Deserialize(std::span<const uint8_t> bytes) {
-    if (bytes.empty())
-        return {};
-    if (bytes[0] != 1)
-        return ReadGraph(bytes.subspan(1));
+    if (bytes.empty()) return {};
+    if (bytes[0] != 1) return ReadGraph(bytes.subspan(1));
     std::vector<uint8_t> graph;
     try {
         graph = Host::Gzip::Decompress(bytes.subspan(1), MaxGraphBytes);

@@ -16,9 +16,8 @@ void RegisterVoxels(Host::BehaviourRegistry& registry, Host::Resources& resource
     registry.Register<VoxelsContainer>("VoxelsContainer");
     Host::Resources* content = &resources;
     VoxelAssets::SetReader([content](std::string_view path) { return content->ReadFile(path); });
-    VoxelEngineConfig::SetLoader([content](std::string_view path) {
-        return content->LoadConfig<VoxelEngineConfigData>(path);
-    });
+    VoxelEngineConfig::SetLoader(
+        [content](std::string_view path) { return content->LoadConfig<VoxelEngineConfigData>(path); });
 }
 
 void AddVoxelsSummary(Host::Engine& engine) {
@@ -27,8 +26,7 @@ void AddVoxelsSummary(Host::Engine& engine) {
         for (VoxelsContainer* container : engine.GetScene().FindAll<VoxelsContainer>(true)) {
             ++all;
             const auto& mesh = container->DynamicMesh();
-            if (mesh && !mesh->indices.empty())
-                ++meshed;
+            if (mesh && !mesh->indices.empty()) ++meshed;
         }
         lines.push_back("voxel objects: " + std::to_string(meshed) + " meshed of " + std::to_string(all));
     });

@@ -51,7 +51,7 @@ std::vector<CellBox> SolidCoreBoxes(const NativeArray3d<int>& grid, int maxBoxes
     // at a time, round the six sides, while the new layer is all solid.
     constexpr int64_t kSeeds = 4096;
     const int step = std::max(1, static_cast<int>(std::ceil(std::cbrt(static_cast<double>(cells) / kSeeds))));
-    std::vector<std::pair<int64_t, CellBox>> grown; // (score, box)
+    std::vector<std::pair<int64_t, CellBox>> grown;        // (score, box)
     std::vector<bool> covered(static_cast<size_t>(cells)); // cells of a grown box: seeds there grow it again, as a rule
     for (int z = step / 2; z < size[2]; z += step)
         for (int y = step / 2; y < size[1]; y += step)
@@ -74,8 +74,10 @@ std::vector<CellBox> SolidCoreBoxes(const NativeArray3d<int>& grid, int maxBoxes
                                 layer.min[axis] = box.min[axis] - 1;
                             }
                             if (sums.Solid(layer) != Volume(layer)) continue;
-                            if (high) ++box.max[axis];
-                            else --box.min[axis];
+                            if (high)
+                                ++box.max[axis];
+                            else
+                                --box.min[axis];
                             grew = true;
                         }
                 }
@@ -84,7 +86,8 @@ std::vector<CellBox> SolidCoreBoxes(const NativeArray3d<int>& grid, int maxBoxes
                 grown.push_back({sx * sy + sy * sz + sz * sx, box});
                 for (int cz = box.min[2]; cz < box.max[2]; ++cz)
                     for (int cy = box.min[1]; cy < box.max[1]; ++cy)
-                        for (int cx = box.min[0]; cx < box.max[0]; ++cx) covered[static_cast<size_t>(grid.CoordToIndex(cx, cy, cz))] = true;
+                        for (int cx = box.min[0]; cx < box.max[0]; ++cx)
+                            covered[static_cast<size_t>(grid.CoordToIndex(cx, cy, cz))] = true;
             }
     // The largest first, each next one mostly outside those taken.
     std::stable_sort(grown.begin(), grown.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
@@ -104,7 +107,8 @@ std::vector<CellBox> SolidInBoth(const std::vector<CellBox>& a, const std::vecto
     for (const CellBox& x : a)
         for (const CellBox& y : b)
             if (const auto i = Intersect(x, y)) both.push_back(*i);
-    std::stable_sort(both.begin(), both.end(), [](const CellBox& x, const CellBox& y) { return Volume(x) > Volume(y); });
+    std::stable_sort(both.begin(), both.end(),
+                     [](const CellBox& x, const CellBox& y) { return Volume(x) > Volume(y); });
     if (static_cast<int>(both.size()) > maxBoxes) both.resize(static_cast<size_t>(std::max(maxBoxes, 0)));
     return both;
 }

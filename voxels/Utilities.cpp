@@ -12,8 +12,7 @@ bool HasCells(const VoxelEngine::NativeArray3d<int>& grid) {
 namespace VoxelEngine {
 
 std::shared_ptr<Host::Mesh> Utilities::GenerateMesh(const NativeArray3d<int>& grid, std::shared_ptr<Host::Mesh> mesh) {
-    if (!mesh)
-        mesh = std::make_shared<Host::Mesh>();
+    if (!mesh) mesh = std::make_shared<Host::Mesh>();
     if (!HasCells(grid))
         mesh->Clear();
     else
@@ -24,9 +23,8 @@ std::shared_ptr<Host::Mesh> Utilities::GenerateMesh(const NativeArray3d<int>& gr
 }
 
 std::shared_ptr<Host::Mesh> Utilities::GenerateOptimizedMesh(const NativeArray3d<int>& grid,
-                                                            std::shared_ptr<Host::Mesh> mesh) {
-    if (!mesh)
-        mesh = std::make_shared<Host::Mesh>();
+                                                             std::shared_ptr<Host::Mesh> mesh) {
+    if (!mesh) mesh = std::make_shared<Host::Mesh>();
     if (!HasCells(grid))
         mesh->Clear();
     else

@@ -22,7 +22,8 @@ struct Utilities {
     }
     static Color32 VoxelColor(int cell) {
         auto bits = static_cast<uint32_t>(cell);
-        return {static_cast<uint8_t>(bits >> 24), static_cast<uint8_t>(bits >> 16), static_cast<uint8_t>(bits >> 8), 255};
+        return {static_cast<uint8_t>(bits >> 24), static_cast<uint8_t>(bits >> 16), static_cast<uint8_t>(bits >> 8),
+                255};
     }
     // The cell value of a colour, low byte 0.
     static int MakeCell(uint8_t r, uint8_t g, uint8_t b) {
@@ -32,7 +33,8 @@ struct Utilities {
     // Synchronous builders on the calling thread. They mesh the grid itself
     // (its cells keep the scratch flags afterwards) into mesh, or a new mesh.
     static std::shared_ptr<Host::Mesh> GenerateMesh(const NativeArray3d<int>& grid, std::shared_ptr<Host::Mesh> mesh);
-    static std::shared_ptr<Host::Mesh> GenerateOptimizedMesh(const NativeArray3d<int>& grid, std::shared_ptr<Host::Mesh> mesh);
+    static std::shared_ptr<Host::Mesh> GenerateOptimizedMesh(const NativeArray3d<int>& grid,
+                                                             std::shared_ptr<Host::Mesh> mesh);
 };
 
 } // namespace VoxelEngine

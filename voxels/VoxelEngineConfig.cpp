@@ -25,8 +25,7 @@ const VoxelEngineConfigData& VoxelEngineConfig::Values() {
     ConfigState& state = State();
     if (!state.values) {
         std::shared_ptr<const VoxelEngineConfigData> data;
-        if (state.loader)
-            data = state.loader(ConfigResourcePath);
+        if (state.loader) data = state.loader(ConfigResourcePath);
         state.values = data ? *data : VoxelEngineConfigData{};
     }
     return *state.values;

@@ -25,11 +25,9 @@ void VoxelOptimizedMeshGenerationJob::Execute() {
 }
 
 void VoxelMeshGenerationBatchJob::Execute(int index) {
-    if (index < 0 || index >= Voxels.Length())
-        return;
+    if (index < 0 || index >= Voxels.Length()) return;
     int& cell = Voxels[index];
-    if (cell != 0)
-        cell &= ~MeshFace::All;
+    if (cell != 0) cell &= ~MeshFace::All;
 }
 
 } // namespace VoxelEngine

@@ -21,8 +21,7 @@ class CellColor {
 public:
     void Set(int cell) {
         const uint32_t bits = uint32_t(cell) >> 8;
-        if (bits == _bits)
-            return;
+        if (bits == _bits) return;
         _bits = bits;
         Color32 c = Utilities::VoxelColor(cell);
         _color = {c.r / 255.0f, c.g / 255.0f, c.b / 255.0f, 1.0f};
@@ -141,11 +140,9 @@ public:
         _out.VertexRoom(4);
         _out.IndexRoom(6);
         const uint32_t base = _out.VertexCount();
-        for (const Vector3& corner : v)
-            _out.Vertex(corner, _color.Get());
+        for (const Vector3& corner : v) _out.Vertex(corner, _color.Get());
         uint32_t* index = _out.Indices(6);
-        for (int i = 0; i < 6; ++i)
-            index[i] = base + tris[i];
+        for (int i = 0; i < 6; ++i) index[i] = base + tris[i];
     }
 
 private:
@@ -194,10 +191,8 @@ public:
             _keptHeight = ih;
             break;
         case MeshFace::PosZ:
-            if (iw != _keptWidth)
-                Clear({0b111, 0b101});
-            if (ih != _keptHeight)
-                Clear({0b111, 0b011});
+            if (iw != _keptWidth) Clear({0b111, 0b101});
+            if (ih != _keptHeight) Clear({0b111, 0b011});
             _keptHeight = ih;
             Slot(0b011, Vector3{x, y + h, z + 1});
             Slot(0b111, Vector3{x + w, y + h, z + 1});
@@ -206,8 +201,7 @@ public:
             Triangles(0b011, 0b001, 0b101, 0b111, 0b011, 0b101);
             break;
         case MeshFace::NegX: // w runs along z, h along y
-            if (ih != _keptHeight)
-                Clear({0b010, 0b011});
+            if (ih != _keptHeight) Clear({0b010, 0b011});
             Clear({0b001, 0b011});
             Slot(0b000, Vector3{x, y, z});
             Slot(0b010, Vector3{x, y + h, z});
@@ -216,8 +210,7 @@ public:
             Triangles(0b000, 0b001, 0b011, 0b000, 0b011, 0b010);
             break;
         default:
-            if (ih != _keptHeight)
-                Clear({0b111, 0b110});
+            if (ih != _keptHeight) Clear({0b111, 0b110});
             Clear({0b111, 0b101});
             Slot(0b100, Vector3{x + 1, y, z});
             Slot(0b110, Vector3{x + 1, y + h, z});
@@ -230,16 +223,14 @@ public:
 
 private:
     void Clear(std::initializer_list<int> slots) {
-        for (int s : slots)
-            _slots[s] = -1;
+        for (int s : slots) _slots[s] = -1;
     }
     // The slot's vertex when it sits exactly at pos, else a new vertex there.
     // Reusing a corner from another position would tear a hole in the mesh.
     // Room is asked for one vertex at a time: only as many as are added.
     [[gnu::always_inline]] void Slot(int slot, const Vector3& pos) {
         const int index = _slots[slot];
-        if (index >= 0 && _out.Position(uint32_t(index)) == pos)
-            return;
+        if (index >= 0 && _out.Position(uint32_t(index)) == pos) return;
         _out.VertexRoom(1);
         _slots[slot] = int(_out.Vertex(pos, _color.Get()));
     }
@@ -334,7 +325,8 @@ private:
                         andAcc = _mm_and_si128(andAcc, _mm_or_si128(c[i], empty[i]));
                         orAcc = _mm_or_si128(orAcc, c[i]);
                     }
-                    const __m128i packed = _mm_packs_epi16(_mm_packs_epi32(empty[0], empty[1]), _mm_packs_epi32(empty[2], empty[3]));
+                    const __m128i packed =
+                        _mm_packs_epi16(_mm_packs_epi32(empty[0], empty[1]), _mm_packs_epi32(empty[2], empty[3]));
                     const auto solid = static_cast<uint64_t>(~_mm_movemask_epi8(packed) & 0xFFFF);
                     xWords[x >> 6] |= solid << (x & 63);
                 }
@@ -348,8 +340,7 @@ private:
 #endif
                 for (; x < sx; ++x) {
                     const auto cell = static_cast<uint32_t>(row[x] & ~MeshFace::All);
-                    if (!cell)
-                        continue;
+                    if (!cell) continue;
                     colourAnd &= cell;
                     colourOr |= cell;
                     xWords[x >> 6] |= uint64_t{1} << (x & 63);
@@ -381,11 +372,9 @@ private:
     void Transpose32IntoZ(const uint64_t* from, uint64_t* to) {
         uint32_t block[32];
         for (int y = 0; y < sy; ++y) {
-            for (int z = 0; z < 32; ++z)
-                block[z] = z < sz ? uint32_t(from[XRow(y, z)]) : 0;
+            for (int z = 0; z < 32; ++z) block[z] = z < sz ? uint32_t(from[XRow(y, z)]) : 0;
             Transpose(block);
-            for (int x = 0; x < sx; ++x)
-                to[ZRow(x, y)] = block[x];
+            for (int x = 0; x < sx; ++x) to[ZRow(x, y)] = block[x];
         }
     }
 
@@ -401,8 +390,7 @@ private:
                         block[i] = z < sz ? from[XRow(y, z) + xb] : 0;
                     }
                     Transpose(block);
-                    for (int i = 0; i < 64 && xb * 64 + i < sx; ++i)
-                        to[ZRow(xb * 64 + i, y) + zb] = block[i];
+                    for (int i = 0; i < 64 && xb * 64 + i < sx; ++i) to[ZRow(xb * 64 + i, y) + zb] = block[i];
                 }
     }
 
@@ -423,8 +411,7 @@ private:
         constexpr Word mask = [] {
             Word m = 0;
             for (int b = 0; b < bits; ++b)
-                if (!((b / J) & 1))
-                    m |= Word{1} << b;
+                if (!((b / J) & 1)) m |= Word{1} << b;
             return m;
         }();
         for (int base = 0; base < bits; base += 2 * J)
@@ -433,8 +420,7 @@ private:
                 a[k] ^= t << J;
                 a[k + J] ^= t;
             }
-        if constexpr (J > 1)
-            Transpose<Word, J / 2>(a);
+        if constexpr (J > 1) Transpose<Word, J / 2>(a);
     }
 
     void BuildSameColour(const int* cells) {
@@ -471,23 +457,17 @@ private:
                     // Before x = 0 lies nothing: shift the cells' own keys up one lane.
                     const __m128i before = x > 0 ? keys(row + x - 1) : _mm_slli_si128(k, 4);
                     xx[r + (x >> 6)] |= same(k, before) << shift;
-                    if (y > 0)
-                        xy[r + (x >> 6)] |= same(k, keys(row + x - strideY)) << shift;
-                    if (z > 0)
-                        xz[r + (x >> 6)] |= same(k, keys(row + x - strideZ)) << shift;
+                    if (y > 0) xy[r + (x >> 6)] |= same(k, keys(row + x - strideY)) << shift;
+                    if (z > 0) xz[r + (x >> 6)] |= same(k, keys(row + x - strideZ)) << shift;
                 }
 #endif
                 for (; x < sx; ++x) {
                     const uint32_t k = key(row[x]);
-                    if (!k)
-                        continue;
+                    if (!k) continue;
                     const uint64_t bit = uint64_t{1} << (x & 63);
-                    if (x > 0 && key(row[x - 1]) == k)
-                        xx[r + (x >> 6)] |= bit;
-                    if (y > 0 && key(row[ptrdiff_t(x) - ptrdiff_t(strideY)]) == k)
-                        xy[r + (x >> 6)] |= bit;
-                    if (z > 0 && key(row[ptrdiff_t(x) - ptrdiff_t(strideZ)]) == k)
-                        xz[r + (x >> 6)] |= bit;
+                    if (x > 0 && key(row[x - 1]) == k) xx[r + (x >> 6)] |= bit;
+                    if (y > 0 && key(row[ptrdiff_t(x) - ptrdiff_t(strideY)]) == k) xy[r + (x >> 6)] |= bit;
+                    if (z > 0 && key(row[ptrdiff_t(x) - ptrdiff_t(strideZ)]) == k) xz[r + (x >> 6)] |= bit;
                 }
             }
         IntoZ(xz, zz);
@@ -505,8 +485,7 @@ inline bool ForRange(int from, int count, F&& f) {
     for (int w = from >> 6; w <= (last >> 6); ++w) {
         const int lo = w == (from >> 6) ? (from & 63) : 0, hi = w == (last >> 6) ? (last & 63) : 63;
         const uint64_t mask = (hi == 63 ? ~uint64_t{0} : (uint64_t{1} << (hi + 1)) - 1) & ~((uint64_t{1} << lo) - 1);
-        if (!f(w, mask))
-            return false;
+        if (!f(w, mask)) return false;
     }
     return true;
 }
@@ -532,8 +511,7 @@ struct FacePlane {
     int end = p.words * 64;
     for (int word = (a0 + 1) >> 6; word < p.words; ++word) {
         uint64_t open = p.solid[row + word] & ~p.covered[row + word] & p.sameA[row + word];
-        if (word == (a0 + 1) >> 6)
-            open |= (uint64_t{1} << ((a0 + 1) & 63)) - 1; // the cells up to the start
+        if (word == (a0 + 1) >> 6) open |= (uint64_t{1} << ((a0 + 1) & 63)) - 1; // the cells up to the start
         if (~open) {
             end = word * 64 + __builtin_ctzll(~open);
             break;
@@ -553,27 +531,23 @@ struct FacePlane {
         // Rows are marked as they pass: a failing row is left as it was.
         size_t r = p.rowStride;
         if (same == solid) { // one colour: solid and not covered is enough
-            for (; h < roomB && !((~solid[r] | covered[r]) & mask); ++h, r += p.rowStride)
-                covered[r] |= mask;
+            for (; h < roomB && !((~solid[r] | covered[r]) & mask); ++h, r += p.rowStride) covered[r] |= mask;
         } else {
             // The row's first cell matches the start cell's column, the others their row.
             for (; h < roomB; ++h, r += p.rowStride) {
                 const uint64_t open = solid[r] & ~covered[r] & ((same[r] & ~firstBit) | (sameB[r] & firstBit));
-                if ((open & mask) != mask)
-                    break;
+                if ((open & mask) != mask) break;
                 covered[r] |= mask;
             }
         }
     } else {
         for (size_t r = row + p.rowStride; h < roomB; ++h, r += p.rowStride) {
-            if (!TestBit(p.sameB + r, a0))
-                break;
+            if (!TestBit(p.sameB + r, a0)) break;
             const bool fits = ForRange(a0, w, [&](int word, uint64_t mask) {
                 const uint64_t colour = p.sameA[r + word] | (word == firstWord ? firstBit : 0);
                 return (p.solid[r + word] & ~p.covered[r + word] & colour & mask) == mask;
             });
-            if (!fits)
-                break;
+            if (!fits) break;
         }
         for (int j = 0; j < h; ++j) {
             uint64_t* covered = p.covered + row + j * p.rowStride;
@@ -595,8 +569,7 @@ struct FacePlane {
     if ((z0 >> 6) == ((z0 + height - 1) >> 6)) {
         const uint64_t mask = height == 64 ? ~uint64_t{0} : ((uint64_t{1} << height) - 1) << (z0 & 63);
         row += z0 >> 6;
-        for (int i = 0; i < width; ++i)
-            row[i * stride] |= mask;
+        for (int i = 0; i < width; ++i) row[i * stride] |= mask;
         return;
     }
     for (int i = 0; i < width; ++i)
@@ -615,8 +588,7 @@ void WriteFlags(const BitRows& rows, int* cells) {
             for (int x = 0; x < rows.sx; ++x) {
                 int& cell = cells[x + size_t(rows.sx) * (y + size_t(rows.sy) * z)];
                 cell &= ~MeshFace::All;
-                if (!cell)
-                    continue;
+                if (!cell) continue;
                 const uint64_t* row = rows.solidZ + rows.ZRow(x, y);
                 const size_t xWord = rows.XRow(y, z) + (x >> 6), zWord = rows.ZRow(x, y) + (z >> 6);
                 const int xBit = x & 63, zBit = z & 63;
@@ -639,19 +611,22 @@ void WriteFlags(const BitRows& rows, int* cells) {
 template <typename Emitter>
 void Generate(int sizeX, int sizeY, int sizeZ, int* cells, Host::Mesh& mesh, bool leaveFlags) {
     Emitter emit(mesh);
-    if (sizeX <= 0 || sizeY <= 0 || sizeZ <= 0 || !cells)
-        return;
+    if (sizeX <= 0 || sizeY <= 0 || sizeZ <= 0 || !cells) return;
     BitRows rows(sizeX, sizeY, sizeZ, cells);
     const int words = rows.wz;
     const uint64_t lastWordMask = (sizeZ & 63) ? (uint64_t{1} << (sizeZ & 63)) - 1 : ~uint64_t{0};
     auto covered = [&](int face) { return rows.merged[BitRows::Slot(face)]; };
     // -y, +y: x then z; -z, +z: x then y; -x, +x: z then y.
-    const FacePlane negY{rows.solidX, rows.sameXx, rows.sameXz, covered(MeshFace::NegY), rows.wx, size_t(sizeY) * rows.wx};
-    const FacePlane posY{rows.solidX, rows.sameXx, rows.sameXz, covered(MeshFace::PosY), rows.wx, size_t(sizeY) * rows.wx};
+    const FacePlane negY{
+        rows.solidX, rows.sameXx, rows.sameXz, covered(MeshFace::NegY), rows.wx, size_t(sizeY) * rows.wx};
+    const FacePlane posY{
+        rows.solidX, rows.sameXx, rows.sameXz, covered(MeshFace::PosY), rows.wx, size_t(sizeY) * rows.wx};
     const FacePlane negZ{rows.solidX, rows.sameXx, rows.sameXy, covered(MeshFace::NegZ), rows.wx, size_t(rows.wx)};
     const FacePlane posZ{rows.solidX, rows.sameXx, rows.sameXy, covered(MeshFace::PosZ), rows.wx, size_t(rows.wx)};
-    const FacePlane negX{rows.solidZ, rows.sameZz, rows.sameZy, covered(MeshFace::NegX), words, size_t(sizeX + 2) * words};
-    const FacePlane posX{rows.solidZ, rows.sameZz, rows.sameZy, covered(MeshFace::PosX), words, size_t(sizeX + 2) * words};
+    const FacePlane negX{
+        rows.solidZ, rows.sameZz, rows.sameZy, covered(MeshFace::NegX), words, size_t(sizeX + 2) * words};
+    const FacePlane posX{
+        rows.solidZ, rows.sameZz, rows.sameZy, covered(MeshFace::PosX), words, size_t(sizeX + 2) * words};
 
     for (int x = 0; x < sizeX; ++x) {
         for (int y = 0; y < sizeY; ++y) {
@@ -661,13 +636,11 @@ void Generate(int sizeX, int sizeY, int sizeZ, int* cells, Host::Mesh& mesh, boo
             const uint64_t *yp = rows.solidZ + rows.ZRow(x, y + 1), *ym = rows.solidZ + rows.ZRow(x, y - 1);
             for (int w = 0; w < words; ++w) {
                 const uint64_t solid = row[w];
-                if (!solid)
-                    continue;
+                if (!solid) continue;
                 // +z and -z neighbours, carried across words; none beyond the grid.
                 uint64_t up = (solid >> 1) | (w + 1 < words ? row[w + 1] << 63 : 0);
                 const uint64_t down = (solid << 1) | (w > 0 ? row[w - 1] >> 63 : 0);
-                if (w + 1 == words)
-                    up &= lastWordMask >> 1;
+                if (w + 1 == words) up &= lastWordMask >> 1;
                 // Faces open to empty space or the edge and not covered yet; a cell with none adds
                 // nothing. Only this row's own y and x quads cover cells further along it, so those
                 // masks are kept here. The z faces' marks lie across these rows: checked one by one.
@@ -685,12 +658,11 @@ void Generate(int sizeX, int sizeY, int sizeZ, int* cells, Host::Mesh& mesh, boo
                     const int z = w * 64 + bit;
                     const size_t xRow = rows.XRow(y, z), xWord = xRow + (x >> 6);
                     const uint64_t xBit = uint64_t{1} << (x & 63);
-                    const int cellFaces = ((freeNegY & one) ? MeshFace::NegY : 0) |
-                                          ((freePosY & one) ? MeshFace::PosY : 0) |
-                                          ((openNegZ & one) && !(negZ.covered[xWord] & xBit) ? MeshFace::NegZ : 0) |
-                                          ((openPosZ & one) && !(posZ.covered[xWord] & xBit) ? MeshFace::PosZ : 0) |
-                                          ((freeNegX & one) ? MeshFace::NegX : 0) |
-                                          ((freePosX & one) ? MeshFace::PosX : 0);
+                    const int cellFaces =
+                        ((freeNegY & one) ? MeshFace::NegY : 0) | ((freePosY & one) ? MeshFace::PosY : 0) |
+                        ((openNegZ & one) && !(negZ.covered[xWord] & xBit) ? MeshFace::NegZ : 0) |
+                        ((openPosZ & one) && !(posZ.covered[xWord] & xBit) ? MeshFace::PosZ : 0) |
+                        ((freeNegX & one) ? MeshFace::NegX : 0) | ((freePosX & one) ? MeshFace::PosX : 0);
                     if (!cellFaces) {
                         open &= later;
                         continue;
@@ -733,8 +705,7 @@ void Generate(int sizeX, int sizeY, int sizeZ, int* cells, Host::Mesh& mesh, boo
             }
         }
     }
-    if (leaveFlags)
-        WriteFlags(rows, cells);
+    if (leaveFlags) WriteFlags(rows, cells);
 }
 
 } // namespace
@@ -755,8 +726,7 @@ void RecalculateNormals(Host::Mesh& mesh) {
     mesh.normals.assign(mesh.vertices.size(), Host::Vector3(0.0f));
     for (size_t i = 0; i + 2 < mesh.indices.size(); i += 3) {
         uint32_t a = mesh.indices[i], b = mesh.indices[i + 1], c = mesh.indices[i + 2];
-        if (a >= mesh.vertices.size() || b >= mesh.vertices.size() || c >= mesh.vertices.size())
-            continue;
+        if (a >= mesh.vertices.size() || b >= mesh.vertices.size() || c >= mesh.vertices.size()) continue;
         Host::Vector3 n = glm::cross(mesh.vertices[b] - mesh.vertices[a], mesh.vertices[c] - mesh.vertices[a]);
         mesh.normals[a] += n;
         mesh.normals[b] += n;

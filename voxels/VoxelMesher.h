@@ -20,8 +20,7 @@ constexpr int All = 0x3F;
 } // namespace MeshFace
 
 void GenerateVoxelMesh(int sizeX, int sizeY, int sizeZ, int* cells, Host::Mesh& mesh, bool leaveFlags = false);
-void GenerateOptimizedVoxelMesh(int sizeX, int sizeY, int sizeZ, int* cells, Host::Mesh& mesh,
-                                bool leaveFlags = false);
+void GenerateOptimizedVoxelMesh(int sizeX, int sizeY, int sizeZ, int* cells, Host::Mesh& mesh, bool leaveFlags = false);
 
 } // namespace VoxelEngine
 

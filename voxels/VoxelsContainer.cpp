@@ -23,11 +23,9 @@ Host::JobSystem& VoxelsContainer::Jobs() { return _jobs ? *_jobs : Host::JobSyst
 void VoxelsContainer::Start() { StartRoutine(StartAsync()); }
 
 std::optional<std::vector<uint8_t>> VoxelsContainer::AssetBytes() const {
-    if (!Asset.IsSet())
-        throw std::runtime_error("Voxel container \"" + Object().Name() + "\" has no asset");
+    if (!Asset.IsSet()) throw std::runtime_error("Voxel container \"" + Object().Name() + "\" has no asset");
     auto bytes = VoxelAssets::Read(Asset.path);
-    if (!bytes)
-        throw std::runtime_error("Voxel asset \"" + Asset.path + "\" not found");
+    if (!bytes) throw std::runtime_error("Voxel asset \"" + Asset.path + "\" not found");
     return bytes;
 }
 
@@ -35,24 +33,20 @@ std::optional<std::vector<uint8_t>> VoxelsContainer::AssetBytes() const {
 // ends that routine (and its caller never sees a half-loaded object).
 Host::Routine VoxelsContainer::StartAsync() {
     lifeTimeCts = std::make_unique<Host::CancellationSource>();
-    if (ReplaceData(AssetBytes()) && updateMeshFilterOnStart)
-        co_await RebuildMesh(true);
+    if (ReplaceData(AssetBytes()) && updateMeshFilterOnStart) co_await RebuildMesh(true);
     _isInitialized = true;
 }
 
 Host::Routine VoxelsContainer::Reload() {
-    if (ReplaceData(AssetBytes()))
-        co_await RebuildMesh(true);
+    if (ReplaceData(AssetBytes())) co_await RebuildMesh(true);
 }
 
 Host::Routine VoxelsContainer::Deserialize(std::optional<std::vector<uint8_t>> bytes, bool rebuildMesh) {
-    if (ReplaceData(std::move(bytes)) && rebuildMesh)
-        co_await RebuildMesh(true);
+    if (ReplaceData(std::move(bytes)) && rebuildMesh) co_await RebuildMesh(true);
 }
 
 bool VoxelsContainer::ReplaceData(std::optional<std::vector<uint8_t>> bytes) {
-    if (!bytes)
-        return false;
+    if (!bytes) return false;
     Data.Dispose();
     try {
         Data = NativeArray3dSerializer::Deserialize(*bytes);
@@ -78,18 +72,13 @@ Host::Routine VoxelsContainer::RebuildMesh(bool forceUpdateCollider) {
     ApplyOccluder();
     MeshJobResult result;
     co_await meshGenerationJobsScheduler->Run(Data, token, dynamicMesh, result);
-    if (result.Error)
-        std::rethrow_exception(result.Error);
+    if (result.Error) std::rethrow_exception(result.Error);
     dynamicMesh = result.Mesh;
-    if (isDestroyed)
-        co_return;
-    if (result.Mesh && build == occluderBuild)
-        occluderCells = std::move(core);
-    if (Host::MeshRenderer* renderer = MeshRenderer())
-        renderer->mesh = dynamicMesh;
+    if (isDestroyed) co_return;
+    if (result.Mesh && build == occluderBuild) occluderCells = std::move(core);
+    if (Host::MeshRenderer* renderer = MeshRenderer()) renderer->mesh = dynamicMesh;
     ApplyOccluder();
-    if (!isColliderDisabled && FindCollider())
-        StartRoutine(UpdateCollider(forceUpdateCollider));
+    if (!isColliderDisabled && FindCollider()) StartRoutine(UpdateCollider(forceUpdateCollider));
 }
 
 void VoxelsContainer::ApplyOccluder() {
@@ -105,8 +94,7 @@ void VoxelsContainer::ApplyOccluder() {
 }
 
 Host::MeshRenderer* VoxelsContainer::MeshRenderer() {
-    if (!meshRenderer.IsAlive())
-        meshRenderer = Object().GetHandle<Host::MeshRenderer>();
+    if (!meshRenderer.IsAlive()) meshRenderer = Object().GetHandle<Host::MeshRenderer>();
     return meshRenderer.Get();
 }
 
@@ -148,8 +136,7 @@ void VoxelsContainer::AssignCollider(Host::MeshCollider& collider, const std::sh
 
 Host::Routine VoxelsContainer::UpdateCollider(bool forceUpdateCollider) {
     if (!forceUpdateCollider) {
-        if (colliderUpdateCts)
-            co_return; // merged into the pending update
+        if (colliderUpdateCts) co_return; // merged into the pending update
         colliderUpdateCts = std::make_unique<Host::CancellationSource>();
         co_await UpdateColliderAsync(colliderUpdateCts->Token());
         co_return;
@@ -159,8 +146,7 @@ Host::Routine VoxelsContainer::UpdateCollider(bool forceUpdateCollider) {
         colliderUpdateCts.reset();
     }
     Host::MeshCollider* collider = FindCollider();
-    if (!collider)
-        co_return;
+    if (!collider) co_return;
     if (!dynamicMesh || dynamicMesh->vertices.empty()) {
         collider->SetEnabled(false);
         co_return;
@@ -180,16 +166,13 @@ Host::Routine VoxelsContainer::UpdateColliderAsync(Host::CancellationToken token
     const double endTime = time.RealTimeSinceStart() + ColliderUpdateCooldown;
     while (time.RealTimeSinceStart() < endTime) {
         co_await Host::NextFrame{};
-        if (token.IsCancellationRequested())
-            co_return;
+        if (token.IsCancellationRequested()) co_return;
     }
-    if (isColliderDisabled)
-        co_return; // stays pending until the next forced update
+    if (isColliderDisabled) co_return; // stays pending until the next forced update
     Host::MeshRenderer* renderer = MeshRenderer();
     std::shared_ptr<Host::Mesh> mesh = renderer ? renderer->mesh : nullptr;
     if (!mesh || mesh->vertices.empty()) {
-        if (Host::MeshCollider* collider = FindCollider())
-            collider->SetEnabled(false);
+        if (Host::MeshCollider* collider = FindCollider()) collider->SetEnabled(false);
     } else {
         std::shared_ptr<const Host::CollisionMesh> baked;
         if (useBakeJob) {
@@ -197,12 +180,10 @@ Host::Routine VoxelsContainer::UpdateColliderAsync(Host::CancellationToken token
             std::shared_ptr<std::shared_ptr<const Host::CollisionMesh>> result;
             Host::JobHandle handle = ScheduleBake(*mesh, collider && collider->Convex(), result);
             co_await Host::WaitUntil([&] { return handle.IsCompleted() || token.IsCancellationRequested(); });
-            if (token.IsCancellationRequested() || isColliderDisabled)
-                co_return;
+            if (token.IsCancellationRequested() || isColliderDisabled) co_return;
             baked = *result;
         }
-        if (Host::MeshCollider* collider = FindCollider())
-            AssignCollider(*collider, mesh, std::move(baked));
+        if (Host::MeshCollider* collider = FindCollider()) AssignCollider(*collider, mesh, std::move(baked));
     }
     if (colliderUpdateCts) {
         colliderUpdateCts->Cancel();
@@ -213,8 +194,7 @@ Host::Routine VoxelsContainer::UpdateColliderAsync(Host::CancellationToken token
 void VoxelsContainer::SetMeshColliderActive(bool active) {
     isColliderDisabled = !active;
     Host::MeshCollider* collider = meshCollider.Get();
-    if (!collider)
-        return;
+    if (!collider) return;
     collider->SetEnabled(active);
     if (!active)
         collider->SetMesh(nullptr);
@@ -225,8 +205,7 @@ void VoxelsContainer::SetMeshColliderActive(bool active) {
 void VoxelsContainer::OnDestroy() {
     Data.Dispose();
     dynamicMesh.reset();
-    if (Host::MeshRenderer* renderer = meshRenderer.Get())
-        renderer->mesh.reset();
+    if (Host::MeshRenderer* renderer = meshRenderer.Get()) renderer->mesh.reset();
     isDestroyed = true;
     if (colliderUpdateCts) {
         colliderUpdateCts->Cancel();
@@ -242,20 +221,17 @@ std::vector<uint8_t> VoxelsContainer::Serialize() const { return NativeArray3dSe
 
 bool VoxelsContainer::IsVoxelInner(int x, int y, int z) const {
     static constexpr int sides[6][3] = {{1, 0, 0}, {-1, 0, 0}, {0, 1, 0}, {0, -1, 0}, {0, 0, 1}, {0, 0, -1}};
-    if (!Data.IsCreated() || !Data.IsCoordsValid(x, y, z))
-        return false;
+    if (!Data.IsCreated() || !Data.IsCoordsValid(x, y, z)) return false;
     for (const auto& s : sides) {
         int nx = x + s[0], ny = y + s[1], nz = z + s[2];
-        if (!Data.IsCoordsValid(nx, ny, nz) || Data(nx, ny, nz) == 0)
-            return false;
+        if (!Data.IsCoordsValid(nx, ny, nz) || Data(nx, ny, nz) == 0) return false;
     }
     return true;
 }
 
 int VoxelsContainer::VoxelsCount() const {
     int count = 0;
-    for (int cell : Data.NativeArray.AsSpan())
-        count += cell != 0;
+    for (int cell : Data.NativeArray.AsSpan()) count += cell != 0;
     return count;
 }
 

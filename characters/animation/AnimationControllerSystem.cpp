@@ -30,8 +30,8 @@ void AnimationControllerSystem::Init(Host::Ecs::Systems& systems) {
     _world = &systems.GetWorld();
     _playersOnFoot = &systems.GetFilter<Inc<PlayerComp, InputComp, AnimControllerComp>, Exc<InCarComp>>();
     _npcs = &systems.GetFilter<Inc<AnimControllerComp, AgentComp, AnimParamsComp>, Exc<PlayerComp>>();
-    _playersNotFollowing =
-        &systems.GetFilter<Inc<PlayerComp, InputComp, AgentComp, AnimControllerComp, NavAgentComp>, Exc<AgentFollowComp>>();
+    _playersNotFollowing = &systems.GetFilter<Inc<PlayerComp, InputComp, AgentComp, AnimControllerComp, NavAgentComp>,
+                                              Exc<AgentFollowComp>>();
     _gameConfig = &systems.Get<GameConfig>();
     _playerService = systems.TryGet<PlayerService>();
 }
@@ -105,7 +105,8 @@ void AnimationControllerSystem::Run(Host::Ecs::Systems& systems) {
     }
     if (_playerService)
         for (Entity player : *_playersOnFoot)
-            if (Host::Animator* animator = animators.Get(player).animator.Get()) animator->SetSpeed(_playerService->playerSpeedMult);
+            if (Host::Animator* animator = animators.Get(player).animator.Get())
+                animator->SetSpeed(_playerService->playerSpeedMult);
 }
 
 } // namespace Kestrine

@@ -78,9 +78,13 @@ void DynamicScreenStick::UpdateTouchInputs() {
     const Host::Touch& touch = input->GetTouch(0); // a second finger is never read
     switch (touch.phase) {
     case Host::TouchPhase::Moved:
-    case Host::TouchPhase::Stationary: OnDrag(touch.position); break;
+    case Host::TouchPhase::Stationary:
+        OnDrag(touch.position);
+        break;
     case Host::TouchPhase::Ended:
-    case Host::TouchPhase::Canceled: OnPointerUp(); break;
+    case Host::TouchPhase::Canceled:
+        OnPointerUp();
+        break;
     case Host::TouchPhase::Began:
         if (!IgnoreInput(touch.position)) OnPointerDown(touch.position);
         break;
@@ -129,8 +133,12 @@ void DynamicScreenStick::Place(Vector2 e) {
         if (own) own->anchoredPosition = at;
     };
     switch (mode) {
-    case Mode::Locked: knob(onScreenOffset + startPos + e); break;
-    case Mode::UnlockedFixed: knob(onScreenOffset + startPos + e); break;
+    case Mode::Locked:
+        knob(onScreenOffset + startPos + e);
+        break;
+    case Mode::UnlockedFixed:
+        knob(onScreenOffset + startPos + e);
+        break;
     case Mode::UnlockedDynamic:
         knob(onScreenOffset + position);
         if (back) back->anchoredPosition = onScreenOffset + pointerDownPos;

@@ -87,7 +87,7 @@ template <>
 struct Host::EnumNames<Kestrine::DynamicScreenStick::Mode> {
     using Mode = Kestrine::DynamicScreenStick::Mode;
     static constexpr Host::EnumName<Mode> Values[] = {{Mode::Locked, "Locked"},
-                                                       {Mode::UnlockedFixed, "UnlockedFixed"},
-                                                       {Mode::UnlockedDynamic, "UnlockedDynamic"},
-                                                       {Mode::UnlockedDynamicStartPos, "UnlockedDynamicStartPos"}};
+                                                      {Mode::UnlockedFixed, "UnlockedFixed"},
+                                                      {Mode::UnlockedDynamic, "UnlockedDynamic"},
+                                                      {Mode::UnlockedDynamicStartPos, "UnlockedDynamicStartPos"}};
 };

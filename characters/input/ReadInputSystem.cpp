@@ -40,8 +40,10 @@ void ReadInputSystem::Init(Host::Ecs::Systems& systems) {
         else
             input->SetActions(std::move(asset));
     }
-    if (Host::InputAction* move = input->Actions().FindAction("Move")) move->Enable();
-    else Host::Log::Warning("ReadInputSystem: no \"Move\" action; the player gets no move input");
+    if (Host::InputAction* move = input->Actions().FindAction("Move"))
+        move->Enable();
+    else
+        Host::Log::Warning("ReadInputSystem: no \"Move\" action; the player gets no move input");
 }
 
 Host::Vector2 ReadInputSystem::Shape(Host::Vector2 raw, bool moveOnTouch, bool inCar) {
@@ -57,7 +59,9 @@ Host::Vector2 ReadInputSystem::Shape(Host::Vector2 raw, bool moveOnTouch, bool i
 
 void ReadInputSystem::Run(Host::Ecs::Systems& systems) {
     auto& inputs = _world->GetPool<InputComp>();
-    auto write = [&](Entity player) -> InputComp& { return inputs.Has(player) ? inputs.Get(player) : inputs.Add(player); };
+    auto write = [&](Entity player) -> InputComp& {
+        return inputs.Has(player) ? inputs.Get(player) : inputs.Add(player);
+    };
     if (_locks->GetEntitiesCount() > 0) {
         for (Entity player : *_players) write(player) = InputComp{};
         return;

@@ -14,7 +14,8 @@ using Host::Ecs::Inc;
 
 void AgentMoveSystem::Init(Host::Ecs::Systems& systems) {
     _world = &systems.GetWorld();
-    _transformAgents = &systems.GetFilter<Inc<AgentComp, GameObjectComp>, Exc<SleepComp, BlockMovementComp, NavAgentComp>>();
+    _transformAgents =
+        &systems.GetFilter<Inc<AgentComp, GameObjectComp>, Exc<SleepComp, BlockMovementComp, NavAgentComp>>();
     _navAgents = &systems.GetFilter<Inc<AgentComp, GameObjectComp, NavAgentComp>, Exc<SleepComp, BlockMovementComp>>();
     _sleepingNavAgents = &systems.GetFilter<Inc<NavAgentComp, SleepComp>>();
     _time = &systems.Get<Host::Time>();

@@ -60,7 +60,8 @@ void WayPointSystem::Run(Host::Ecs::Systems& systems) {
             const Host::Vector3 w = own ? own->GetTransform().Position() : Host::Vector3(0.0f);
             Host::Vector3 p(0.0f);
             for (Entity player : *_players) {
-                if (const Host::SceneObject* object = objects.Get(player).Transform.Get()) p = object->GetTransform().Position();
+                if (const Host::SceneObject* object = objects.Get(player).Transform.Get())
+                    p = object->GetTransform().Position();
                 break;
             }
             const Host::Vector3 u = Host::Normalized(p - w);

@@ -22,7 +22,8 @@ using Host::Ecs::Inc;
 std::string RespawnTypeText(RespawnType type) {
     std::string text;
     for (const auto& entry : Host::EnumNames<RespawnType>::Values)
-        if (static_cast<uint8_t>(type) & static_cast<uint8_t>(entry.value)) text += (text.empty() ? "" : "|") + std::string(entry.name);
+        if (static_cast<uint8_t>(type) & static_cast<uint8_t>(entry.value))
+            text += (text.empty() ? "" : "|") + std::string(entry.name);
     return (text.empty() ? std::string("none") : text) + " (mask " + std::to_string(static_cast<int>(type)) + ")";
 }
 
@@ -42,7 +43,8 @@ void RespawnPlayerSystem::Init(Host::Ecs::Systems& systems) {
 
 Host::ObjectHandle RespawnPlayerSystem::PlayerTemplate() {
     if (_template.IsAlive()) return _template;
-    if (_resources && _gameConfig->playerPrefab.IsSet()) _template = _resources->LoadTemplate(_gameConfig->playerPrefab.path);
+    if (_resources && _gameConfig->playerPrefab.IsSet())
+        _template = _resources->LoadTemplate(_gameConfig->playerPrefab.path);
     return _template;
 }
 

@@ -119,8 +119,8 @@ void SetPlayerCameraSystem::PlayerCameraHeading(CameraRig& rig) {
         Host::VirtualCamera* camera = rig.PlayerCamera.Get();
         Host::OrbitalFollow* body = camera ? camera->Object().GetBehaviour<Host::OrbitalFollow>() : nullptr;
         if (!body) return;
-        body->recenteringEnabled = glm::dot(input, input) < 9.99999944e-11f ||
-                                   angle < _gameConfig->playerConfig.headingInputAngle;
+        body->recenteringEnabled =
+            glm::dot(input, input) < 9.99999944e-11f || angle < _gameConfig->playerConfig.headingInputAngle;
     }
 }
 

@@ -12,7 +12,7 @@ class CustomGravity : public Host::Behaviour {
 public:
     Host::ComponentHandle<Host::Rigidbody> rigidBody;
     Host::Vector3 gravityForce{0.0f, -9.81f, 0.0f}; // an acceleration
-    float floatDelay = 0;                          // seconds spent nearly still
+    float floatDelay = 0;                           // seconds spent nearly still
 
     template <class V>
     void Fields(V& v) {

@@ -13,15 +13,13 @@ void FaceCamera::Awake() {
 }
 
 void FaceCamera::Update() {
-    if (!_hasCamera)
-        FindCamera();
+    if (!_hasCamera) FindCamera();
     Orient();
 }
 
 void FaceCamera::FindCamera() {
     CameraRig* rig = nullptr;
-    if (!ServiceLocator::TryGet(rig))
-        return;
+    if (!ServiceLocator::TryGet(rig)) return;
     if (Host::Camera* camera = rig->Camera.Get()) {
         _cameraTransform = camera->Object().Handle();
         _hasCamera = true;
@@ -31,8 +29,7 @@ void FaceCamera::FindCamera() {
 void FaceCamera::Orient() {
     Host::SceneObject* self = _transform.Get();
     Host::SceneObject* camera = _cameraTransform.Get();
-    if (!_hasCamera || !self || !camera)
-        return;
+    if (!_hasCamera || !self || !camera) return;
     const Host::Transform& c = camera->GetTransform();
     Host::Transform& t = self->GetTransform();
     t.LookAt(t.Position() + c.Forward(), c.Up());

@@ -24,7 +24,8 @@ void FlattenHierarchy::FlattenTransform(Host::SceneObject& object) {
     }
     for (int i = 0; i < object.ChildCount(); ++i) {
         Host::SceneObject* child = object.Child(i);
-        if (child->CompareTag(PreserveHierarchy) || child->Layer() == destructiblesLayer || child->Layer() == trafficLayer)
+        if (child->CompareTag(PreserveHierarchy) || child->Layer() == destructiblesLayer ||
+            child->Layer() == trafficLayer)
             continue;
         FlattenTransform(*child);
     }

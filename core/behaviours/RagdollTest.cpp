@@ -9,8 +9,7 @@ namespace Kestrine {
 void RagdollTest::OnEnable() { _characterAnimator = Object().GetHandle<Host::Animator>(); }
 
 void RagdollTest::FixedUpdate() {
-    if (!test)
-        return;
+    if (!test) return;
     test = false;
     Host::Animator* animator = _characterAnimator.Get();
     if (!animator) {

@@ -43,9 +43,7 @@ bool MonoEntity::DeleteEntity() {
     return deleted;
 }
 
-void MonoEntity::Destroyed() {
-    _made = false;
-}
+void MonoEntity::Destroyed() { _made = false; }
 
 void MonoEntity::Destroy() {
     if (!Object().IsPendingDestroy()) GetScene().Destroy(Object());

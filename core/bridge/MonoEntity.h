@@ -27,8 +27,7 @@ public:
     MonoEntity() = default;
     // A copy is unbound: it shares the designer fields only.
     MonoEntity(const MonoEntity& other)
-        : MonoLinkBase(other), autoMake(other.autoMake), _autoMakeDelay(other._autoMakeDelay),
-          _poolId(other._poolId) {}
+        : MonoLinkBase(other), autoMake(other.autoMake), _autoMakeDelay(other._autoMakeDelay), _poolId(other._poolId) {}
 
     template <class V>
     void Fields(V& v) {
@@ -62,7 +61,7 @@ private:
     bool WorldStands() const;
 
     std::vector<Host::ComponentHandle<MonoLinkBase>> _monoLinks;
-    Host::Ecs::World* _world = nullptr; // found by the automatic creation
+    Host::Ecs::World* _world = nullptr;    // found by the automatic creation
     std::weak_ptr<const bool> _worldAlive; // _world is used only while this holds true
     Host::Ecs::Entity _entity = 0;
     Host::Ecs::PackedEntityWithWorld _packed;

@@ -24,7 +24,7 @@ struct PlayerConfig;
 struct CameraRigChoice {
     Host::ObjectHandle rigTemplate; // empty when nothing could be loaded
     bool fromConfig = false;
-    std::string path;               // the configured path, when fromConfig
+    std::string path; // the configured path, when fromConfig
 };
 
 class CameraRigBuilder {

@@ -44,8 +44,7 @@ void RemoteCameraConfigProvider::SetOverrideConfigData(std::string_view data) {
 
 bool RemoteCameraConfigProvider::IsAllowedPrefabPath(std::string_view path) {
     std::string_view folder = DefaultResourceFolder;
-    return path.size() > folder.size() && path.starts_with(folder) &&
-           Host::ContentRoot::IsValidResourcePath(path);
+    return path.size() > folder.size() && path.starts_with(folder) && Host::ContentRoot::IsValidResourcePath(path);
 }
 
 } // namespace Kestrine

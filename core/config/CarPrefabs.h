@@ -11,14 +11,18 @@ struct CarLinkHolder {
     std::vector<TemplateRef> cars;
 
     template <class V>
-    void Fields(V& v) { v("cars", cars); }
+    void Fields(V& v) {
+        v("cars", cars);
+    }
 };
 
 struct CarPrefabs {
     Host::ResourceRef<CarLinkHolder> prefabs;
 
     template <class V>
-    void Fields(V& v) { v("prefabs", prefabs); }
+    void Fields(V& v) {
+        v("prefabs", prefabs);
+    }
 };
 
 } // namespace Kestrine

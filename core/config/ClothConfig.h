@@ -67,12 +67,15 @@ struct ClothesConfig {
 template <>
 struct Host::EnumNames<Kestrine::ClothType> {
     using E = Kestrine::ClothType;
-    static constexpr Host::EnumName<E> Values[] = {
-        {E::Headwear, "Headwear"},   {E::Facewear, "Facewear"},
-        {E::HeadSwap, "HeadSwap"},   {E::UpperBody, "UpperBody"},
-        {E::UpperBodyAccessories, "UpperBodyAccessories"}, {E::LowerBody, "LowerBody"},
-        {E::Footwear, "Footwear"},   {E::Handwear, "Handwear"},
-        {E::SpecialItems, "SpecialItems"}};
+    static constexpr Host::EnumName<E> Values[] = {{E::Headwear, "Headwear"},
+                                                   {E::Facewear, "Facewear"},
+                                                   {E::HeadSwap, "HeadSwap"},
+                                                   {E::UpperBody, "UpperBody"},
+                                                   {E::UpperBodyAccessories, "UpperBodyAccessories"},
+                                                   {E::LowerBody, "LowerBody"},
+                                                   {E::Footwear, "Footwear"},
+                                                   {E::Handwear, "Handwear"},
+                                                   {E::SpecialItems, "SpecialItems"}};
 };
 
 template <>

@@ -74,8 +74,8 @@ struct GunConfig {
 template <>
 struct Host::EnumNames<Kestrine::GunCategory> {
     using E = Kestrine::GunCategory;
-    static constexpr Host::EnumName<E> Values[] = {
-        {E::None, "None"}, {E::Cold, "Cold"}, {E::Light, "Light"}, {E::Defence, "Defence"}, {E::Attack, "Attack"}, {E::Heavy, "Heavy"}};
+    static constexpr Host::EnumName<E> Values[] = {{E::None, "None"},       {E::Cold, "Cold"},     {E::Light, "Light"},
+                                                   {E::Defence, "Defence"}, {E::Attack, "Attack"}, {E::Heavy, "Heavy"}};
 };
 
 template <>

@@ -12,14 +12,18 @@ struct ItemDef {
     ItemType type = ItemType::Money;
 
     template <class V>
-    void Fields(V& v) { v("type", type); }
+    void Fields(V& v) {
+        v("type", type);
+    }
 };
 
 struct ItemsConfig {
     std::vector<ItemDef> itemsDef;
 
     template <class V>
-    void Fields(V& v) { v("itemsDef", itemsDef); }
+    void Fields(V& v) {
+        v("itemsDef", itemsDef);
+    }
 };
 
 } // namespace Kestrine

@@ -86,6 +86,7 @@ struct PlayerConfig {
 template <>
 struct Host::EnumNames<Kestrine::EAttackInteractionMode> {
     using E = Kestrine::EAttackInteractionMode;
-    static constexpr Host::EnumName<E> Values[] = {
-        {E::None, "None"}, {E::RequireRangeWeapon, "RequireRangeWeapon"}, {E::SelectMeleeWeaponIfHands, "SelectMeleeWeaponIfHands"}};
+    static constexpr Host::EnumName<E> Values[] = {{E::None, "None"},
+                                                   {E::RequireRangeWeapon, "RequireRangeWeapon"},
+                                                   {E::SelectMeleeWeaponIfHands, "SelectMeleeWeaponIfHands"}};
 };

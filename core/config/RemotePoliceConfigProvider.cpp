@@ -34,10 +34,13 @@ bool RemotePoliceConfigProvider::TryPullRemoteData(PoliceConfig& config) {
             try {
                 FromJsonText(text, remote);
                 const std::string why = WhyIncomplete(remote);
-                if (why.empty()) cache = std::move(remote);
-                else Host::Log::Warning("Remote police config ignored, the designers' one stays: " + why);
+                if (why.empty())
+                    cache = std::move(remote);
+                else
+                    Host::Log::Warning("Remote police config ignored, the designers' one stays: " + why);
             } catch (const std::exception& error) {
-                Host::Log::Error(std::string("Remote police config ignored, the designers' one stays: ") + error.what());
+                Host::Log::Error(std::string("Remote police config ignored, the designers' one stays: ") +
+                                 error.what());
             }
         }
     }

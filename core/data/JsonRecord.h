@@ -74,12 +74,18 @@ concept Record = requires(T& record, Writer& writer, Reader& reader) {
     record.Fields(reader);
 };
 
-template <class T> struct IsOptional : std::false_type {};
-template <class T> struct IsOptional<std::optional<T>> : std::true_type {};
-template <class T> struct IsVector : std::false_type {};
-template <class T, class A> struct IsVector<std::vector<T, A>> : std::true_type {};
-template <class T> struct IsMap : std::false_type {};
-template <class K, class V, class C, class A> struct IsMap<std::map<K, V, C, A>> : std::true_type {};
+template <class T>
+struct IsOptional : std::false_type {};
+template <class T>
+struct IsOptional<std::optional<T>> : std::true_type {};
+template <class T>
+struct IsVector : std::false_type {};
+template <class T, class A>
+struct IsVector<std::vector<T, A>> : std::true_type {};
+template <class T>
+struct IsMap : std::false_type {};
+template <class K, class V, class C, class A>
+struct IsMap<std::map<K, V, C, A>> : std::true_type {};
 
 [[noreturn]] inline void Fail(const std::string& path, const std::string& what) {
     throw JsonRecordError((path.empty() ? std::string("record") : path) + ": " + what);
@@ -99,21 +105,29 @@ void Read(const JsonValue& json, T& value, const std::string& path);
 
 template <class K>
 std::string KeyText(const K& key) {
-    if constexpr (std::is_same_v<K, std::string>) return key;
+    if constexpr (std::is_same_v<K, std::string>)
+        return key;
     else if constexpr (NamedEnum<K>) {
         const char* name = EnumToName(key);
         return name ? name : std::to_string(static_cast<long long>(key));
-    } else if constexpr (std::is_integral_v<K>) return std::to_string(key);
-    else static_assert(sizeof(K) == 0, "unsupported map key");
+    } else if constexpr (std::is_integral_v<K>)
+        return std::to_string(key);
+    else
+        static_assert(sizeof(K) == 0, "unsupported map key");
 }
 
 template <class K>
 K KeyFromText(const std::string& text, const std::string& path) {
-    if constexpr (std::is_same_v<K, std::string>) return text;
+    if constexpr (std::is_same_v<K, std::string>)
+        return text;
     else {
         JsonValue key = text;
         if constexpr (std::is_integral_v<K>) {
-            try { key = std::stoll(text); } catch (const std::exception&) { Fail(path, "key \"" + text + "\" is not a number"); }
+            try {
+                key = std::stoll(text);
+            } catch (const std::exception&) {
+                Fail(path, "key \"" + text + "\" is not a number");
+            }
         }
         K out{};
         Read(key, out, path);
@@ -124,7 +138,9 @@ K KeyFromText(const std::string& text, const std::string& path) {
 struct Writer {
     JsonValue* object;
     template <class T>
-    void operator()(const char* name, const T& field) { (*object)[name] = Write(field); }
+    void operator()(const char* name, const T& field) {
+        (*object)[name] = Write(field);
+    }
 };
 
 struct Reader {
@@ -179,8 +195,10 @@ template <class T>
 void ReadInteger(const JsonValue& json, T& value, const std::string& path) {
     long double number = 0;
     if (json.is_number_integer()) {
-        if (json.is_number_unsigned()) number = static_cast<long double>(json.get<std::uint64_t>());
-        else number = static_cast<long double>(json.get<std::int64_t>());
+        if (json.is_number_unsigned())
+            number = static_cast<long double>(json.get<std::uint64_t>());
+        else
+            number = static_cast<long double>(json.get<std::int64_t>());
     } else if (json.is_number_float()) {
         const double real = json.get<double>();
         if (real != std::floor(real)) Fail(path, "expected an integer, found " + json.dump());
@@ -211,9 +229,12 @@ void Read(const JsonValue& json, T& value, const std::string& path) {
         if (!json.is_number()) Fail(path, std::string("expected a number, found ") + KindOf(json));
         value = json.get<T>();
     } else if constexpr (std::is_same_v<T, std::string>) {
-        if (json.is_null()) value.clear();
-        else if (!json.is_string()) Fail(path, std::string("expected a string, found ") + KindOf(json));
-        else value = json.get<std::string>();
+        if (json.is_null())
+            value.clear();
+        else if (!json.is_string())
+            Fail(path, std::string("expected a string, found ") + KindOf(json));
+        else
+            value = json.get<std::string>();
     } else if constexpr (NamedEnum<T>) {
         if (json.is_string()) {
             const auto parsed = EnumFromAnyCaseName<T>(json.get<std::string>());
@@ -234,13 +255,19 @@ void Read(const JsonValue& json, T& value, const std::string& path) {
         if constexpr (!std::is_same_v<T, Host::Vector2>) ReadVectorMember(json, "z", value.z, path);
         if constexpr (std::is_same_v<T, Host::Quaternion>) ReadVectorMember(json, "w", value.w, path);
     } else if constexpr (IsOptional<T>::value) {
-        if (json.is_null()) { value.reset(); return; }
+        if (json.is_null()) {
+            value.reset();
+            return;
+        }
         typename T::value_type inner{};
         if (value) inner = *value;
         Read(json, inner, path);
         value = std::move(inner);
     } else if constexpr (IsVector<T>::value) {
-        if (json.is_null()) { value.clear(); return; }
+        if (json.is_null()) {
+            value.clear();
+            return;
+        }
         if (!json.is_array()) Fail(path, std::string("expected an array, found ") + KindOf(json));
         T items;
         items.reserve(json.size());
@@ -251,7 +278,10 @@ void Read(const JsonValue& json, T& value, const std::string& path) {
         }
         value = std::move(items);
     } else if constexpr (IsMap<T>::value) {
-        if (json.is_null()) { value.clear(); return; }
+        if (json.is_null()) {
+            value.clear();
+            return;
+        }
         if (!json.is_object()) Fail(path, std::string("expected an object, found ") + KindOf(json));
         T items;
         for (auto it = json.begin(); it != json.end(); ++it) {
@@ -273,14 +303,20 @@ void Read(const JsonValue& json, T& value, const std::string& path) {
 } // namespace JsonDetail
 
 template <class T>
-JsonValue ToJson(const T& value) { return JsonDetail::Write(value); }
+JsonValue ToJson(const T& value) {
+    return JsonDetail::Write(value);
+}
 
 // Reads json into value by the rules above; throws JsonRecordError.
 template <class T>
-void FromJson(const JsonValue& json, T& value) { JsonDetail::Read(json, value, std::string()); }
+void FromJson(const JsonValue& json, T& value) {
+    JsonDetail::Read(json, value, std::string());
+}
 
 template <class T>
-std::string ToJsonText(const T& value) { return ToJson(value).dump(); }
+std::string ToJsonText(const T& value) {
+    return ToJson(value).dump();
+}
 
 // Parses text into value; throws JsonRecordError for text that is not JSON too.
 template <class T>

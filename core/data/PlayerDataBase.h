@@ -34,7 +34,9 @@ public:
 // Holds the store and key; the class name is the record's own.
 class PlayerDataRecord : public IPlayerData {
 public:
-    void Init(std::string_view prefixPrefsKey) override { prefsKey = std::string(prefixPrefsKey) + std::string(ClassName()); }
+    void Init(std::string_view prefixPrefsKey) override {
+        prefsKey = std::string(prefixPrefsKey) + std::string(ClassName());
+    }
     virtual std::string_view ClassName() const = 0;
     const std::string& PrefsKey() const { return prefsKey; }
     // The store this record reads and writes; the shared store unless the provider sets another.
@@ -64,7 +66,10 @@ public:
     void LoadData() override {
         PlayerDataStorage::Load(Store(), prefsKey, ClassName(), [this](std::string_view text) {
             const JsonValue json = ParseOrThrow(text);
-            if (json.is_null()) { data.reset(); return; }
+            if (json.is_null()) {
+                data.reset();
+                return;
+            }
             auto loaded = std::make_unique<TData>();
             FromJson(json, *loaded);
             data = std::move(loaded);

@@ -5,7 +5,8 @@
 namespace Kestrine {
 
 bool PlayerGameData::OwnsSafeHouse(const std::string& key) const {
-    return ownedSafeHouses && std::find(ownedSafeHouses->begin(), ownedSafeHouses->end(), key) != ownedSafeHouses->end();
+    return ownedSafeHouses &&
+           std::find(ownedSafeHouses->begin(), ownedSafeHouses->end(), key) != ownedSafeHouses->end();
 }
 
 } // namespace Kestrine

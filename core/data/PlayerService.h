@@ -23,8 +23,8 @@ class PlayerService {
 public:
     explicit PlayerService(Kestrine::PlayerSaveData& playerSaveData) : PlayerSaveData(playerSaveData) {}
 
-    std::deque<int> LastCars;                      // only the car left last remains
-    std::map<const GunConfig*, GunData> GunDatas;  // live ammunition by weapon
+    std::deque<int> LastCars;                     // only the car left last remains
+    std::map<const GunConfig*, GunData> GunDatas; // live ammunition by weapon
     Kestrine::PlayerSaveData& PlayerSaveData;
     ItemType selectedSupply = ItemType::Money;
     bool hasSelectedSupply = false;

@@ -16,9 +16,7 @@ void EventBus::Destroy() {
     eventsWorld->Destroy();
 }
 
-std::unique_ptr<EventBus::InvokeSystem> EventBus::NewInvokeSystem() {
-    return std::make_unique<InvokeSystem>(*this);
-}
+std::unique_ptr<EventBus::InvokeSystem> EventBus::NewInvokeSystem() { return std::make_unique<InvokeSystem>(*this); }
 
 std::unique_ptr<EventBus::DestroyEventsSystem> EventBus::GetDestroyEventsSystem(int capacity) {
     return std::make_unique<DestroyEventsSystem>(*this, capacity);

@@ -71,8 +71,7 @@ public:
     // Throws std::out_of_range when T is not live.
     template <EventSingletonType T>
     T& GetEventBodySingleton() {
-        if (!HasEventSingleton<T>())
-            throw std::out_of_range("EventBus: no live " + Host::Ecs::TypeName<T>());
+        if (!HasEventSingleton<T>()) throw std::out_of_range("EventBus: no live " + Host::Ecs::TypeName<T>());
         return eventsWorld->GetPool<T>().Get(singletonEntities[static_cast<size_t>(Host::Ecs::TypeId<T>())]);
     }
     template <EventSingletonType T>

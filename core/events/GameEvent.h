@@ -22,7 +22,7 @@ public:
     struct Action {
         std::function<void(Args...)> Call;
         const void* Target = nullptr;
-        unsigned char Method[sizeof(void (GameEvent::*)())] = {};
+        unsigned char Method[sizeof(void(GameEvent::*)())] = {};
         size_t MethodSize = 0;
 
         bool SameAs(const Action& other) const {

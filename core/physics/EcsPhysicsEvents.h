@@ -18,13 +18,16 @@ public:
     using MonoRef = Host::ComponentHandle<MonoEntity>;
     using ColliderRef = Host::ComponentHandle<Host::Collider>;
 
-    static void RegisterTriggerEnterEvent(MonoRef sender, MonoRef colliderMonoEntity, Host::ObjectHandle senderGameObject, ColliderRef collider);
-    static void RegisterTriggerStayEvent(MonoRef sender, MonoRef colliderMonoEntity, Host::ObjectHandle senderGameObject, ColliderRef collider);
-    static void RegisterTriggerExitEvent(MonoRef sender, MonoRef colliderMonoEntity, Host::ObjectHandle senderGameObject, ColliderRef collider);
-    static void RegisterCollisionEnterEvent(MonoRef sender, MonoRef colliderMonoEntity, Host::ObjectHandle senderGameObject,
-                                            const Host::Collision& collision);
-    static void RegisterCollisionExitEvent(MonoRef sender, MonoRef colliderMonoEntity, Host::ObjectHandle senderGameObject,
-                                           const Host::Collision& collision);
+    static void RegisterTriggerEnterEvent(MonoRef sender, MonoRef colliderMonoEntity,
+                                          Host::ObjectHandle senderGameObject, ColliderRef collider);
+    static void RegisterTriggerStayEvent(MonoRef sender, MonoRef colliderMonoEntity,
+                                         Host::ObjectHandle senderGameObject, ColliderRef collider);
+    static void RegisterTriggerExitEvent(MonoRef sender, MonoRef colliderMonoEntity,
+                                         Host::ObjectHandle senderGameObject, ColliderRef collider);
+    static void RegisterCollisionEnterEvent(MonoRef sender, MonoRef colliderMonoEntity,
+                                            Host::ObjectHandle senderGameObject, const Host::Collision& collision);
+    static void RegisterCollisionExitEvent(MonoRef sender, MonoRef colliderMonoEntity,
+                                           Host::ObjectHandle senderGameObject, const Host::Collision& collision);
     // Tags on the sender's own entity, at most one of each, only while it is alive.
     static void RegisterBecameVisibleEvent(MonoRef sender);
     static void RegisterBecameInvisibleEvent(MonoRef sender);

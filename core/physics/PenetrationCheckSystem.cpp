@@ -14,12 +14,10 @@ void PenetrationCheckSystem::Init(Host::Ecs::Systems& systems) {
 }
 
 void PenetrationCheckSystem::Run(Host::Ecs::Systems& systems) {
-    if (!_time)
-        return;
+    if (!_time) return;
     auto& records = systems.GetPool<PenetrationRigidbodyModificatorComp>();
     float dt = _time->DeltaTime();
-    for (Host::Ecs::Entity entity : *_filter)
-        records.Get(entity).penetrationTimer -= dt;
+    for (Host::Ecs::Entity entity : *_filter) records.Get(entity).penetrationTimer -= dt;
 }
 
 } // namespace Kestrine

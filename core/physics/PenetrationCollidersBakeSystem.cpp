@@ -7,7 +7,9 @@
 namespace Kestrine {
 
 void PenetrationCollidersBakeSystem::Init(Host::Ecs::Systems& systems) {
-    _filter = &systems.GetFilter<Host::Ecs::Inc<PenetrationColliderComp>, Host::Ecs::Exc<PenetrationColliderModificatorComp>>();
+    _filter =
+        &systems
+             .GetFilter<Host::Ecs::Inc<PenetrationColliderComp>, Host::Ecs::Exc<PenetrationColliderModificatorComp>>();
     _config = &systems.Get<GameConfig>();
 }
 
@@ -21,7 +23,8 @@ void PenetrationCollidersBakeSystem::Run(Host::Ecs::Systems& systems) {
         PenetrationColliderModificatorComp& record = baked.Add(entity);
         if (!collider) {
             // A record that matches no contact: the entity is baked all the same.
-            Host::Log::Warning("PenetrationCollidersBakeSystem: entity " + std::to_string(entity) + " names no live collider");
+            Host::Log::Warning("PenetrationCollidersBakeSystem: entity " + std::to_string(entity) +
+                               " names no live collider");
         } else {
             record.instanceId = collider->InstanceId();
             collider->SetHasModifiableContacts(true);

@@ -21,8 +21,7 @@ void PenetrationPhysicsSystem::Init(Host::Ecs::Systems& systems) {
 }
 
 void PenetrationPhysicsSystem::Destroy(Host::Ecs::Systems&) {
-    if (!_physics)
-        return;
+    if (!_physics) return;
     _physics->World().RemoveContactModifyHook(_hook);
     _physics->World().RemoveContactModifyHook(_continuousHook);
     _physics = nullptr;
@@ -45,8 +44,7 @@ void PenetrationPhysicsSystem::TakeSnapshot() {
 
 void PenetrationPhysicsSystem::PhysicsOnContactModifyEvent(Host::PhysicsScene* scene,
                                                            std::span<Host::ModifiableContactPair> pairs) {
-    if (!_systems)
-        return;
+    if (!_systems) return;
     uint64_t step = scene ? scene->World().StepCount() : ~0ull - 1;
     if (!scene || step != _snapshotStep) {
         TakeSnapshot();
@@ -55,8 +53,7 @@ void PenetrationPhysicsSystem::PhysicsOnContactModifyEvent(Host::PhysicsScene* s
     auto& bodies = _systems->GetPool<PenetrationRigidbodyModificatorComp>();
     for (Host::ModifiableContactPair& pair : pairs) {
         for (const ColliderRecord& collider : _colliderRecords) {
-            if (collider.instanceId != pair.otherColliderInstanceId)
-                continue;
+            if (collider.instanceId != pair.otherColliderInstanceId) continue;
             BodyRecord* body = nullptr;
             for (BodyRecord& b : _bodyRecords) {
                 if (b.instanceId == pair.bodyInstanceId) {
@@ -64,13 +61,11 @@ void PenetrationPhysicsSystem::PhysicsOnContactModifyEvent(Host::PhysicsScene* s
                     break;
                 }
             }
-            if (!body)
-                continue; // try the next collider record
+            if (!body) continue; // try the next collider record
             float speed = glm::length(body->velocity);
             if (speed > collider.speedThreshold || body->penetrationTimer > 0) {
                 body->penetrationTimer = 1;
-                if (bodies.Has(body->entity))
-                    bodies.Get(body->entity).penetrationTimer = 1;
+                if (bodies.Has(body->entity)) bodies.Get(body->entity).penetrationTimer = 1;
             }
             if (body->penetrationTimer > 0 && pair.contactCount() > 0) {
                 for (int i = 0; i < pair.contactCount(); ++i) {

@@ -25,16 +25,14 @@ Host::ComponentHandle<Host::Collider> HandleOf(const Host::Collider& collider) {
 void PhysicsChecker::ForwardTrigger(Host::ColliderId other, TriggerRegister report) {
     Host::Collider* collider = nullptr;
     const ColliderMonoEntity* owner = OwnerOf(GetScene(), other, collider);
-    if (!owner)
-        return;
+    if (!owner) return;
     report(monoEntity, owner->monoEntity, Object().Handle(), HandleOf(*collider));
 }
 
 void PhysicsChecker::ForwardCollision(const Host::Collision& collision, CollisionRegister report) {
     Host::Collider* collider = nullptr;
     const ColliderMonoEntity* owner = OwnerOf(GetScene(), collision.collider, collider);
-    if (!owner)
-        return;
+    if (!owner) return;
     report(monoEntity, owner->monoEntity, Object().Handle(), collision);
 }
 

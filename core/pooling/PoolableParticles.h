@@ -16,7 +16,8 @@ public:
     bool autoPushToPool = true;
 
     PoolableParticles() = default;
-    PoolableParticles(const PoolableParticles& other) : PoolableBehaviour(other), autoPushToPool(other.autoPushToPool) {}
+    PoolableParticles(const PoolableParticles& other)
+        : PoolableBehaviour(other), autoPushToPool(other.autoPushToPool) {}
 
     template <class V>
     void Fields(V& v) {

@@ -11,7 +11,9 @@ struct PlayerLevelRestriction : IRestrictionDef {
     int level = 0; // the least level
 
     template <class V>
-    void Fields(V& v) { v("level", level); }
+    void Fields(V& v) {
+        v("level", level);
+    }
 
     class Processor : public RestrictionProcessor<PlayerLevelRestriction> {
     public:

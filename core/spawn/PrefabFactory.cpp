@@ -21,7 +21,8 @@ PrefabFactory::Result PrefabFactory::Spawn(const SpawnPrefabComp& request) {
     Host::SceneObject* prefab = request.Prefab.Get();
     if (prefab == nullptr) throw std::logic_error("PrefabFactory: the spawn request names no live template");
     MonoEntity* prefabMono = prefab->GetBehaviour<MonoEntity>();
-    if (prefabMono == nullptr) throw std::logic_error("PrefabFactory: template " + prefab->Name() + " has no MonoEntity");
+    if (prefabMono == nullptr)
+        throw std::logic_error("PrefabFactory: template " + prefab->Name() + " has no MonoEntity");
 
     // The copy is made inactive, so it is bound before its own start-up runs.
     const bool wasActive = prefab->ActiveSelf();

@@ -64,8 +64,10 @@ void SpawnSystem::Run(Host::Ecs::Systems& systems) {
                 Host::Log::Warning("SpawnSystem: entity " + std::to_string(made.Entity) + " already stands for " +
                                    current->Name() + "; the new copy of " + made.Object->Name() + " is released");
                 made.Mono->Destroyed();
-                if (request.UsePooling) PoolingSystem::Push(*made.Mono);
-                else made.Object->GetScene().Destroy(*made.Object);
+                if (request.UsePooling)
+                    PoolingSystem::Push(*made.Mono);
+                else
+                    made.Object->GetScene().Destroy(*made.Object);
             }
         }
         if (world.IsEntityAlive(r)) requests.Del(r);
@@ -173,10 +175,12 @@ void CreateWorldSystem::Init(Host::Ecs::Systems& systems) {
         return;
     }
     auto* resources = systems.TryGet<Host::Resources>();
-    const Host::ObjectHandle prefab = resources ? resources->LoadTemplate(config.worldPrefab.path) : Host::ObjectHandle();
+    const Host::ObjectHandle prefab =
+        resources ? resources->LoadTemplate(config.worldPrefab.path) : Host::ObjectHandle();
     // A request without a template would stop the spawning: none is made.
     if (!prefab.IsAlive()) {
-        Host::Log::Error("CreateWorldSystem: world template " + config.worldPrefab.path + " not loaded; no world is spawned");
+        Host::Log::Error("CreateWorldSystem: world template " + config.worldPrefab.path +
+                         " not loaded; no world is spawned");
         return;
     }
     auto& world = systems.GetWorld();

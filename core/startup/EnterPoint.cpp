@@ -41,8 +41,8 @@ void EnterPoint::Awake() {
     _gameConfig = loaded ? std::make_shared<GameConfig>(*loaded) : std::make_shared<GameConfig>();
     _gameConfig->playerConfig.ValidateLevels();
     sequence.owned.push_back(_gameConfig);
-    _context.reset(new StartupContext{*this, GetScene(), sequence.resources, *_gameConfig, sceneConfig.Get(),
-                                      sequence.owned});
+    _context.reset(
+        new StartupContext{*this, GetScene(), sequence.resources, *_gameConfig, sceneConfig.Get(), sequence.owned});
 
     _inAwake = true;
     SetupServices();
@@ -105,8 +105,10 @@ void EnterPoint::OnGameLoaded() {
     CreateEcsSystems();
     PostSound("MASTER_VOLUME_RESET");
     Step("showing the gameplay window");
-    if (const auto& show = Sequence().showGameplayWindow) show(*_context);
-    else Step("no gameplay window yet");
+    if (const auto& show = Sequence().showGameplayWindow)
+        show(*_context);
+    else
+        Step("no gameplay window yet");
     Step("done");
     GetScene().Destroy(Object());
 }
@@ -118,22 +120,26 @@ void EnterPoint::CreateCameraRig() {
         return resources ? resources->LoadTemplate(path) : Host::ObjectHandle();
     };
     RemoteCameraConfigProvider provider;
-    CameraRig* rig = CameraRigBuilder::Build(GetScene(), provider, load, defaultCameraRigPrefab.path,
-                                             _gameConfig->playerConfig);
+    CameraRig* rig =
+        CameraRigBuilder::Build(GetScene(), provider, load, defaultCameraRigPrefab.path, _gameConfig->playerConfig);
     ServiceLocator::Reg<CameraRig>(rig);
     if (rig) Step("camera rig " + rig->Object().Name());
 }
 
 void EnterPoint::LoadPoliceConfig() {
     RemotePoliceConfigProvider provider;
-    if (ApplyRemotePoliceConfig(provider, _gameConfig->policeConfig)) Step("the remote police configuration applies");
-    else Step("the designers' police configuration applies");
+    if (ApplyRemotePoliceConfig(provider, _gameConfig->policeConfig))
+        Step("the remote police configuration applies");
+    else
+        Step("the designers' police configuration applies");
 }
 
 void EnterPoint::CreateEcsSystems() {
     Step("starting the systems runner");
-    if (const auto& create = Sequence().createEcsSystems) create(*_context);
-    else Step("no systems runner yet");
+    if (const auto& create = Sequence().createEcsSystems)
+        create(*_context);
+    else
+        Step("no systems runner yet");
 }
 
 void EnterPoint::PostSound(std::string_view soundEvent) {

@@ -17,8 +17,7 @@ void AddForceSystem::Run(Host::Ecs::Systems& systems) {
     for (Host::Ecs::Entity entity : *_filter) {
         Host::SceneObject* object = objects.Get(entity).GameObject.Get();
         Host::Rigidbody* body = object ? object->GetBehaviour<Host::Rigidbody>() : nullptr;
-        if (!body)
-            continue;
+        if (!body) continue;
         const AddForceComp request = requests.Get(entity);
         body->AddForce(request.Force, request.Mode);
         requests.Del(entity);

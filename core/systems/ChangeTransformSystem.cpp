@@ -15,8 +15,7 @@ void ChangeTransformSystem::Run(Host::Ecs::Systems& systems) {
     auto& objects = systems.GetPool<GameObjectComp>();
     for (Host::Ecs::Entity entity : *_filter) {
         Host::SceneObject* object = objects.Get(entity).GameObject.Get();
-        if (object)
-            object->GetTransform().SetLocalScale(requests.Get(entity).Scale);
+        if (object) object->GetTransform().SetLocalScale(requests.Get(entity).Scale);
         requests.Del(entity);
     }
 }

@@ -21,12 +21,9 @@ void CopyTransformSystem::Run(Host::Ecs::Systems& systems) {
             requests.Del(entity);
             continue;
         }
-        if (!object)
-            continue;
-        if (request.CopyPosition)
-            object->GetTransform().SetPosition(followed->GetTransform().Position());
-        if (request.CopyRotation)
-            object->GetTransform().SetRotation(followed->GetTransform().Rotation());
+        if (!object) continue;
+        if (request.CopyPosition) object->GetTransform().SetPosition(followed->GetTransform().Position());
+        if (request.CopyRotation) object->GetTransform().SetRotation(followed->GetTransform().Rotation());
     }
 }
 

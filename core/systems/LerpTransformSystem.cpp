@@ -3,17 +3,16 @@
 #include "core/bridge/CommonComps.h"
 #include "core/systems/CommonComps.h"
 #include "host/log/Log.h"
+#include "host/scene/SceneObject.h"
 #include "host/time/Time.h"
 #include <algorithm>
-#include "host/scene/SceneObject.h"
 
 namespace Kestrine {
 
 void LerpTransformSystem::Init(Host::Ecs::Systems& systems) {
     _filter = &systems.GetFilter<Host::Ecs::Inc<LerpTransformComp, GameObjectComp>>();
     _time = systems.TryGet<Host::Time>();
-    if (!_time)
-        Host::Log::Warning("LerpTransformSystem: no Host::Time offered; its timers stand still");
+    if (!_time) Host::Log::Warning("LerpTransformSystem: no Host::Time offered; its timers stand still");
 }
 
 void LerpTransformSystem::Run(Host::Ecs::Systems& systems) {
@@ -22,11 +21,11 @@ void LerpTransformSystem::Run(Host::Ecs::Systems& systems) {
     for (Host::Ecs::Entity entity : *_filter) {
         Host::SceneObject* object = objects.Get(entity).GameObject.Get();
         LerpTransformComp& request = requests.Get(entity);
-        if (request.LerpTime <= 0)
-            request.Progress = 1;
+        if (request.LerpTime <= 0) request.Progress = 1;
         if (object) {
             float t = std::clamp(request.Progress, 0.0f, 1.0f);
-            object->GetTransform().SetPosition(request.StartPosition + (request.EndPosition - request.StartPosition) * t);
+            object->GetTransform().SetPosition(request.StartPosition +
+                                               (request.EndPosition - request.StartPosition) * t);
         }
         if (request.Progress >= 1) {
             requests.Del(entity);

@@ -56,7 +56,9 @@ struct ArrayExtensions {
         return false;
     }
     template <class T>
-    static bool IsNullOrEmpty(const std::vector<T>* array) { return !array || array->empty(); }
+    static bool IsNullOrEmpty(const std::vector<T>* array) {
+        return !array || array->empty();
+    }
     // An element at a uniform index; the array must not be empty.
     template <class T, class Generator>
     static const T& GetRandom(const std::vector<T>& array, Generator& generator) {

@@ -9,8 +9,10 @@ namespace Kestrine {
 namespace {
 
 Host::Routine DelayedCall(double seconds, bool realTime, std::function<void()> action) {
-    if (realTime) co_await Host::RealSeconds{seconds};
-    else co_await Host::Seconds{seconds};
+    if (realTime)
+        co_await Host::RealSeconds{seconds};
+    else
+        co_await Host::Seconds{seconds};
     if (action) action();
 }
 

@@ -21,7 +21,8 @@ struct DoubleCurveEvaulator {
     float Evaulate(float evaulationValue, float lerpValue) const {
         const float lo = minEvaulatonCurve.Evaluate(evaulationValue);
         const float hi = maxEvaulatonCurve.Evaluate(evaulationValue);
-        const float w = minValue == maxValue ? 0.0f : std::clamp((lerpValue - minValue) / (maxValue - minValue), 0.0f, 1.0f);
+        const float w =
+            minValue == maxValue ? 0.0f : std::clamp((lerpValue - minValue) / (maxValue - minValue), 0.0f, 1.0f);
         return lo + w * (hi - lo);
     }
 

@@ -31,7 +31,9 @@ struct GameObjectUtils {
     }
 
     template <class T>
-    static T& AddMissingComponent(Host::SceneObject& object) { return object.GetOrAddBehaviour<T>(); }
+    static T& AddMissingComponent(Host::SceneObject& object) {
+        return object.GetOrAddBehaviour<T>();
+    }
 
     static void SetLayerRecursivelly(Host::SceneObject& object, int layer);
 };

@@ -20,10 +20,10 @@ bool Helpers::IsRectIntersectsWithLine(Host::Vector2 rectCenter, Host::Vector2 r
     const Host::Vector2 half = rectSize * 0.5f;
     const Host::Vector2 min = rectCenter - half, max = rectCenter + half;
     const Host::Vector2 topLeft{min.x, max.y}, bottomRight{max.x, min.y};
-    return IsLineIntersects(lineStart, lineEnd, min, topLeft) ||        // left
-           IsLineIntersects(lineStart, lineEnd, topLeft, max) ||        // top
-           IsLineIntersects(lineStart, lineEnd, max, bottomRight) ||    // right
-           IsLineIntersects(lineStart, lineEnd, bottomRight, min);      // bottom
+    return IsLineIntersects(lineStart, lineEnd, min, topLeft) ||     // left
+           IsLineIntersects(lineStart, lineEnd, topLeft, max) ||     // top
+           IsLineIntersects(lineStart, lineEnd, max, bottomRight) || // right
+           IsLineIntersects(lineStart, lineEnd, bottomRight, min);   // bottom
 }
 
 float Helpers::GetNormalizedTOfPointOnLineProjection2D(Host::Vector2 lineStart, Host::Vector2 lineEnd,
@@ -87,7 +87,7 @@ namespace {
 template <class ToTarget>
 Host::Bounds EncloseCorners(const Host::Bounds& bounds, ToTarget&& toTarget) {
     const Host::Vector3 e = bounds.extents;
-    const Host::Vector3 signs[] = {{1, 1, 1}, {-1, 1, 1}, {1, 1, -1}, {-1, 1, -1},
+    const Host::Vector3 signs[] = {{1, 1, 1},  {-1, 1, 1},  {1, 1, -1},  {-1, 1, -1},
                                    {1, -1, 1}, {-1, -1, 1}, {1, -1, -1}, {-1, -1, -1}};
     Host::Vector3 min = toTarget(bounds.center), max = min;
     for (const auto& sign : signs) {

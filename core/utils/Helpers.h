@@ -26,7 +26,8 @@ struct Helpers {
                                          Host::Vector2 lineEnd);
     static float GetNormalizedTOfPointOnLineProjection2D(Host::Vector2 lineStart, Host::Vector2 lineEnd,
                                                          Host::Vector2 point);
-    static Host::Vector2 GetPointOnLineProjection2D(Host::Vector2 lineStart, Host::Vector2 lineEnd, Host::Vector2 point);
+    static Host::Vector2 GetPointOnLineProjection2D(Host::Vector2 lineStart, Host::Vector2 lineEnd,
+                                                    Host::Vector2 point);
     static Host::Vector3 RotatePointAroundPivot(Host::Vector3 point, Host::Vector3 pivot, Host::Vector3 angles);
     // Launch velocity at angle degrees landing at the target's horizontal
     // distance on level ground; gravityY is the physics gravity's vertical part.

@@ -28,7 +28,9 @@ struct ObjectExtensions {
     static void SetLayersForAllInChildAndParent(Host::SceneObject& object, const LayersData& layersData);
 
     template <class T>
-    static T& AddComponentIfNone(Host::SceneObject& object) { return object.GetOrAddBehaviour<T>(); }
+    static T& AddComponentIfNone(Host::SceneObject& object) {
+        return object.GetOrAddBehaviour<T>();
+    }
 
     // Fills the reference from the object (or its descendants) only when it is empty.
     template <class T>
@@ -71,7 +73,9 @@ struct ObjectExtensions {
         for (T* collider : object.GetBehaviours<T>()) collider->SetEnabled(enabled);
     }
     template <class T>
-    static void Toggle2DColiders(const Host::SceneObject& object, bool enabled) { ToggleColiders<T>(object, enabled); }
+    static void Toggle2DColiders(const Host::SceneObject& object, bool enabled) {
+        ToggleColiders<T>(object, enabled);
+    }
 
     // Ends the emission of every particle system of the object and its descendants.
     static void DisableParticlesEmission(Host::SceneObject& object);

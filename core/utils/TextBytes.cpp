@@ -13,10 +13,17 @@ char32_t NextCodePoint(std::string_view text, size_t& i) {
     if (lead < 0x80) return lead;
     int extra = 0;
     char32_t point = 0;
-    if ((lead & 0xE0) == 0xC0) { extra = 1; point = lead & 0x1F; }
-    else if ((lead & 0xF0) == 0xE0) { extra = 2; point = lead & 0x0F; }
-    else if ((lead & 0xF8) == 0xF0) { extra = 3; point = lead & 0x07; }
-    else return Replacement;
+    if ((lead & 0xE0) == 0xC0) {
+        extra = 1;
+        point = lead & 0x1F;
+    } else if ((lead & 0xF0) == 0xE0) {
+        extra = 2;
+        point = lead & 0x0F;
+    } else if ((lead & 0xF8) == 0xF0) {
+        extra = 3;
+        point = lead & 0x07;
+    } else
+        return Replacement;
     for (int k = 0; k < extra; ++k) {
         if (i >= text.size() || (byte(i) & 0xC0) != 0x80) return Replacement;
         point = (point << 6) | (byte(i++) & 0x3F);
@@ -27,7 +34,8 @@ char32_t NextCodePoint(std::string_view text, size_t& i) {
 }
 
 void AppendUtf8(std::string& out, char32_t point) {
-    if (point < 0x80) out += static_cast<char>(point);
+    if (point < 0x80)
+        out += static_cast<char>(point);
     else if (point < 0x800) {
         out += static_cast<char>(0xC0 | (point >> 6));
         out += static_cast<char>(0x80 | (point & 0x3F));
@@ -54,7 +62,8 @@ std::vector<std::uint8_t> TextBytes::GetBytes(std::string_view text) {
     };
     for (size_t i = 0; i < text.size();) {
         const char32_t point = NextCodePoint(text, i);
-        if (point < 0x10000) unit(static_cast<std::uint16_t>(point));
+        if (point < 0x10000)
+            unit(static_cast<std::uint16_t>(point));
         else {
             const char32_t v = point - 0x10000;
             unit(static_cast<std::uint16_t>(0xD800 | (v >> 10)));

@@ -30,13 +30,13 @@ std::vector<UVIsland> UVUtils::GetUVIslands(std::span<const uint32_t> triangles,
         }
     }
     if (skipped > 0)
-        Host::Log::Warning("UV islands: skipping " + std::to_string(skipped) + " triangles without texture coordinates");
+        Host::Log::Warning("UV islands: skipping " + std::to_string(skipped) +
+                           " triangles without texture coordinates");
     auto corner = [&](int t, int k) { return uv[triangles[3 * t + k]]; };
     auto shareCorner = [&](int a, int b) {
         for (int i = 0; i < 3; ++i)
             for (int j = 0; j < 3; ++j)
-                if (SameCorner(corner(a, i), corner(b, j)))
-                    return true;
+                if (SameCorner(corner(a, i), corner(b, j))) return true;
         return false;
     };
 
@@ -47,8 +47,7 @@ std::vector<UVIsland> UVUtils::GetUVIslands(std::span<const uint32_t> triangles,
     };
     std::vector<Frame> stack;
     for (int start = 0; start < count; ++start) {
-        if (visited[start])
-            continue;
+        if (visited[start]) continue;
         UVIsland island;
         visited[start] = true;
         island.TriangleIndices.push_back(start);
@@ -56,8 +55,7 @@ std::vector<UVIsland> UVUtils::GetUVIslands(std::span<const uint32_t> triangles,
         while (!stack.empty()) {
             Frame& top = stack.back();
             int u = top.next;
-            while (u < count && (visited[u] || !shareCorner(top.triangle, u)))
-                ++u;
+            while (u < count && (visited[u] || !shareCorner(top.triangle, u))) ++u;
             if (u >= count) {
                 stack.pop_back();
                 continue;
@@ -92,8 +90,7 @@ std::optional<FreeSpaceRect> UVUtils::BestFitFreeSpaceRect(const UVIsland& islan
     std::optional<FreeSpaceRect> best;
     float bestArea = 0;
     for (const FreeSpaceRect& r : freeSpaceRects) {
-        if (r.width < island.UVBounds.width || r.height < island.UVBounds.height)
-            continue;
+        if (r.width < island.UVBounds.width || r.height < island.UVBounds.height) continue;
         float area = r.width * r.height;
         if (!best || area < bestArea) {
             best = r;

@@ -78,8 +78,10 @@ void Animator::LateUpdate() {
     _rootPosition = GetTransform().Position() + _worldDelta;
     _updated = true;
     for (const auto& behaviour : Object().Behaviours())
-        if (behaviour.get() != this && behaviour->Enabled() && !behaviour->IsPendingDestroy()) behaviour->OnAnimatorMove();
-    if (applyRootMotion && _worldDelta != Vector3(0.0f)) GetTransform().SetPosition(GetTransform().Position() + _worldDelta);
+        if (behaviour.get() != this && behaviour->Enabled() && !behaviour->IsPendingDestroy())
+            behaviour->OnAnimatorMove();
+    if (applyRootMotion && _worldDelta != Vector3(0.0f))
+        GetTransform().SetPosition(GetTransform().Position() + _worldDelta);
 }
 
 } // namespace Host

@@ -76,7 +76,9 @@ public:
     bool GetBool(std::string_view name) const { return _graph.GetBool(name); }
     void SetTrigger(std::string_view name) { _graph.SetTrigger(name); }
     void ResetTrigger(std::string_view name) { _graph.ResetTrigger(name); }
-    bool Play(std::string_view state, int layer = 0, float normalizedTime = 0.0f) { return _graph.Play(state, layer, normalizedTime); }
+    bool Play(std::string_view state, int layer = 0, float normalizedTime = 0.0f) {
+        return _graph.Play(state, layer, normalizedTime);
+    }
     AnimatorStateInfo GetCurrentStateInfo(int layer = 0) const { return _graph.GetCurrentStateInfo(layer); }
 
     // Root motion of the last update, in world space.

@@ -32,7 +32,8 @@ struct Reader {
     bool Number(const json& object, const char* member, float& out, const std::string& where) {
         auto it = object.find(member);
         if (it == object.end()) return true;
-        if (!it->is_number() || !std::isfinite(it->get<double>())) return Fail(where + ": \"" + member + "\" is not a number");
+        if (!it->is_number() || !std::isfinite(it->get<double>()))
+            return Fail(where + ": \"" + member + "\" is not a number");
         out = it->get<float>();
         return true;
     }
@@ -53,22 +54,34 @@ struct Reader {
 };
 
 bool ParseType(const std::string& name, AnimatorParameterType& out) {
-    if (name == "Float") out = AnimatorParameterType::Float;
-    else if (name == "Int") out = AnimatorParameterType::Int;
-    else if (name == "Bool") out = AnimatorParameterType::Bool;
-    else if (name == "Trigger") out = AnimatorParameterType::Trigger;
-    else return false;
+    if (name == "Float")
+        out = AnimatorParameterType::Float;
+    else if (name == "Int")
+        out = AnimatorParameterType::Int;
+    else if (name == "Bool")
+        out = AnimatorParameterType::Bool;
+    else if (name == "Trigger")
+        out = AnimatorParameterType::Trigger;
+    else
+        return false;
     return true;
 }
 
 bool ParseMode(const std::string& name, AnimatorConditionMode& out) {
-    if (name == "If") out = AnimatorConditionMode::If;
-    else if (name == "IfNot") out = AnimatorConditionMode::IfNot;
-    else if (name == "Greater") out = AnimatorConditionMode::Greater;
-    else if (name == "Less") out = AnimatorConditionMode::Less;
-    else if (name == "Equals") out = AnimatorConditionMode::Equals;
-    else if (name == "NotEqual") out = AnimatorConditionMode::NotEqual;
-    else return false;
+    if (name == "If")
+        out = AnimatorConditionMode::If;
+    else if (name == "IfNot")
+        out = AnimatorConditionMode::IfNot;
+    else if (name == "Greater")
+        out = AnimatorConditionMode::Greater;
+    else if (name == "Less")
+        out = AnimatorConditionMode::Less;
+    else if (name == "Equals")
+        out = AnimatorConditionMode::Equals;
+    else if (name == "NotEqual")
+        out = AnimatorConditionMode::NotEqual;
+    else
+        return false;
     return true;
 }
 
@@ -88,15 +101,19 @@ bool AnimatorController::FromJson(std::string_view text, AnimatorController& out
         if (!entry.is_object() || !r.String(entry, "name", parameter.name, "a parameter", true) ||
             !r.String(entry, "type", type, "parameter " + parameter.name, false))
             return r.Fail(error.empty() ? "a parameter is not an object" : error);
-        if (!ParseType(type, parameter.type)) return r.Fail("parameter " + parameter.name + ": unknown type \"" + type + "\"");
-        if (controller.FindParameter(parameter.name) >= 0) return r.Fail("parameter " + parameter.name + " is listed twice");
+        if (!ParseType(type, parameter.type))
+            return r.Fail("parameter " + parameter.name + ": unknown type \"" + type + "\"");
+        if (controller.FindParameter(parameter.name) >= 0)
+            return r.Fail("parameter " + parameter.name + " is listed twice");
         if (auto value = entry.find("default"); value != entry.end()) {
-            if (value->is_boolean()) parameter.defaultBool = value->get<bool>();
+            if (value->is_boolean())
+                parameter.defaultBool = value->get<bool>();
             else if (value->is_number()) {
                 parameter.defaultFloat = value->get<float>();
                 parameter.defaultInt = static_cast<int>(value->get<double>());
                 parameter.defaultBool = value->get<double>() != 0.0;
-            } else return r.Fail("parameter " + parameter.name + ": \"default\" is not a number or bool");
+            } else
+                return r.Fail("parameter " + parameter.name + ": \"default\" is not a number or bool");
         }
         controller.parameters.push_back(parameter);
     }
@@ -107,7 +124,8 @@ bool AnimatorController::FromJson(std::string_view text, AnimatorController& out
     if (auto motion = root.find("rootMotion"); motion != root.end()) {
         if (!motion->is_object()) return r.Fail("\"rootMotion\" is not an object");
         std::string forward, right;
-        if (!r.String(*motion, "forward", forward, "rootMotion", false) || !r.String(*motion, "right", right, "rootMotion", false) ||
+        if (!r.String(*motion, "forward", forward, "rootMotion", false) ||
+            !r.String(*motion, "right", right, "rootMotion", false) ||
             !r.Number(*motion, "speed", controller.rootMotionSpeed, "rootMotion"))
             return false;
         if (!forward.empty() && !parameterIndex(forward, controller.rootForward, "rootMotion")) return false;
@@ -117,11 +135,13 @@ bool AnimatorController::FromJson(std::string_view text, AnimatorController& out
     if (!layers.is_array() || layers.empty()) return r.Fail("needs at least one layer");
     for (const auto& layerJson : layers) {
         AnimatorLayerDef layer;
-        if (!layerJson.is_object() || !r.String(layerJson, "name", layer.name, "a layer", false)) return r.Fail("a layer is not an object");
+        if (!layerJson.is_object() || !r.String(layerJson, "name", layer.name, "a layer", false))
+            return r.Fail("a layer is not an object");
         const std::string where = "layer " + layer.name;
         for (const auto& stateJson : layerJson.value("states", json::array())) {
             AnimatorStateDef state;
-            if (!stateJson.is_object() || !r.String(stateJson, "name", state.name, where + " state", true)) return false;
+            if (!stateJson.is_object() || !r.String(stateJson, "name", state.name, where + " state", true))
+                return false;
             const std::string at = where + " state " + state.name;
             if (!r.Number(stateJson, "length", state.length, at) || !r.Number(stateJson, "speed", state.speed, at) ||
                 !r.Bool(stateJson, "loop", state.loop, at) || !r.Bool(stateJson, "rootMotion", state.rootMotion, at))
@@ -134,7 +154,8 @@ bool AnimatorController::FromJson(std::string_view text, AnimatorController& out
             }
             for (const auto& eventJson : stateJson.value("events", json::array())) {
                 AnimationEvent event;
-                if (!eventJson.is_object() || !r.String(eventJson, "function", event.functionName, at + " event", true) ||
+                if (!eventJson.is_object() ||
+                    !r.String(eventJson, "function", event.functionName, at + " event", true) ||
                     !r.Number(eventJson, "time", event.time, at + " event") ||
                     !r.String(eventJson, "string", event.stringParameter, at + " event", false) ||
                     !r.Number(eventJson, "float", event.floatParameter, at + " event"))
@@ -143,7 +164,8 @@ bool AnimatorController::FromJson(std::string_view text, AnimatorController& out
                     if (!i->is_number_integer()) return r.Fail(at + " event: \"int\" is not a whole number");
                     event.intParameter = i->get<int>();
                 }
-                if (event.time < 0.0f || event.time > 1.0f) return r.Fail(at + " event " + event.functionName + ": time outside 0..1");
+                if (event.time < 0.0f || event.time > 1.0f)
+                    return r.Fail(at + " event " + event.functionName + ": time outside 0..1");
                 state.events.push_back(event);
             }
             layer.states.push_back(std::move(state));
@@ -172,7 +194,8 @@ bool AnimatorController::FromJson(std::string_view text, AnimatorController& out
                 AnimatorCondition condition;
                 std::string parameter, mode = "If";
                 if (!conditionJson.is_object() || !r.String(conditionJson, "parameter", parameter, at, true) ||
-                    !r.String(conditionJson, "mode", mode, at, false) || !r.Number(conditionJson, "threshold", condition.threshold, at))
+                    !r.String(conditionJson, "mode", mode, at, false) ||
+                    !r.Number(conditionJson, "threshold", condition.threshold, at))
                     return false;
                 if (!parameterIndex(parameter, condition.parameter, at)) return false;
                 if (!ParseMode(mode, condition.mode)) return r.Fail(at + ": unknown condition mode \"" + mode + "\"");

@@ -44,7 +44,8 @@ void AnimatorGraph::Build() {
             std::vector<std::unique_ptr<StateMachineBehaviour>> made;
             for (const auto& name : state.behaviours) {
                 auto behaviour = _registry ? _registry->Create(name) : nullptr;
-                if (behaviour) made.push_back(std::move(behaviour));
+                if (behaviour)
+                    made.push_back(std::move(behaviour));
                 else if (_warned.insert("behaviour " + name).second)
                     Log::Warning("Animator: no state behaviour \"" + name + "\" (state " + state.name + ")");
             }
@@ -61,7 +62,9 @@ int AnimatorGraph::Parameter(std::string_view name) const {
     return index;
 }
 
-bool AnimatorGraph::HasParameter(std::string_view name) const { return _controller && _controller->FindParameter(name) >= 0; }
+bool AnimatorGraph::HasParameter(std::string_view name) const {
+    return _controller && _controller->FindParameter(name) >= 0;
+}
 
 void AnimatorGraph::SetFloat(std::string_view name, float value) {
     if (int i = Parameter(name); i >= 0) _values[static_cast<size_t>(i)].f = std::isfinite(value) ? value : 0.0f;
@@ -95,12 +98,18 @@ bool AnimatorGraph::Holds(const AnimatorCondition& condition) const {
     const auto type = _controller->parameters[static_cast<size_t>(condition.parameter)].type;
     const float number = type == AnimatorParameterType::Int ? static_cast<float>(value.i) : value.f;
     switch (condition.mode) {
-    case AnimatorConditionMode::If: return value.b;
-    case AnimatorConditionMode::IfNot: return !value.b;
-    case AnimatorConditionMode::Greater: return number > condition.threshold;
-    case AnimatorConditionMode::Less: return number < condition.threshold;
-    case AnimatorConditionMode::Equals: return value.i == static_cast<int>(std::lround(condition.threshold));
-    case AnimatorConditionMode::NotEqual: return value.i != static_cast<int>(std::lround(condition.threshold));
+    case AnimatorConditionMode::If:
+        return value.b;
+    case AnimatorConditionMode::IfNot:
+        return !value.b;
+    case AnimatorConditionMode::Greater:
+        return number > condition.threshold;
+    case AnimatorConditionMode::Less:
+        return number < condition.threshold;
+    case AnimatorConditionMode::Equals:
+        return value.i == static_cast<int>(std::lround(condition.threshold));
+    case AnimatorConditionMode::NotEqual:
+        return value.i != static_cast<int>(std::lround(condition.threshold));
     }
     return false;
 }
@@ -108,7 +117,8 @@ bool AnimatorGraph::Holds(const AnimatorCondition& condition) const {
 AnimatorStateInfo AnimatorGraph::Info(int layerIndex) const {
     AnimatorStateInfo info;
     const Layer& layer = _layers[static_cast<size_t>(layerIndex)];
-    const AnimatorStateDef& state = _controller->layers[static_cast<size_t>(layerIndex)].states[static_cast<size_t>(layer.state)];
+    const AnimatorStateDef& state =
+        _controller->layers[static_cast<size_t>(layerIndex)].states[static_cast<size_t>(layer.state)];
     info.name = state.name;
     info.normalizedTime = layer.time;
     info.length = state.length;
@@ -125,11 +135,13 @@ AnimatorStateInfo AnimatorGraph::GetCurrentStateInfo(int layer) const {
 void AnimatorGraph::Enter(int layerIndex, int state, float normalizedTime) {
     Layer& layer = _layers[static_cast<size_t>(layerIndex)];
     const AnimatorStateInfo leaving = Info(layerIndex);
-    for (auto& behaviour : layer.behaviours[static_cast<size_t>(layer.state)]) behaviour->OnStateExit(*this, leaving, layerIndex);
+    for (auto& behaviour : layer.behaviours[static_cast<size_t>(layer.state)])
+        behaviour->OnStateExit(*this, leaving, layerIndex);
     layer.state = state;
     layer.time = normalizedTime;
     const AnimatorStateInfo entering = Info(layerIndex);
-    for (auto& behaviour : layer.behaviours[static_cast<size_t>(state)]) behaviour->OnStateEnter(*this, entering, layerIndex);
+    for (auto& behaviour : layer.behaviours[static_cast<size_t>(state)])
+        behaviour->OnStateEnter(*this, entering, layerIndex);
 }
 
 bool AnimatorGraph::Play(std::string_view state, int layer, float normalizedTime) {
@@ -179,7 +191,8 @@ void AnimatorGraph::Update(float deltaTime) {
                 for (const auto& condition : transition.conditions) holds = holds && Holds(condition);
                 if (!holds) continue;
                 for (const auto& condition : transition.conditions)
-                    if (_controller->parameters[static_cast<size_t>(condition.parameter)].type == AnimatorParameterType::Trigger)
+                    if (_controller->parameters[static_cast<size_t>(condition.parameter)].type ==
+                        AnimatorParameterType::Trigger)
                         _values[static_cast<size_t>(condition.parameter)].b = false;
                 Enter(l, transition.to, 0.0f);
                 pass = 2;
@@ -193,7 +206,8 @@ void AnimatorGraph::Update(float deltaTime) {
         layer.time = to;
         FireEvents(state, from, to);
         const AnimatorStateInfo info = Info(l);
-        for (auto& behaviour : layer.behaviours[static_cast<size_t>(layer.state)]) behaviour->OnStateUpdate(*this, info, l, dt);
+        for (auto& behaviour : layer.behaviours[static_cast<size_t>(layer.state)])
+            behaviour->OnStateUpdate(*this, info, l, dt);
     }
     const AnimatorStateDef& base = _controller->layers[0].states[static_cast<size_t>(_layers[0].state)];
     if (base.rootMotion) _deltaPosition = RootVelocity() * dt;
@@ -201,7 +215,8 @@ void AnimatorGraph::Update(float deltaTime) {
 
 Vector3 AnimatorGraph::RootVelocity() const {
     if (!_controller) return Vector3(0.0f);
-    const float forward = _controller->rootForward >= 0 ? _values[static_cast<size_t>(_controller->rootForward)].f : 0.0f;
+    const float forward =
+        _controller->rootForward >= 0 ? _values[static_cast<size_t>(_controller->rootForward)].f : 0.0f;
     const float right = _controller->rootRight >= 0 ? _values[static_cast<size_t>(_controller->rootRight)].f : 0.0f;
     return Vector3(right, 0.0f, forward) * _controller->rootMotionSpeed;
 }

@@ -39,7 +39,8 @@ public:
     using EventSink = std::function<void(const AnimationEvent&)>;
 
     AnimatorGraph() = default;
-    AnimatorGraph(std::shared_ptr<const AnimatorController> controller, const StateMachineBehaviourRegistry* behaviours);
+    AnimatorGraph(std::shared_ptr<const AnimatorController> controller,
+                  const StateMachineBehaviourRegistry* behaviours);
     // Copies restart from the default states with the same parameters.
     AnimatorGraph(const AnimatorGraph& other);
     AnimatorGraph& operator=(const AnimatorGraph& other);
@@ -81,7 +82,7 @@ private:
     };
     struct Layer {
         int state = 0;
-        float time = 0.0f; // normalised
+        float time = 0.0f;                                                           // normalised
         std::vector<std::vector<std::unique_ptr<StateMachineBehaviour>>> behaviours; // per state
     };
     void Build();

@@ -31,16 +31,14 @@ std::vector<uint8_t> Gzip::Compress(std::span<const uint8_t> data) {
     int code = deflate(&stream, Z_FINISH);
     size_t written = stream.total_out;
     deflateEnd(&stream);
-    if (code != Z_STREAM_END)
-        throw GzipError("gzip: compression failed");
+    if (code != Z_STREAM_END) throw GzipError("gzip: compression failed");
     out.resize(written);
     return out;
 }
 
 std::vector<uint8_t> Gzip::Decompress(std::span<const uint8_t> data, size_t maxSize) {
     z_stream stream{};
-    if (inflateInit2(&stream, GzipWindowBits) != Z_OK)
-        throw GzipError("gzip: cannot start the decompressor");
+    if (inflateInit2(&stream, GzipWindowBits) != Z_OK) throw GzipError("gzip: cannot start the decompressor");
     struct End {
         z_stream& s;
         ~End() { inflateEnd(&s); }
@@ -64,8 +62,7 @@ std::vector<uint8_t> Gzip::Decompress(std::span<const uint8_t> data, size_t maxS
             stream.next_out = &probe;
             stream.avail_out = 1;
             int code = inflate(&stream, Z_NO_FLUSH);
-            if (code == Z_STREAM_END && stream.avail_out == 1)
-                return out;
+            if (code == Z_STREAM_END && stream.avail_out == 1) return out;
             throw GzipError("gzip: decompressed data exceeds " + std::to_string(maxSize) + " bytes");
         }
         size_t old = out.size();
@@ -75,10 +72,8 @@ std::vector<uint8_t> Gzip::Decompress(std::span<const uint8_t> data, size_t maxS
         stream.avail_out = static_cast<uInt>(grow);
         int code = inflate(&stream, Z_NO_FLUSH);
         out.resize(old + (grow - stream.avail_out));
-        if (code == Z_STREAM_END)
-            return out;
-        if (code == Z_BUF_ERROR && stream.avail_in == 0 && inputLeft == 0)
-            throw GzipError("gzip: truncated stream");
+        if (code == Z_STREAM_END) return out;
+        if (code == Z_BUF_ERROR && stream.avail_in == 0 && inputLeft == 0) throw GzipError("gzip: truncated stream");
         if (code != Z_OK && code != Z_BUF_ERROR)
             throw GzipError("gzip: damaged stream (" + ZlibMessage(stream, code) + ")");
         if (code == Z_OK && stream.avail_in == 0 && inputLeft == 0 && stream.avail_out != 0)

@@ -20,7 +20,9 @@ namespace Host {
 struct FieldNameLister {
     std::vector<std::string> names;
     template <class T>
-    void operator()(std::string_view name, T&) { names.emplace_back(name); }
+    void operator()(std::string_view name, T&) {
+        names.emplace_back(name);
+    }
 };
 
 class BehaviourRegistry {

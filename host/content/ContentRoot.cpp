@@ -66,7 +66,8 @@ std::optional<fs::path> ContentRoot::Confine(const fs::path& candidate, std::str
         Fail(why, "cannot be resolved: " + error.message());
         return std::nullopt;
     }
-    const auto [rootEnd, realEnd] = std::mismatch(_canonicalRoot.begin(), _canonicalRoot.end(), real.begin(), real.end());
+    const auto [rootEnd, realEnd] =
+        std::mismatch(_canonicalRoot.begin(), _canonicalRoot.end(), real.begin(), real.end());
     if (rootEnd != _canonicalRoot.end()) {
         Fail(why, "resolves outside the content root");
         return std::nullopt;

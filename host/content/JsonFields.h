@@ -61,14 +61,22 @@ concept HasFieldCodec = requires(const Json& json, T& value, FieldReadContext& c
 };
 
 namespace JsonFieldDetail {
-template <class T> struct IsVector : std::false_type {};
-template <class T, class A> struct IsVector<std::vector<T, A>> : std::true_type {};
-template <class T> struct IsOptional : std::false_type {};
-template <class T> struct IsOptional<std::optional<T>> : std::true_type {};
-template <class T> struct IsComponentHandle : std::false_type {};
-template <class T> struct IsComponentHandle<ComponentHandle<T>> : std::true_type {};
-template <class T> struct IsResourceRef : std::false_type {};
-template <class T> struct IsResourceRef<ResourceRef<T>> : std::true_type {};
+template <class T>
+struct IsVector : std::false_type {};
+template <class T, class A>
+struct IsVector<std::vector<T, A>> : std::true_type {};
+template <class T>
+struct IsOptional : std::false_type {};
+template <class T>
+struct IsOptional<std::optional<T>> : std::true_type {};
+template <class T>
+struct IsComponentHandle : std::false_type {};
+template <class T>
+struct IsComponentHandle<ComponentHandle<T>> : std::true_type {};
+template <class T>
+struct IsResourceRef : std::false_type {};
+template <class T>
+struct IsResourceRef<ResourceRef<T>> : std::true_type {};
 
 bool ReadFloats(const Json& json, float* out, int count, const char* const* names, std::string& error);
 bool ReadColor(const Json& json, Color& out, std::string& error);
@@ -91,8 +99,7 @@ public:
         if (it == _object.end()) return;
         std::string error;
         const std::string memberPath = _path.empty() ? std::string(name) : _path + "." + std::string(name);
-        if (!ReadValue(*it, value, memberPath, error))
-            _context.Warn("member '" + memberPath + "': " + error);
+        if (!ReadValue(*it, value, memberPath, error)) _context.Warn("member '" + memberPath + "': " + error);
     }
 
     // Reads one value; false (and `error`) when the JSON does not fit.
@@ -122,7 +129,8 @@ public:
             if (json.is_number_integer()) {
                 const auto number = json.get<int64_t>();
                 if (number < static_cast<int64_t>(std::numeric_limits<T>::min()) ||
-                    (number > 0 && static_cast<uint64_t>(number) > static_cast<uint64_t>(std::numeric_limits<T>::max())))
+                    (number > 0 &&
+                     static_cast<uint64_t>(number) > static_cast<uint64_t>(std::numeric_limits<T>::max())))
                     return Fail(error, "number out of range");
                 value = static_cast<T>(number);
                 return true;
@@ -156,7 +164,10 @@ public:
         } else if constexpr (std::is_same_v<T, Quaternion>) {
             return ReadQuaternion(json, value, error);
         } else if constexpr (std::is_same_v<T, ObjectHandle>) {
-            if (json.is_null()) { value = {}; return true; }
+            if (json.is_null()) {
+                value = {};
+                return true;
+            }
             if (!json.is_string()) return Fail(error, "expected an object path");
             ObjectHandle found = FindObjectHandle(_context, json.get<std::string>());
             if (!found.IsSet()) return Fail(error, "no object at \"" + json.get<std::string>() + "\"");
@@ -164,27 +175,37 @@ public:
             return true;
         } else if constexpr (IsComponentHandle<T>::value) {
             using Target = std::remove_pointer_t<decltype(value.Get())>;
-            if (json.is_null()) { value = {}; return true; }
+            if (json.is_null()) {
+                value = {};
+                return true;
+            }
             if (!json.is_string()) return Fail(error, "expected an object path");
-            auto found = FindFirstBehaviour(_context, json.get<std::string>(),
-                                            [](const Behaviour& b) {
-                                                if constexpr (std::is_base_of_v<Target, Behaviour>) return true;
-                                                else return dynamic_cast<const Target*>(&b) != nullptr;
-                                            });
+            auto found = FindFirstBehaviour(_context, json.get<std::string>(), [](const Behaviour& b) {
+                if constexpr (std::is_base_of_v<Target, Behaviour>)
+                    return true;
+                else
+                    return dynamic_cast<const Target*>(&b) != nullptr;
+            });
             if (!found.IsSet()) return Fail(error, "no matching behaviour at \"" + json.get<std::string>() + "\"");
             value = T(found.GetScene(), found.Index(), found.Generation());
             return true;
         } else if constexpr (IsResourceRef<T>::value) {
             return ReadResourcePath(json, value.path, error);
         } else if constexpr (IsOptional<T>::value) {
-            if (json.is_null()) { value.reset(); return true; }
+            if (json.is_null()) {
+                value.reset();
+                return true;
+            }
             typename T::value_type item{};
             if (value) item = *value;
             if (!ReadValue(json, item, path, error)) return false;
             value = std::move(item);
             return true;
         } else if constexpr (IsVector<T>::value) {
-            if (json.is_null()) { value.clear(); return true; }
+            if (json.is_null()) {
+                value.clear();
+                return true;
+            }
             if (!json.is_array()) return Fail(error, "expected an array");
             T items;
             items.reserve(json.size());

@@ -59,7 +59,8 @@ class SceneBuilder {
 public:
     SceneBuilder(Resources& resources, std::string source) : _resources(resources), _source(std::move(source)) {}
 
-    SceneObject* Build(const Json& record, SceneObject* parent, SceneObject* templateRoot, const std::string& defaultName) {
+    SceneObject* Build(const Json& record, SceneObject* parent, SceneObject* templateRoot,
+                       const std::string& defaultName) {
         if (!record.is_object()) {
             Warn("an object record is not a JSON object; skipped");
             return nullptr;
@@ -95,9 +96,11 @@ public:
         if (!record.contains("template")) {
             AddBehaviours(record, *object);
             if (auto it = record.find("children"); it != record.end()) {
-                if (!it->is_array()) Warn("object \"" + name + "\": 'children' is not an array");
+                if (!it->is_array())
+                    Warn("object \"" + name + "\": 'children' is not an array");
                 else
-                    for (const Json& child : *it) Build(child, object, templateRoot ? templateRoot : _madeTemplate, "Object");
+                    for (const Json& child : *it)
+                        Build(child, object, templateRoot ? templateRoot : _madeTemplate, "Object");
             }
         }
         return object;
@@ -139,10 +142,14 @@ private:
         object.SetActive(active);
         if (auto it = record.find("layer"); it != record.end()) {
             int layer = -1;
-            if (it->is_number_integer()) layer = it->get<int>();
-            else if (it->is_string() && _resources._layerResolver) layer = _resources._layerResolver(it->get<std::string>());
-            if (layer >= 0 && layer < 32) object.SetLayer(layer);
-            else context.Warn("unknown layer " + it->dump());
+            if (it->is_number_integer())
+                layer = it->get<int>();
+            else if (it->is_string() && _resources._layerResolver)
+                layer = _resources._layerResolver(it->get<std::string>());
+            if (layer >= 0 && layer < 32)
+                object.SetLayer(layer);
+            else
+                context.Warn("unknown layer " + it->dump());
         }
         std::string tag = object.Tag();
         reader("tag", tag);
@@ -261,7 +268,8 @@ Resources::LoadResult Resources::LoadScene(std::string_view path) {
         try {
             if (objects)
                 for (const Json& record : *objects)
-                    if (SceneObject* root = builder.Build(record, nullptr, nullptr, "Object")) result.roots.push_back(root);
+                    if (SceneObject* root = builder.Build(record, nullptr, nullptr, "Object"))
+                        result.roots.push_back(root);
             BuildContext context(source, nullptr, &result.roots);
             builder.ReadFields(context);
         } catch (...) {

@@ -38,20 +38,34 @@ Key KeyFromScancode(SDL_Scancode code) {
     if (code >= SDL_SCANCODE_F1 && code <= SDL_SCANCODE_F12)
         return static_cast<Key>(static_cast<int>(Key::F1) + (code - SDL_SCANCODE_F1));
     switch (code) {
-    case SDL_SCANCODE_0: return Key::Digit0;
-    case SDL_SCANCODE_SPACE: return Key::Space;
-    case SDL_SCANCODE_RETURN: return Key::Enter;
-    case SDL_SCANCODE_ESCAPE: return Key::Escape;
-    case SDL_SCANCODE_TAB: return Key::Tab;
-    case SDL_SCANCODE_BACKSPACE: return Key::Backspace;
-    case SDL_SCANCODE_GRAVE: return Key::Backquote;
-    case SDL_SCANCODE_LSHIFT: return Key::LeftShift;
-    case SDL_SCANCODE_LCTRL: return Key::LeftControl;
-    case SDL_SCANCODE_UP: return Key::Up;
-    case SDL_SCANCODE_DOWN: return Key::Down;
-    case SDL_SCANCODE_LEFT: return Key::Left;
-    case SDL_SCANCODE_RIGHT: return Key::Right;
-    default: return Key::Unknown;
+    case SDL_SCANCODE_0:
+        return Key::Digit0;
+    case SDL_SCANCODE_SPACE:
+        return Key::Space;
+    case SDL_SCANCODE_RETURN:
+        return Key::Enter;
+    case SDL_SCANCODE_ESCAPE:
+        return Key::Escape;
+    case SDL_SCANCODE_TAB:
+        return Key::Tab;
+    case SDL_SCANCODE_BACKSPACE:
+        return Key::Backspace;
+    case SDL_SCANCODE_GRAVE:
+        return Key::Backquote;
+    case SDL_SCANCODE_LSHIFT:
+        return Key::LeftShift;
+    case SDL_SCANCODE_LCTRL:
+        return Key::LeftControl;
+    case SDL_SCANCODE_UP:
+        return Key::Up;
+    case SDL_SCANCODE_DOWN:
+        return Key::Down;
+    case SDL_SCANCODE_LEFT:
+        return Key::Left;
+    case SDL_SCANCODE_RIGHT:
+        return Key::Right;
+    default:
+        return Key::Unknown;
     }
 }
 
@@ -79,14 +93,16 @@ void Feed(const SDL_Event& event, int height, Engine& engine, UIInput& pointer) 
         const Vector2 point(static_cast<float>(event.button.x), static_cast<float>(height - event.button.y));
         const bool down = event.type == SDL_MOUSEBUTTONDOWN;
         queue(InputEvent::Mouse(down ? InputEvent::Type::MouseDown : InputEvent::Type::MouseUp, point));
-        if (down) pointer.PointerDown(point, Input::kMouseFingerId);
-        else pointer.PointerUp(point, Input::kMouseFingerId);
+        if (down)
+            pointer.PointerDown(point, Input::kMouseFingerId);
+        else
+            pointer.PointerUp(point, Input::kMouseFingerId);
         break;
     }
     case SDL_MOUSEMOTION:
         if (event.motion.state & SDL_BUTTON_LMASK)
-            queue(InputEvent::Mouse(InputEvent::Type::MouseMove,
-                                    Vector2(static_cast<float>(event.motion.x), static_cast<float>(height - event.motion.y))));
+            queue(InputEvent::Mouse(InputEvent::Type::MouseMove, Vector2(static_cast<float>(event.motion.x),
+                                                                         static_cast<float>(height - event.motion.y))));
         break;
     case SDL_WINDOWEVENT:
         if (event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) queue(InputEvent::Focus(true));
@@ -136,7 +152,8 @@ int RunScreenshot(Engine& engine, RenderStage& stage, const Options& options) {
         std::string windowError;
         if (HasDisplay()) hidden = Window::Open(options.title, options.width, options.height, true, &windowError);
         if (!hidden) {
-            Log::Error("Screenshot: no OpenGL available (" + error + (windowError.empty() ? "" : "; " + windowError) + ")");
+            Log::Error("Screenshot: no OpenGL available (" + error + (windowError.empty() ? "" : "; " + windowError) +
+                       ")");
             return 1;
         }
     }
@@ -148,7 +165,8 @@ int RunScreenshot(Engine& engine, RenderStage& stage, const Options& options) {
     stage.SetDrawing(true);
     const int64_t frames = options.frames > 0 ? options.frames : 60;
     int64_t ran = 0;
-    for (; ran < frames && !engine.QuitRequested(); ++ran) frame.Step(Engine::kDefaultHeadlessDelta, options.width, options.height);
+    for (; ran < frames && !engine.QuitRequested(); ++ran)
+        frame.Step(Engine::kDefaultHeadlessDelta, options.width, options.height);
     if (!frame.Target().IsComplete()) {
         Log::Error("Screenshot: the offscreen framebuffer is incomplete");
         return 1;
@@ -188,7 +206,8 @@ int RunWindow(Engine& engine, RenderStage& stage, const Options& options) {
         frame.Target().BlitToWindow(width, h);
         window->Present();
         if (const int fps = engine.TargetFrameRate(); fps > 0) {
-            const auto next = now + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / fps));
+            const auto next =
+                now + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / fps));
             if (Clock::now() < next) std::this_thread::sleep_until(next);
         }
     }
@@ -222,8 +241,8 @@ bool ParseOptions(int argc, char** argv, Options& options, std::string& error) {
         } else {
             const char* x = std::strchr(value, 'x');
             int64_t w = 0, h = 0;
-            if (!x || !ParseInt(std::string(value, x).c_str(), w) || !ParseInt(x + 1, h) || w < 16 || h < 16 || w > 8192 ||
-                h > 8192) {
+            if (!x || !ParseInt(std::string(value, x).c_str(), w) || !ParseInt(x + 1, h) || w < 16 || h < 16 ||
+                w > 8192 || h > 8192) {
                 error = std::string("--size: expected WIDTHxHEIGHT (16..8192): ") + value;
                 return false;
             }

@@ -74,15 +74,17 @@ std::unique_ptr<Font> Font::Load(const std::string& regularPath, const std::stri
         for (auto [first, last] : Ranges) {
             const int count = static_cast<int>(last - first + 1);
             std::vector<stbtt_packedchar> chars(count);
-            if (!stbtt_PackFontRange(&pack, files[f].data(), 0, BakedSize, static_cast<int>(first), count, chars.data())) {
+            if (!stbtt_PackFontRange(&pack, files[f].data(), 0, BakedSize, static_cast<int>(first), count,
+                                     chars.data())) {
                 ok = false;
                 break;
             }
             for (int k = 0; k < count; ++k) {
                 const stbtt_packedchar& c = chars[k];
                 face.codepoints.push_back(first + k);
-                face.glyphs.push_back({c.xoff, c.yoff, c.xoff2, c.yoff2, c.x0 / float(AtlasSize), c.y0 / float(AtlasSize),
-                                       c.x1 / float(AtlasSize), c.y1 / float(AtlasSize), c.xadvance});
+                face.glyphs.push_back({c.xoff, c.yoff, c.xoff2, c.yoff2, c.x0 / float(AtlasSize),
+                                       c.y0 / float(AtlasSize), c.x1 / float(AtlasSize), c.y1 / float(AtlasSize),
+                                       c.xadvance});
             }
         }
     }
@@ -132,7 +134,8 @@ std::vector<GlyphQuad> Font::Layout(const UiTextDraw& text) const {
         for (size_t i = 0; i < run.text.size();) {
             const uint32_t cp = NextCodepoint(run.text, i);
             if (cp == '\r') continue;
-            items.push_back({cp == '\n' ? nullptr : Find(cp, run.bold), scale, run.color, run.italic, cp == ' ', cp == '\n'});
+            items.push_back(
+                {cp == '\n' ? nullptr : Find(cp, run.bold), scale, run.color, run.italic, cp == ' ', cp == '\n'});
         }
     }
     // Greedy lines: break at the last space that keeps the line inside the box.
@@ -182,7 +185,10 @@ std::vector<GlyphQuad> Font::Layout(const UiTextDraw& text) const {
             if (!item.space) {
                 GlyphQuad q{{x + g.x0 * item.scale, baseline + g.y0 * item.scale},
                             {x + g.x1 * item.scale, baseline + g.y1 * item.scale},
-                            {g.u0, g.v0}, {g.u1, g.v1}, item.color, item.italic ? 0.2f : 0.0f};
+                            {g.u0, g.v0},
+                            {g.u1, g.v1},
+                            item.color,
+                            item.italic ? 0.2f : 0.0f};
                 quads.push_back(q);
             }
             x += g.advance * item.scale;

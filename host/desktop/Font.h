@@ -15,7 +15,7 @@ struct GlyphQuad {
     Vector2 min, max;     // element pixels, y down
     Vector2 uvMin, uvMax; // in the atlas
     Color color;
-    float slant = 0.0f;   // x shift per pixel above the bottom, for italics
+    float slant = 0.0f; // x shift per pixel above the bottom, for italics
 };
 
 class Font {

@@ -257,7 +257,8 @@ bool GlRenderer::Initialize(std::string* error) {
     glGenTextures(1, &_atlas);
     glBindTexture(GL_TEXTURE_2D, _atlas);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, Font::AtlasSize, Font::AtlasSize, 0, GL_RED, GL_UNSIGNED_BYTE, _font->Atlas().data());
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, Font::AtlasSize, Font::AtlasSize, 0, GL_RED, GL_UNSIGNED_BYTE,
+                 _font->Atlas().data());
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -318,13 +319,14 @@ int GlRenderer::FaceOrder::Ranges(Vector3 camera, uint32_t* first, uint32_t* cou
         const Axis& axis = axes[k];
         const float c = camera[k];
         // Towards +axis: seen from above the plane; falling, so a suffix.
-        const size_t posStart = static_cast<size_t>(
-            std::partition_point(axis.positive.begin(), axis.positive.end(), [c](float p) { return p >= c + kPlaneSlack; }) -
-            axis.positive.begin());
+        const size_t posStart =
+            static_cast<size_t>(std::partition_point(axis.positive.begin(), axis.positive.end(),
+                                                     [c](float p) { return p >= c + kPlaneSlack; }) -
+                                axis.positive.begin());
         // Towards -axis: seen from below the plane; falling, so a prefix.
-        const size_t negEnd = static_cast<size_t>(
-            std::partition_point(axis.negative.begin(), axis.negative.end(), [c](float p) { return p > c - kPlaneSlack; }) -
-            axis.negative.begin());
+        const size_t negEnd = static_cast<size_t>(std::partition_point(axis.negative.begin(), axis.negative.end(),
+                                                                       [c](float p) { return p > c - kPlaneSlack; }) -
+                                                  axis.negative.begin());
         first[k] = axis.first + static_cast<uint32_t>(posStart * 3);
         count[k] = static_cast<uint32_t>((axis.positive.size() - posStart + negEnd) * 3);
     }
@@ -336,18 +338,23 @@ int GlRenderer::FaceOrder::Ranges(Vector3 camera, uint32_t* first, uint32_t* cou
 size_t GlRenderer::BufferCount() const {
     std::vector<const GpuBuffers*> seen;
     for (const auto& [key, gpu] : _meshes)
-        if (gpu.buffers && std::find(seen.begin(), seen.end(), gpu.buffers.get()) == seen.end()) seen.push_back(gpu.buffers.get());
+        if (gpu.buffers && std::find(seen.begin(), seen.end(), gpu.buffers.get()) == seen.end())
+            seen.push_back(gpu.buffers.get());
     return seen.size();
 }
 
 void GlRenderer::SweepMeshes() {
     for (auto it = _meshes.begin(); it != _meshes.end();) {
-        if (it->second.owner.expired()) it = _meshes.erase(it);
-        else ++it;
+        if (it->second.owner.expired())
+            it = _meshes.erase(it);
+        else
+            ++it;
     }
     for (auto it = _shared.begin(); it != _shared.end();) {
-        if (it->second.expired()) it = _shared.erase(it);
-        else ++it;
+        if (it->second.expired())
+            it = _shared.erase(it);
+        else
+            ++it;
     }
 }
 
@@ -365,9 +372,8 @@ std::shared_ptr<GlRenderer::GpuBuffers> GlRenderer::Share(const Mesh& mesh, uint
 GlRenderer::GpuMesh* GlRenderer::Upload(const std::shared_ptr<const Mesh>& mesh) {
     const Mesh& m = *mesh;
     GpuMesh& gpu = _meshes[mesh.get()];
-    const bool same = gpu.owner.lock() == mesh && gpu.revision == m.revision &&
-                      gpu.vertexCount == m.vertices.size() && gpu.indexCount == m.indices.size() &&
-                      gpu.data == m.vertices.data();
+    const bool same = gpu.owner.lock() == mesh && gpu.revision == m.revision && gpu.vertexCount == m.vertices.size() &&
+                      gpu.indexCount == m.indices.size() && gpu.data == m.vertices.data();
     if (same) return &gpu;
     gpu.owner = mesh;
     gpu.revision = m.revision;
@@ -400,7 +406,8 @@ GlRenderer::GpuMesh* GlRenderer::Upload(const std::shared_ptr<const Mesh>& mesh)
     std::vector<uint32_t> other;
     const size_t triangles = m.indices.size() / 3;
     for (uint32_t t = 0; t < triangles; ++t) {
-        const Vector3 a = m.vertices[m.indices[3 * t]], b = m.vertices[m.indices[3 * t + 1]], c = m.vertices[m.indices[3 * t + 2]];
+        const Vector3 a = m.vertices[m.indices[3 * t]], b = m.vertices[m.indices[3 * t + 1]],
+                      c = m.vertices[m.indices[3 * t + 2]];
         const Vector3 normal = glm::cross(b - a, c - a); // outward, as the meshes wind them
         const float length = glm::length(normal);
         int axis = -1;
@@ -414,7 +421,9 @@ GlRenderer::GpuMesh* GlRenderer::Upload(const std::shared_ptr<const Mesh>& mesh)
     }
     std::vector<uint32_t> indices;
     indices.reserve(m.indices.size() + 2);
-    const auto put = [&](uint32_t t) { indices.insert(indices.end(), {m.indices[3 * t], m.indices[3 * t + 1], m.indices[3 * t + 2]}); };
+    const auto put = [&](uint32_t t) {
+        indices.insert(indices.end(), {m.indices[3 * t], m.indices[3 * t + 1], m.indices[3 * t + 2]});
+    };
     const auto falling = [](const auto& x, const auto& y) { return x.first > y.first; };
     for (int k = 0; k < 3; ++k) {
         FaceOrder::Axis& axis = buffers->faces.axes[k];
@@ -444,7 +453,8 @@ GlRenderer::GpuMesh* GlRenderer::Upload(const std::shared_ptr<const Mesh>& mesh)
     positions.reserve(n);
     std::vector<uint32_t> remap(n);
     const FaceOrder& faces = buffers->faces;
-    const size_t blocks[5] = {faces.axes[0].first, faces.axes[1].first, faces.axes[2].first, faces.otherFirst, indices.size()};
+    const size_t blocks[5] = {faces.axes[0].first, faces.axes[1].first, faces.axes[2].first, faces.otherFirst,
+                              indices.size()};
     for (int block = 0; block < 4; ++block) {
         std::fill(remap.begin(), remap.end(), ~0u);
         for (size_t i = blocks[block]; i < blocks[block + 1]; ++i) {
@@ -563,7 +573,8 @@ void GlRenderer::DrawMeshes(const DrawList& list) {
         }
         glUniformMatrix4fv(Uniform(p, "uModel"), 1, GL_FALSE, glm::value_ptr(m));
         if (b->hasNormals)
-            glUniformMatrix3fv(Uniform(p, "uNormalMatrix"), 1, GL_FALSE, glm::value_ptr(glm::inverseTranspose(glm::mat3(m))));
+            glUniformMatrix3fv(Uniform(p, "uNormalMatrix"), 1, GL_FALSE,
+                               glm::value_ptr(glm::inverseTranspose(glm::mat3(m))));
         glUniform4fv(Uniform(p, "uColor"), 1, glm::value_ptr(c));
         glUniform1i(Uniform(p, "uUnlit"), isUnlit ? 1 : 0);
         glBindVertexArray(b->vao);
@@ -590,8 +601,9 @@ void GlRenderer::DrawMeshes(const DrawList& list) {
     // Linear fog that ends in the background colour hides what lies wholly beyond its end.
     const RenderSettingsData& fog = list.settings;
     const Color& sky = list.camera.background;
-    const bool fogHides = fog.fog && fog.fogMode == FogMode::Linear && fog.fogEndDistance > 0.0f &&
-                          glm::all(glm::lessThan(glm::abs(Vector3(fog.fogColor) - Vector3(sky)), Vector3(1.0f / 255.0f)));
+    const bool fogHides =
+        fog.fog && fog.fogMode == FogMode::Linear && fog.fogEndDistance > 0.0f &&
+        glm::all(glm::lessThan(glm::abs(Vector3(fog.fogColor) - Vector3(sky)), Vector3(1.0f / 255.0f)));
 
     // Opaque front to back, so the depth test spares the shading of hidden pixels.
     struct Item {
@@ -646,8 +658,10 @@ void GlRenderer::DrawMeshes(const DrawList& list) {
                 runs[1] = static_cast<uint32_t>(b->drawCount);
             }
             auto band = std::find_if(bands.begin(), bands.end(), [&](const auto& x) { return x.first == runs; });
-            if (band == bands.end()) bands.push_back({runs, {c}});
-            else band->second.push_back(c);
+            if (band == bands.end())
+                bands.push_back({runs, {c}});
+            else
+                band->second.push_back(c);
         }
         const unsigned p = b->hasNormals ? _meshInstanced : _flatInstanced;
         glUseProgram(p);
@@ -670,14 +684,16 @@ void GlRenderer::DrawMeshes(const DrawList& list) {
             }
             glBufferData(GL_ARRAY_BUFFER, instances.size() * sizeof(float), instances.data(), GL_STREAM_DRAW);
             for (int k = 0; k < 5; ++k)
-                glVertexAttribPointer(3 + k, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(k * 4 * sizeof(float)));
+                glVertexAttribPointer(3 + k, 4, GL_FLOAT, GL_FALSE, stride,
+                                      reinterpret_cast<void*>(k * 4 * sizeof(float)));
             for (int k = 0; k < 4; ++k) {
                 if (!runs[2 * k + 1]) continue;
                 _submitted += runs[2 * k + 1] / 3 * members.size();
                 ++_drawCalls;
-                glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(runs[2 * k + 1]), GL_UNSIGNED_INT,
-                                        reinterpret_cast<const void*>(static_cast<uintptr_t>(runs[2 * k]) * sizeof(uint32_t)),
-                                        static_cast<GLsizei>(members.size()));
+                glDrawElementsInstanced(
+                    GL_TRIANGLES, static_cast<GLsizei>(runs[2 * k + 1]), GL_UNSIGNED_INT,
+                    reinterpret_cast<const void*>(static_cast<uintptr_t>(runs[2 * k]) * sizeof(uint32_t)),
+                    static_cast<GLsizei>(members.size()));
             }
         }
         // The mesh's own vertex array keeps no instance streams for single draws.
@@ -701,7 +717,8 @@ void GlRenderer::DrawMeshes(const DrawList& list) {
         glEnable(GL_BLEND);
         glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
         glDepthMask(GL_FALSE);
-        for (const Item& item : transparent) drawOne(*item.draw, item.draw->localToWorld, item.draw->color, item.draw->unlit, false);
+        for (const Item& item : transparent)
+            drawOne(*item.draw, item.draw->localToWorld, item.draw->color, item.draw->unlit, false);
         glDepthMask(GL_TRUE);
     }
     glDisable(GL_CULL_FACE);
@@ -738,10 +755,15 @@ void GlRenderer::DrawLines(const DrawList& list) {
             side = glm::normalize(side) * 0.5f;
             const Vector3 sa = side * glm::mix(line.startWidth, line.endWidth, ta);
             const Vector3 sb = side * glm::mix(line.startWidth, line.endWidth, tb);
-            const Color ca = glm::mix(line.startColor, line.endColor, ta), cb = glm::mix(line.startColor, line.endColor, tb);
+            const Color ca = glm::mix(line.startColor, line.endColor, ta),
+                        cb = glm::mix(line.startColor, line.endColor, tb);
             const Vector2 none(-1.0f);
-            vertices.insert(vertices.end(), {{a - sa, none, ca}, {a + sa, none, ca}, {b + sb, none, cb},
-                                             {a - sa, none, ca}, {b + sb, none, cb}, {b - sb, none, cb}});
+            vertices.insert(vertices.end(), {{a - sa, none, ca},
+                                             {a + sa, none, ca},
+                                             {b + sb, none, cb},
+                                             {a - sa, none, ca},
+                                             {b + sb, none, cb},
+                                             {b - sb, none, cb}});
         }
     }
     glEnable(GL_DEPTH_TEST);

@@ -46,9 +46,9 @@ private:
     // triangles come last and are always drawn.
     struct FaceOrder {
         struct Axis {
-            uint32_t first = 0;              // first index of the axis' triangles
-            std::vector<float> positive;     // plane coordinates, falling
-            std::vector<float> negative;     // plane coordinates, falling
+            uint32_t first = 0;          // first index of the axis' triangles
+            std::vector<float> positive; // plane coordinates, falling
+            std::vector<float> negative; // plane coordinates, falling
         };
         Axis axes[3];
         uint32_t otherFirst = 0, otherCount = 0; // indices
@@ -96,7 +96,8 @@ private:
     std::unordered_multimap<uint64_t, std::weak_ptr<GpuBuffers>> _shared; // by content hash
     bool _precull = true;
     size_t _submitted = 0, _flushedAt = 0, _drawCalls = 0;
-    unsigned _meshProgram = 0, _flatProgram = 0, _meshInstanced = 0, _flatInstanced = 0, _colorProgram = 0, _pointProgram = 0;
+    unsigned _meshProgram = 0, _flatProgram = 0, _meshInstanced = 0, _flatInstanced = 0, _colorProgram = 0,
+             _pointProgram = 0;
     unsigned _streamVao = 0, _streamVbo = 0, _instanceVbo = 0, _pointVao = 0, _pointVbo = 0;
     unsigned _atlas = 0;
     std::unique_ptr<Font> _font;

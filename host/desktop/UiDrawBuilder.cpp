@@ -22,8 +22,10 @@ Vector2 Rotate(Vector2 v, float radians) {
 Vector2 Exit(const Rect& rect, Vector2 from, Vector2 direction) {
     float t = 1e30f;
     for (int k = 0; k < 2; ++k) {
-        if (direction[k] > 1e-6f) t = std::min(t, (rect.Max()[k] - from[k]) / direction[k]);
-        else if (direction[k] < -1e-6f) t = std::min(t, (rect.Min()[k] - from[k]) / direction[k]);
+        if (direction[k] > 1e-6f)
+            t = std::min(t, (rect.Max()[k] - from[k]) / direction[k]);
+        else if (direction[k] < -1e-6f)
+            t = std::min(t, (rect.Min()[k] - from[k]) / direction[k]);
     }
     return from + direction * std::max(t, 0.0f);
 }
@@ -31,15 +33,24 @@ Vector2 Exit(const Rect& rect, Vector2 from, Vector2 direction) {
 std::pair<TextAlign, TextAlign> Align(TextAlignment a) {
     // Screen rows run top-down in the renderer, so "Top" is the start.
     switch (a) {
-    case TextAlignment::TopLeft: return {TextAlign::Start, TextAlign::Start};
-    case TextAlignment::Top: return {TextAlign::Center, TextAlign::Start};
-    case TextAlignment::TopRight: return {TextAlign::End, TextAlign::Start};
-    case TextAlignment::Left: return {TextAlign::Start, TextAlign::Center};
-    case TextAlignment::Center: return {TextAlign::Center, TextAlign::Center};
-    case TextAlignment::Right: return {TextAlign::End, TextAlign::Center};
-    case TextAlignment::BottomLeft: return {TextAlign::Start, TextAlign::End};
-    case TextAlignment::Bottom: return {TextAlign::Center, TextAlign::End};
-    case TextAlignment::BottomRight: return {TextAlign::End, TextAlign::End};
+    case TextAlignment::TopLeft:
+        return {TextAlign::Start, TextAlign::Start};
+    case TextAlignment::Top:
+        return {TextAlign::Center, TextAlign::Start};
+    case TextAlignment::TopRight:
+        return {TextAlign::End, TextAlign::Start};
+    case TextAlignment::Left:
+        return {TextAlign::Start, TextAlign::Center};
+    case TextAlignment::Center:
+        return {TextAlign::Center, TextAlign::Center};
+    case TextAlignment::Right:
+        return {TextAlign::End, TextAlign::Center};
+    case TextAlignment::BottomLeft:
+        return {TextAlign::Start, TextAlign::End};
+    case TextAlignment::Bottom:
+        return {TextAlign::Center, TextAlign::End};
+    case TextAlignment::BottomRight:
+        return {TextAlign::End, TextAlign::End};
     }
     return {TextAlign::Center, TextAlign::Center};
 }
@@ -68,8 +79,10 @@ std::vector<Vector2> FillShape(const Rect& rect, FillMethod method, float amount
         const int axis = method == FillMethod::Horizontal ? 0 : 1;
         Vector2 a = lo, b = hi;
         const float length = (hi[axis] - lo[axis]) * amount;
-        if (origin == 0) b[axis] = lo[axis] + length; // from the left / bottom
-        else a[axis] = hi[axis] - length;
+        if (origin == 0)
+            b[axis] = lo[axis] + length; // from the left / bottom
+        else
+            a[axis] = hi[axis] - length;
         return {(a + b) * 0.5f, {a.x, a.y}, {b.x, a.y}, {b.x, b.y}, {a.x, b.y}, {a.x, a.y}};
     }
     Vector2 centre, start;
@@ -88,7 +101,8 @@ std::vector<Vector2> FillShape(const Rect& rect, FillMethod method, float amount
         start = Rotate(n, clockwise ? Pi * 0.5f : -Pi * 0.5f);
         range = Pi;
     } else {
-        static const Vector2 corners[] = {{0, 0}, {0, 1}, {1, 1}, {1, 0}}; // bottom-left, top-left, top-right, bottom-right
+        static const Vector2 corners[] = {
+            {0, 0}, {0, 1}, {1, 1}, {1, 0}}; // bottom-left, top-left, top-right, bottom-right
         const Vector2 c = corners[o];
         centre = lo + Vector2(c.x * rect.width, c.y * rect.height);
         const Vector2 inward = glm::normalize(Vector2(c.x > 0 ? -1.0f : 1.0f, c.y > 0 ? -1.0f : 1.0f));
@@ -118,7 +132,8 @@ void AppendUi(const std::vector<UIDrawItem>& items, int screenWidth, int screenH
         if (item.worldSpace) {
             SceneObject* canvas = item.canvas.Get();
             if (!canvas) continue;
-            transform = canvas->GetTransform().LocalToWorldMatrix() * glm::scale(Matrix4x4(1.0f), Vector3(1.0f, -1.0f, 1.0f));
+            transform =
+                canvas->GetTransform().LocalToWorldMatrix() * glm::scale(Matrix4x4(1.0f), Vector3(1.0f, -1.0f, 1.0f));
             draw.worldSpace = true;
         }
         draw.transform = transform;
@@ -128,7 +143,8 @@ void AppendUi(const std::vector<UIDrawItem>& items, int screenWidth, int screenH
             if (item.color.a <= 0.0f) continue;
             draw.rect = {topLeft, bottomRight, item.color};
             if (item.imageType == ImageType::Filled && item.fillAmount < 1.0f) {
-                std::vector<Vector2> fan = FillShape(r, item.fillMethod, item.fillAmount, item.fillOrigin, item.fillClockwise);
+                std::vector<Vector2> fan =
+                    FillShape(r, item.fillMethod, item.fillAmount, item.fillOrigin, item.fillClockwise);
                 if (fan.empty()) continue;
                 for (Vector2& p : fan) p = flip(p);
                 draw.kind = UiDraw::Kind::Fan;

@@ -11,7 +11,8 @@ namespace Host::Desktop {
 class Window {
 public:
     // Null, with the reason in `error`, when there is no display or no GL 3.3.
-    static std::unique_ptr<Window> Open(const std::string& title, int width, int height, bool hidden, std::string* error);
+    static std::unique_ptr<Window> Open(const std::string& title, int width, int height, bool hidden,
+                                        std::string* error);
     ~Window();
     Window(const Window&) = delete;
     Window& operator=(const Window&) = delete;

@@ -12,13 +12,17 @@ Filter::Filter(World& world, std::vector<IPool*> include, std::vector<IPool*> ex
 }
 
 void Filter::OnMatch(Entity entity) {
-    if (_lockCount > 0) Defer(entity);
-    else if (!Contains(entity)) Append(entity);
+    if (_lockCount > 0)
+        Defer(entity);
+    else if (!Contains(entity))
+        Append(entity);
 }
 
 void Filter::OnUnmatch(Entity entity) {
-    if (_lockCount > 0) Defer(entity);
-    else if (Contains(entity)) Remove(entity);
+    if (_lockCount > 0)
+        Defer(entity);
+    else if (Contains(entity))
+        Remove(entity);
 }
 
 void Filter::Defer(Entity entity) {
@@ -29,9 +33,12 @@ void Filter::Defer(Entity entity) {
 void Filter::Sync(Entity entity) {
     const bool matches = Matches(entity);
     const bool listed = Contains(entity);
-    if (matches && !listed) Append(entity);
-    else if (!matches && listed) Remove(entity);
-    else if (matches) _gens[static_cast<size_t>(_sparse[static_cast<size_t>(entity)] - 1)] = _world->GetEntityGen(entity);
+    if (matches && !listed)
+        Append(entity);
+    else if (!matches && listed)
+        Remove(entity);
+    else if (matches)
+        _gens[static_cast<size_t>(_sparse[static_cast<size_t>(entity)] - 1)] = _world->GetEntityGen(entity);
 }
 
 void Filter::Append(Entity entity) {

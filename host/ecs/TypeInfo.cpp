@@ -33,7 +33,8 @@ std::string StripNamespaces(const std::string& qualified) {
             continue;
         }
         bool word = std::isalnum(static_cast<unsigned char>(c)) || c == '_';
-        if (!word) tokenStart = out.size() + 1;
+        if (!word)
+            tokenStart = out.size() + 1;
         else if (out.empty() || !(std::isalnum(static_cast<unsigned char>(out.back())) || out.back() == '_'))
             tokenStart = out.size();
         out.push_back(c);

@@ -15,9 +15,7 @@ World::World(const Config& config) : _alive(std::make_shared<bool>(true)) {
     _filters.reserve(static_cast<size_t>(config.Filters));
 }
 
-World::~World() {
-    Destroy();
-}
+World::~World() { Destroy(); }
 
 void World::Destroy() {
     if (!*_alive) return;
@@ -53,9 +51,7 @@ void World::DelEntity(Entity entity) {
     _recycled.push_back(entity);
 }
 
-PackedEntity World::PackEntity(Entity entity) const {
-    return PackedEntity{entity, GetEntityGen(entity)};
-}
+PackedEntity World::PackEntity(Entity entity) const { return PackedEntity{entity, GetEntityGen(entity)}; }
 
 bool World::Unpack(const PackedEntity& packed, Entity& entity) const {
     if (!*_alive || !IsEntityAlive(packed.Id) || _gens[static_cast<size_t>(packed.Id)] != packed.Gen) return false;

@@ -87,8 +87,8 @@ private:
     std::vector<int32_t> _gens;
     std::vector<int32_t> _counts;
     std::vector<Entity> _recycled;
-    std::vector<std::unique_ptr<IPool>> _poolsById; // by TypeId, may hold gaps
-    std::vector<IPool*> _pools;                     // in creation order
+    std::vector<std::unique_ptr<IPool>> _poolsById;    // by TypeId, may hold gaps
+    std::vector<IPool*> _pools;                        // in creation order
     std::vector<std::vector<Filter*>> _includeFilters; // by TypeId
     std::vector<std::vector<Filter*>> _excludeFilters; // by TypeId
     std::unordered_map<std::string, std::unique_ptr<Filter>> _filters;
@@ -108,8 +108,7 @@ Pool<T>& World::GetPool() {
 template <class T>
 T& Pool<T>::Add(Entity entity) {
     _world->CheckAliveEntity(entity, GetTypeName());
-    if (Has(entity))
-        throw std::logic_error("Entity " + std::to_string(entity) + " already has " + GetTypeName());
+    if (Has(entity)) throw std::logic_error("Entity " + std::to_string(entity) + " already has " + GetTypeName());
     if (static_cast<size_t>(entity) >= _sparse.size()) GrowSparse(entity);
     const T* before = _dense.data();
     T& component = _dense.emplace_back();

@@ -10,17 +10,65 @@ struct KeyEntry {
     const char* name;
 };
 constexpr KeyEntry kKeys[] = {
-    {Key::A, "A"}, {Key::B, "B"}, {Key::C, "C"}, {Key::D, "D"}, {Key::E, "E"}, {Key::F, "F"}, {Key::G, "G"},
-    {Key::H, "H"}, {Key::I, "I"}, {Key::J, "J"}, {Key::K, "K"}, {Key::L, "L"}, {Key::M, "M"}, {Key::N, "N"},
-    {Key::O, "O"}, {Key::P, "P"}, {Key::Q, "Q"}, {Key::R, "R"}, {Key::S, "S"}, {Key::T, "T"}, {Key::U, "U"},
-    {Key::V, "V"}, {Key::W, "W"}, {Key::X, "X"}, {Key::Y, "Y"}, {Key::Z, "Z"},
-    {Key::Digit0, "0"}, {Key::Digit1, "1"}, {Key::Digit2, "2"}, {Key::Digit3, "3"}, {Key::Digit4, "4"},
-    {Key::Digit5, "5"}, {Key::Digit6, "6"}, {Key::Digit7, "7"}, {Key::Digit8, "8"}, {Key::Digit9, "9"},
-    {Key::Space, "Space"}, {Key::Enter, "Enter"}, {Key::Escape, "Escape"}, {Key::Tab, "Tab"},
-    {Key::Backspace, "Backspace"}, {Key::Backquote, "Backquote"}, {Key::LeftShift, "LeftShift"},
-    {Key::LeftControl, "LeftControl"}, {Key::Up, "Up"}, {Key::Down, "Down"}, {Key::Left, "Left"},
-    {Key::Right, "Right"}, {Key::F1, "F1"}, {Key::F2, "F2"}, {Key::F3, "F3"}, {Key::F4, "F4"}, {Key::F5, "F5"},
-    {Key::F6, "F6"}, {Key::F7, "F7"}, {Key::F8, "F8"}, {Key::F9, "F9"}, {Key::F10, "F10"}, {Key::F11, "F11"},
+    {Key::A, "A"},
+    {Key::B, "B"},
+    {Key::C, "C"},
+    {Key::D, "D"},
+    {Key::E, "E"},
+    {Key::F, "F"},
+    {Key::G, "G"},
+    {Key::H, "H"},
+    {Key::I, "I"},
+    {Key::J, "J"},
+    {Key::K, "K"},
+    {Key::L, "L"},
+    {Key::M, "M"},
+    {Key::N, "N"},
+    {Key::O, "O"},
+    {Key::P, "P"},
+    {Key::Q, "Q"},
+    {Key::R, "R"},
+    {Key::S, "S"},
+    {Key::T, "T"},
+    {Key::U, "U"},
+    {Key::V, "V"},
+    {Key::W, "W"},
+    {Key::X, "X"},
+    {Key::Y, "Y"},
+    {Key::Z, "Z"},
+    {Key::Digit0, "0"},
+    {Key::Digit1, "1"},
+    {Key::Digit2, "2"},
+    {Key::Digit3, "3"},
+    {Key::Digit4, "4"},
+    {Key::Digit5, "5"},
+    {Key::Digit6, "6"},
+    {Key::Digit7, "7"},
+    {Key::Digit8, "8"},
+    {Key::Digit9, "9"},
+    {Key::Space, "Space"},
+    {Key::Enter, "Enter"},
+    {Key::Escape, "Escape"},
+    {Key::Tab, "Tab"},
+    {Key::Backspace, "Backspace"},
+    {Key::Backquote, "Backquote"},
+    {Key::LeftShift, "LeftShift"},
+    {Key::LeftControl, "LeftControl"},
+    {Key::Up, "Up"},
+    {Key::Down, "Down"},
+    {Key::Left, "Left"},
+    {Key::Right, "Right"},
+    {Key::F1, "F1"},
+    {Key::F2, "F2"},
+    {Key::F3, "F3"},
+    {Key::F4, "F4"},
+    {Key::F5, "F5"},
+    {Key::F6, "F6"},
+    {Key::F7, "F7"},
+    {Key::F8, "F8"},
+    {Key::F9, "F9"},
+    {Key::F10, "F10"},
+    {Key::F11, "F11"},
     {Key::F12, "F12"},
 };
 } // namespace
@@ -29,8 +77,9 @@ Key KeyFromName(std::string_view name) {
     for (const auto& entry : kKeys) {
         const std::string_view candidate(entry.name);
         if (candidate.size() == name.size() &&
-            std::equal(candidate.begin(), candidate.end(), name.begin(),
-                       [](char a, char b) { return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b)); }))
+            std::equal(candidate.begin(), candidate.end(), name.begin(), [](char a, char b) {
+                return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
+            }))
             return entry.key;
     }
     return Key::Unknown;
@@ -89,8 +138,10 @@ void Input::Apply(const InputEvent& event, std::vector<Finger>& fingers, std::ve
         if (Finger* finger = find()) {
             finger->touch.deltaPosition += event.position - finger->touch.position;
             finger->touch.position = event.position;
-            if (event.type == Type::TouchCancel) finger->pendingCancel = true;
-            else finger->pendingEnd = true;
+            if (event.type == Type::TouchCancel)
+                finger->pendingCancel = true;
+            else
+                finger->pendingEnd = true;
         }
         break;
     case Type::Pause:
@@ -125,9 +176,12 @@ void Input::BeginFrame() {
             finger.touch.phase = TouchPhase::Began; // its up, if any, shows next frame
             continue;
         }
-        if (finger.pendingCancel) finger.touch.phase = TouchPhase::Canceled;
-        else if (finger.pendingEnd) finger.touch.phase = TouchPhase::Ended;
-        else finger.touch.phase = moved[i] ? TouchPhase::Moved : TouchPhase::Stationary;
+        if (finger.pendingCancel)
+            finger.touch.phase = TouchPhase::Canceled;
+        else if (finger.pendingEnd)
+            finger.touch.phase = TouchPhase::Ended;
+        else
+            finger.touch.phase = moved[i] ? TouchPhase::Moved : TouchPhase::Stationary;
         finger.pendingEnd = finger.pendingCancel = false;
     }
     _fingers = std::move(fingers);
@@ -143,8 +197,10 @@ bool Input::IsTouchOverUI(int fingerId) const {
 
 void Input::SetControlValue(std::string_view path, Vector2 value) {
     auto it = _controls.find(path);
-    if (it == _controls.end()) _controls.emplace(std::string(path), value);
-    else it->second = value;
+    if (it == _controls.end())
+        _controls.emplace(std::string(path), value);
+    else
+        it->second = value;
 }
 
 Vector2 Input::ControlValue(std::string_view path) const {

@@ -46,29 +46,46 @@ bool InputActionAsset::FromJson(std::string_view text, InputActionAsset& out, st
         InputAction action;
         action.name = entry["name"].get<std::string>();
         if (auto controls = entry.find("controls"); controls != entry.end()) {
-            if (!controls->is_array()) { error = "action " + action.name + ": \"controls\" is not an array"; return false; }
+            if (!controls->is_array()) {
+                error = "action " + action.name + ": \"controls\" is not an array";
+                return false;
+            }
             for (const auto& control : *controls) {
-                if (!control.is_string()) { error = "action " + action.name + ": a control is not a string"; return false; }
+                if (!control.is_string()) {
+                    error = "action " + action.name + ": a control is not a string";
+                    return false;
+                }
                 action.controls.push_back(control.get<std::string>());
             }
         }
-        for (auto [member, field] : {std::pair{"deadZone", &action.deadZone}, std::pair{"deadZoneMax", &action.deadZoneMax}}) {
+        for (auto [member, field] :
+             {std::pair{"deadZone", &action.deadZone}, std::pair{"deadZoneMax", &action.deadZoneMax}}) {
             if (auto it = entry.find(member); it != entry.end()) {
-                if (!it->is_number()) { error = "action " + action.name + ": \"" + member + "\" is not a number"; return false; }
+                if (!it->is_number()) {
+                    error = "action " + action.name + ": \"" + member + "\" is not a number";
+                    return false;
+                }
                 *field = it->get<float>();
             }
         }
-        if (!(action.deadZone >= 0.0f) || !(action.deadZoneMax > action.deadZone) || !std::isfinite(action.deadZoneMax)) {
+        if (!(action.deadZone >= 0.0f) || !(action.deadZoneMax > action.deadZone) ||
+            !std::isfinite(action.deadZoneMax)) {
             error = "action " + action.name + ": needs 0 <= deadZone < deadZoneMax";
             return false;
         }
         if (auto keys = entry.find("keys"); keys != entry.end()) {
-            if (!keys->is_object()) { error = "action " + action.name + ": \"keys\" is not an object"; return false; }
+            if (!keys->is_object()) {
+                error = "action " + action.name + ": \"keys\" is not an object";
+                return false;
+            }
             for (auto [member, field] : {std::pair{"up", &action.up}, std::pair{"down", &action.down},
                                          std::pair{"left", &action.left}, std::pair{"right", &action.right}}) {
                 if (auto it = keys->find(member); it != keys->end()) {
                     const Key key = it->is_string() ? KeyFromName(it->get<std::string>()) : Key::Unknown;
-                    if (key == Key::Unknown) { error = "action " + action.name + ": unknown key for \"" + member + "\""; return false; }
+                    if (key == Key::Unknown) {
+                        error = "action " + action.name + ": unknown key for \"" + member + "\"";
+                        return false;
+                    }
                     *field = key;
                 }
             }

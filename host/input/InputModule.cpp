@@ -9,8 +9,10 @@ InputModule& InputModule::Install(Engine& engine) {
     SceneObject& object = engine.GetScene().CreateObject("[Input]");
     InputModule& module = object.AddBehaviour<InputModule>();
     module._input.SetApplicationListener([&engine](const InputEvent& event) {
-        if (event.type == InputEvent::Type::Pause) engine.SetPaused(event.value);
-        else if (event.type == InputEvent::Type::Focus) engine.SetFocused(event.value);
+        if (event.type == InputEvent::Type::Pause)
+            engine.SetPaused(event.value);
+        else if (event.type == InputEvent::Type::Focus)
+            engine.SetFocused(event.value);
     });
     const ComponentHandle<InputModule> handle = object.GetHandle<InputModule>();
     engine.AddStage(FramePhase::Input, "input", [handle](Engine& running) {

@@ -58,7 +58,9 @@ protected:
 
 public:
     template <class V>
-    void Fields(V& v) { v("controlPathInternal", controlPathInternal); }
+    void Fields(V& v) {
+        v("controlPathInternal", controlPathInternal);
+    }
 };
 
 } // namespace Host

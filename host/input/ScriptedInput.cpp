@@ -8,9 +8,7 @@
 namespace Host {
 
 namespace {
-bool ReadFinite(std::istringstream& in, float& value) {
-    return static_cast<bool>(in >> value) && std::isfinite(value);
-}
+bool ReadFinite(std::istringstream& in, float& value) { return static_cast<bool>(in >> value) && std::isfinite(value); }
 } // namespace
 
 bool ScriptedInput::Parse(std::string_view text, std::string& error) {
@@ -47,10 +45,14 @@ bool ScriptedInput::Parse(std::string_view text, std::string& error) {
             entry.kind = Entry::Kind::Touch;
             std::string phase;
             ok = static_cast<bool>(in >> phase);
-            if (phase == "down") entry.touchType = InputEvent::Type::TouchDown;
-            else if (phase == "move") entry.touchType = InputEvent::Type::TouchMove;
-            else if (phase == "up") entry.touchType = InputEvent::Type::TouchUp;
-            else ok = false;
+            if (phase == "down")
+                entry.touchType = InputEvent::Type::TouchDown;
+            else if (phase == "move")
+                entry.touchType = InputEvent::Type::TouchMove;
+            else if (phase == "up")
+                entry.touchType = InputEvent::Type::TouchUp;
+            else
+                ok = false;
             ok = ok && ReadFinite(in, entry.value.x) && ReadFinite(in, entry.value.y);
             if (ok && !(in >> entry.fingerId)) entry.fingerId = 0;
         } else if (kind == "key") {
@@ -100,13 +102,19 @@ void ScriptedInput::Apply(double time, Input& input) {
     while (_next < _entries.size() && _entries[_next].time <= time + 1e-9) {
         const Entry& entry = _entries[_next++];
         switch (entry.kind) {
-        case Entry::Kind::Stick: input.SetControlValue(_stickControl, entry.value); break;
+        case Entry::Kind::Stick:
+            input.SetControlValue(_stickControl, entry.value);
+            break;
         case Entry::Kind::Tap:
             input.Queue(InputEvent::Touch(InputEvent::Type::TouchDown, 0, entry.value));
             _pendingUps.push_back(InputEvent::Touch(InputEvent::Type::TouchUp, 0, entry.value));
             break;
-        case Entry::Kind::Touch: input.Queue(InputEvent::Touch(entry.touchType, entry.fingerId, entry.value)); break;
-        case Entry::Kind::Key: input.Queue(entry.down ? InputEvent::KeyDown(entry.key) : InputEvent::KeyUp(entry.key)); break;
+        case Entry::Kind::Touch:
+            input.Queue(InputEvent::Touch(entry.touchType, entry.fingerId, entry.value));
+            break;
+        case Entry::Kind::Key:
+            input.Queue(entry.down ? InputEvent::KeyDown(entry.key) : InputEvent::KeyUp(entry.key));
+            break;
         }
     }
 }

@@ -10,20 +10,16 @@ namespace JobsDetail {
 void JobState::RunBatches() {
     for (;;) {
         int batch = nextBatch.fetch_add(1, std::memory_order_relaxed);
-        if (batch >= batchCount)
-            return;
+        if (batch >= batchCount) return;
         int begin = batch * batchSize;
         int end = std::min(count, begin + batchSize);
         try {
-            for (int i = begin; i < end; ++i)
-                body(i);
+            for (int i = begin; i < end; ++i) body(i);
         } catch (...) {
             std::lock_guard lock(mutex);
-            if (!error)
-                error = std::current_exception();
+            if (!error) error = std::current_exception();
         }
-        if (remainingBatches.fetch_sub(1, std::memory_order_acq_rel) != 1)
-            continue;
+        if (remainingBatches.fetch_sub(1, std::memory_order_acq_rel) != 1) continue;
         std::vector<std::shared_ptr<JobState>> released;
         {
             std::lock_guard lock(mutex);
@@ -33,8 +29,7 @@ void JobState::RunBatches() {
             dependency = {}; // and the chain of earlier jobs
         }
         finished.notify_all();
-        for (auto& next : released)
-            next->owner->Enqueue(next);
+        for (auto& next : released) next->owner->Enqueue(next);
         return;
     }
 }
@@ -44,8 +39,7 @@ void JobState::RunBatches() {
 bool JobHandle::IsCompleted() const { return !_state || _state->done.load(std::memory_order_acquire); }
 
 void JobHandle::Complete() const {
-    if (!_state || IsCompleted())
-        return;
+    if (!_state || IsCompleted()) return;
     JobHandle dependency;
     {
         std::lock_guard lock(_state->mutex);
@@ -58,15 +52,13 @@ void JobHandle::Complete() const {
 }
 
 std::exception_ptr JobHandle::Error() const {
-    if (!_state || !IsCompleted())
-        return nullptr;
+    if (!_state || !IsCompleted()) return nullptr;
     std::lock_guard lock(_state->mutex);
     return _state->error;
 }
 
 JobSystem::JobSystem(int workerCount) {
-    for (int i = 0; i < workerCount; ++i)
-        _workers.emplace_back([this] { WorkerLoop(); });
+    for (int i = 0; i < workerCount; ++i) _workers.emplace_back([this] { WorkerLoop(); });
 }
 
 JobSystem::~JobSystem() {
@@ -75,8 +67,7 @@ JobSystem::~JobSystem() {
         _stopping = true;
     }
     _wake.notify_all();
-    for (auto& worker : _workers)
-        worker.join();
+    for (auto& worker : _workers) worker.join();
     // Without workers, or for jobs released while the workers stopped.
     RunQueued();
 }
@@ -87,8 +78,7 @@ int JobSystem::RunQueued() {
         std::shared_ptr<JobsDetail::JobState> state;
         {
             std::lock_guard lock(_mutex);
-            if (_queue.empty())
-                return ran;
+            if (_queue.empty()) return ran;
             state = std::move(_queue.front());
             _queue.pop_front();
         }
@@ -98,7 +88,8 @@ int JobSystem::RunQueued() {
 }
 
 JobHandle JobSystem::Schedule(std::function<void()> job, JobHandle dependsOn) {
-    return ScheduleParallel(1, 1, [job = std::move(job)](int) { job(); }, std::move(dependsOn));
+    return ScheduleParallel(
+        1, 1, [job = std::move(job)](int) { job(); }, std::move(dependsOn));
 }
 
 JobHandle JobSystem::ScheduleParallel(int count, int batchSize, std::function<void(int)> job, JobHandle dependsOn) {
@@ -121,8 +112,7 @@ JobHandle JobSystem::ScheduleParallel(int count, int batchSize, std::function<vo
             waiting = true;
         }
     }
-    if (!waiting)
-        Enqueue(state);
+    if (!waiting) Enqueue(state);
     return handle;
 }
 
@@ -130,8 +120,7 @@ void JobSystem::Enqueue(const std::shared_ptr<JobsDetail::JobState>& state) {
     int copies = std::min(state->batchCount, std::max(1, WorkerCount()));
     {
         std::lock_guard lock(_mutex);
-        for (int i = 0; i < copies; ++i)
-            _queue.push_back(state);
+        for (int i = 0; i < copies; ++i) _queue.push_back(state);
     }
     if (copies == 1)
         _wake.notify_one();
@@ -145,8 +134,7 @@ void JobSystem::WorkerLoop() {
         {
             std::unique_lock lock(_mutex);
             _wake.wait(lock, [&] { return _stopping || !_queue.empty(); });
-            if (_queue.empty())
-                return;
+            if (_queue.empty()) return;
             state = std::move(_queue.front());
             _queue.pop_front();
         }

@@ -109,8 +109,10 @@ void Ombrix::SetRemoteConfigJson(std::string_view json) {
 void Ombrix::Record(std::string kind, std::string_view name, std::string json) {
     if (!_settings.analyticsLogPath.empty()) {
         std::ofstream file(_settings.analyticsLogPath, std::ios::app | std::ios::binary);
-        if (file) file << json << '\n';
-        else Log::Warning("Analytics log cannot be written: " + _settings.analyticsLogPath);
+        if (file)
+            file << json << '\n';
+        else
+            Log::Warning("Analytics log cannot be written: " + _settings.analyticsLogPath);
     }
     _events.push_back(Event{std::move(kind), std::string(name), std::move(json)});
 }

@@ -36,9 +36,9 @@ public:
     struct Settings {
         double initDelaySeconds = 0.0;
         bool neverInitialize = false;
-        std::string remoteConfigPath;  // empty: no remote settings
-        std::string analyticsLogPath;  // empty: events kept in memory only
-        std::string buildVersion;      // empty: callers use the app's version
+        std::string remoteConfigPath; // empty: no remote settings
+        std::string analyticsLogPath; // empty: events kept in memory only
+        std::string buildVersion;     // empty: callers use the app's version
         std::string privacyPolicyUrl = "https://example.invalid/privacy";
         bool interstitialReady = true;
         bool rewardedReady = true;
@@ -78,8 +78,8 @@ public:
     void LevelStarted(std::string_view tag, int level, int score, std::string_view extra);
     void LevelFailed(std::string_view tag, int level, int score, std::string_view extra);
     void LevelCompleted(std::string_view tag, int level, int score, std::string_view extra);
-    void TagEvent(std::string_view name, std::string_view tag, double number1, double number2,
-                  std::string_view string1, std::string_view string2);
+    void TagEvent(std::string_view name, std::string_view tag, double number1, double number2, std::string_view string1,
+                  std::string_view string2);
     void EventWithNumbers(std::string_view name, double number1, double number2, std::string_view data);
     void CustomEvent(std::string_view name, std::string_view data);
     void SoftIncome(int amount, int total, const char* placement);

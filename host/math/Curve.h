@@ -51,8 +51,10 @@ public:
         if (_keys.size() == 1) return _keys.front().value;
         float start = _keys.front().time;
         float end = _keys.back().time;
-        if (time < start) time = Wrap(time, start, end, preWrapMode);
-        else if (time > end) time = Wrap(time, start, end, postWrapMode);
+        if (time < start)
+            time = Wrap(time, start, end, preWrapMode);
+        else if (time > end)
+            time = Wrap(time, start, end, postWrapMode);
         auto next = std::upper_bound(_keys.begin(), _keys.end(), time,
                                      [](float t, const Keyframe& key) { return t < key.time; });
         if (next == _keys.begin()) return _keys.front().value;

@@ -26,9 +26,12 @@ inline void from_json(const nlohmann::json& json, Keyframe& key) {
 
 inline const char* CurveWrapModeName(CurveWrapMode mode) {
     switch (mode) {
-    case CurveWrapMode::Loop: return "Loop";
-    case CurveWrapMode::PingPong: return "PingPong";
-    default: return "Clamp";
+    case CurveWrapMode::Loop:
+        return "Loop";
+    case CurveWrapMode::PingPong:
+        return "PingPong";
+    default:
+        return "Clamp";
     }
 }
 

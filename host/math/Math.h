@@ -59,9 +59,7 @@ inline float MoveTowards(float current, float target, float maxDelta) {
     return current + (target > current ? maxDelta : -maxDelta);
 }
 // t wrapped into [0, length).
-inline float Repeat(float t, float length) {
-    return Clamp(t - std::floor(t / length) * length, 0.0f, length);
-}
+inline float Repeat(float t, float length) { return Clamp(t - std::floor(t / length) * length, 0.0f, length); }
 // Shortest difference between two angles in degrees, in (-180, 180].
 inline float DeltaAngle(float current, float target) {
     float delta = Repeat(target - current, 360.0f);
@@ -132,7 +130,8 @@ inline Quaternion AngleAxis(float degrees, const Vector3& axis) {
 
 // Euler degrees (x, y, z), applied z, then x, then y.
 inline Quaternion Euler(const Vector3& degrees) {
-    return AngleAxis(degrees.y, VectorUp()) * AngleAxis(degrees.x, VectorRight()) * AngleAxis(degrees.z, VectorForward());
+    return AngleAxis(degrees.y, VectorUp()) * AngleAxis(degrees.x, VectorRight()) *
+           AngleAxis(degrees.z, VectorForward());
 }
 inline Quaternion Euler(float x, float y, float z) { return Euler(Vector3(x, y, z)); }
 
@@ -241,8 +240,6 @@ inline Vector3 ExtractLossyScale(const Matrix4x4& m) {
     if (glm::determinant(glm::mat3(m)) < 0.0f) scale.x = -scale.x;
     return scale;
 }
-inline Quaternion ExtractRotation(const Matrix4x4& m) {
-    return LookRotation(Vector3(m[2]), Vector3(m[1]));
-}
+inline Quaternion ExtractRotation(const Matrix4x4& m) { return LookRotation(Vector3(m[2]), Vector3(m[1])); }
 
 } // namespace Host

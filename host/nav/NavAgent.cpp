@@ -130,7 +130,8 @@ void NavAgent::Update(const NavMesh& mesh, float deltaTime) {
             previous = corner;
         }
         // Beyond the corners found, the rest runs straight to the end.
-        if (count > 0 && !(flags[count - 1] & DT_STRAIGHTPATH_END)) _remainingDistance += Distance(previous, _destination);
+        if (count > 0 && !(flags[count - 1] & DT_STRAIGHTPATH_END))
+            _remainingDistance += Distance(previous, _destination);
         if (count == 0) _remainingDistance = Distance(_position, _destination);
         _steeringTarget = count > 0 ? Vector3(corners[0], corners[1], corners[2]) : _destination;
 

@@ -7,7 +7,7 @@
 namespace Host {
 
 namespace NavArea {
-inline constexpr uint8_t Walkable = 0;    // sidewalks, squares
+inline constexpr uint8_t Walkable = 0; // sidewalks, squares
 inline constexpr uint8_t NotWalkable = 1;
 inline constexpr uint8_t Jump = 2;
 inline constexpr uint8_t Road = 3;

@@ -60,7 +60,10 @@ bool ReadVector3(const nlohmann::json& json, Vector3& out) {
 }
 
 bool ReadArea(const nlohmann::json& json, uint8_t& out) {
-    if (json.is_null()) { out = NavArea::Walkable; return true; }
+    if (json.is_null()) {
+        out = NavArea::Walkable;
+        return true;
+    }
     if (json.is_number_integer()) {
         const auto value = json.get<int64_t>();
         if (value < 0 || value >= NavArea::Count) return false;
@@ -69,11 +72,16 @@ bool ReadArea(const nlohmann::json& json, uint8_t& out) {
     }
     if (!json.is_string()) return false;
     const std::string name = json.get<std::string>();
-    if (name == "Walkable") out = NavArea::Walkable;
-    else if (name == "Not Walkable" || name == "NotWalkable") out = NavArea::NotWalkable;
-    else if (name == "Jump") out = NavArea::Jump;
-    else if (name == "Road") out = NavArea::Road;
-    else return false;
+    if (name == "Walkable")
+        out = NavArea::Walkable;
+    else if (name == "Not Walkable" || name == "NotWalkable")
+        out = NavArea::NotWalkable;
+    else if (name == "Jump")
+        out = NavArea::Jump;
+    else if (name == "Road")
+        out = NavArea::Road;
+    else
+        return false;
     return true;
 }
 
@@ -95,17 +103,21 @@ bool NavGeometry::FromJson(std::string_view text, NavGeometry& out, std::string&
     }
     NavGeometry geometry;
     if (auto quads = json.find("quads"); quads != json.end()) {
-        if (!quads->is_array()) { error = "'quads' is not an array"; return false; }
+        if (!quads->is_array()) {
+            error = "'quads' is not an array";
+            return false;
+        }
         for (size_t i = 0; i < quads->size(); ++i) {
             const auto& quad = (*quads)[i];
             Vector3 center(0.0f);
             uint8_t area = NavArea::Walkable;
             const auto size = quad.value("size", nlohmann::json());
             const auto yaw = quad.value("yaw", nlohmann::json(0.0));
-            if (!quad.is_object() || !ReadVector3(quad.value("center", nlohmann::json()), center) ||
-                !size.is_array() || size.size() != 2 || !size[0].is_number() || !size[1].is_number() ||
-                !yaw.is_number() || !ReadArea(quad.value("area", nlohmann::json()), area)) {
-                error = "quad " + std::to_string(i) + " needs center [x,y,z], size [sx,sz], a number yaw and a known area";
+            if (!quad.is_object() || !ReadVector3(quad.value("center", nlohmann::json()), center) || !size.is_array() ||
+                size.size() != 2 || !size[0].is_number() || !size[1].is_number() || !yaw.is_number() ||
+                !ReadArea(quad.value("area", nlohmann::json()), area)) {
+                error =
+                    "quad " + std::to_string(i) + " needs center [x,y,z], size [sx,sz], a number yaw and a known area";
                 return false;
             }
             const Vector2 extent(size[0].get<float>(), size[1].get<float>());
@@ -117,7 +129,10 @@ bool NavGeometry::FromJson(std::string_view text, NavGeometry& out, std::string&
         }
     }
     if (auto triangles = json.find("triangles"); triangles != json.end()) {
-        if (!triangles->is_array()) { error = "'triangles' is not an array"; return false; }
+        if (!triangles->is_array()) {
+            error = "'triangles' is not an array";
+            return false;
+        }
         for (size_t i = 0; i < triangles->size(); ++i) {
             const auto& triangle = (*triangles)[i];
             Vector3 a, b, c;

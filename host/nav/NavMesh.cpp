@@ -22,39 +22,54 @@ int Align4(int64_t size) { return static_cast<int>((size + 3) & ~int64_t(3)); }
 // Detour trusts its tile data; a damaged file must be refused before it
 // reads past the buffer or follows a bad index.
 bool ValidTile(const std::vector<unsigned char>& tile, std::string& error) {
-    if (tile.size() < sizeof(dtMeshHeader)) { error = "navigation tile too short"; return false; }
+    if (tile.size() < sizeof(dtMeshHeader)) {
+        error = "navigation tile too short";
+        return false;
+    }
     dtMeshHeader header;
     std::memcpy(&header, tile.data(), sizeof(header));
     if (header.magic != DT_NAVMESH_MAGIC || header.version != DT_NAVMESH_VERSION) {
         error = "navigation tile of another format";
         return false;
     }
-    const int counts[] = {header.vertCount, header.polyCount, header.maxLinkCount, header.detailMeshCount,
-                          header.detailVertCount, header.detailTriCount, header.bvNodeCount, header.offMeshConCount};
+    const int counts[] = {header.vertCount,       header.polyCount,      header.maxLinkCount, header.detailMeshCount,
+                          header.detailVertCount, header.detailTriCount, header.bvNodeCount,  header.offMeshConCount};
     for (int count : counts)
-        if (count < 0 || count > (1 << 24)) { error = "navigation tile counts out of range"; return false; }
-    const int64_t expected = int64_t(Align4(sizeof(dtMeshHeader))) + Align4(int64_t(sizeof(float)) * 3 * header.vertCount) +
-                             Align4(int64_t(sizeof(dtPoly)) * header.polyCount) +
-                             Align4(int64_t(sizeof(dtLink)) * header.maxLinkCount) +
-                             Align4(int64_t(sizeof(dtPolyDetail)) * header.detailMeshCount) +
-                             Align4(int64_t(sizeof(float)) * 3 * header.detailVertCount) +
-                             Align4(int64_t(4) * header.detailTriCount) +
-                             Align4(int64_t(sizeof(dtBVNode)) * header.bvNodeCount) +
-                             Align4(int64_t(sizeof(dtOffMeshConnection)) * header.offMeshConCount);
-    if (expected != static_cast<int64_t>(tile.size())) { error = "navigation tile size does not match its header"; return false; }
+        if (count < 0 || count > (1 << 24)) {
+            error = "navigation tile counts out of range";
+            return false;
+        }
+    const int64_t expected =
+        int64_t(Align4(sizeof(dtMeshHeader))) + Align4(int64_t(sizeof(float)) * 3 * header.vertCount) +
+        Align4(int64_t(sizeof(dtPoly)) * header.polyCount) + Align4(int64_t(sizeof(dtLink)) * header.maxLinkCount) +
+        Align4(int64_t(sizeof(dtPolyDetail)) * header.detailMeshCount) +
+        Align4(int64_t(sizeof(float)) * 3 * header.detailVertCount) + Align4(int64_t(4) * header.detailTriCount) +
+        Align4(int64_t(sizeof(dtBVNode)) * header.bvNodeCount) +
+        Align4(int64_t(sizeof(dtOffMeshConnection)) * header.offMeshConCount);
+    if (expected != static_cast<int64_t>(tile.size())) {
+        error = "navigation tile size does not match its header";
+        return false;
+    }
     if (header.offMeshConCount != 0 || header.detailMeshCount != header.polyCount) {
         error = "navigation tile layout not ours";
         return false;
     }
-    const size_t polysAt = static_cast<size_t>(Align4(sizeof(dtMeshHeader)) + Align4(int64_t(sizeof(float)) * 3 * header.vertCount));
+    const size_t polysAt =
+        static_cast<size_t>(Align4(sizeof(dtMeshHeader)) + Align4(int64_t(sizeof(float)) * 3 * header.vertCount));
     const size_t detailAt = polysAt + static_cast<size_t>(Align4(int64_t(sizeof(dtPoly)) * header.polyCount) +
                                                           Align4(int64_t(sizeof(dtLink)) * header.maxLinkCount));
     for (int i = 0; i < header.polyCount; ++i) {
         dtPoly poly;
         std::memcpy(&poly, tile.data() + polysAt + sizeof(dtPoly) * static_cast<size_t>(i), sizeof(poly));
-        if (poly.vertCount < 3 || poly.vertCount > DT_VERTS_PER_POLYGON) { error = "navigation polygon malformed"; return false; }
+        if (poly.vertCount < 3 || poly.vertCount > DT_VERTS_PER_POLYGON) {
+            error = "navigation polygon malformed";
+            return false;
+        }
         for (int v = 0; v < poly.vertCount; ++v) {
-            if (poly.verts[v] >= header.vertCount) { error = "navigation polygon names a missing vertex"; return false; }
+            if (poly.verts[v] >= header.vertCount) {
+                error = "navigation polygon names a missing vertex";
+                return false;
+            }
             const unsigned short neighbour = poly.neis[v];
             if (neighbour != 0 && !(neighbour & DT_EXT_LINK) && neighbour > header.polyCount) {
                 error = "navigation polygon names a missing neighbour";
@@ -84,7 +99,10 @@ bool NavMesh::Load(const NavMeshData& data, std::string& error) {
     if (!ValidTile(data.tile, error)) return false;
     // Detour keeps (and with DT_TILE_FREE_DATA frees) its own copy.
     auto* bytes = static_cast<unsigned char*>(dtAlloc(static_cast<int>(data.tile.size()), DT_ALLOC_PERM));
-    if (!bytes) { error = "out of memory"; return false; }
+    if (!bytes) {
+        error = "out of memory";
+        return false;
+    }
     std::memcpy(bytes, data.tile.data(), data.tile.size());
     std::unique_ptr<dtNavMesh, DetourMeshDeleter> mesh(dtAllocNavMesh());
     if (!mesh || dtStatusFailed(mesh->init(bytes, static_cast<int>(data.tile.size()), DT_TILE_FREE_DATA))) {
@@ -158,12 +176,14 @@ bool NavMesh::CalculatePath(const Vector3& start, const Vector3& end, int32_t ar
     const float extents[3] = {kEndSnapHorizontal, kEndSnapVertical, kEndSnapHorizontal};
     dtPolyRef startRef = 0, endRef = 0;
     float startPos[3], endPos[3];
-    if (dtStatusFailed(_query->findNearestPoly(&start.x, extents, &filter, &startRef, startPos)) || !startRef) return false;
+    if (dtStatusFailed(_query->findNearestPoly(&start.x, extents, &filter, &startRef, startPos)) || !startRef)
+        return false;
     if (dtStatusFailed(_query->findNearestPoly(&end.x, extents, &filter, &endRef, endPos)) || !endRef) return false;
 
     dtPolyRef polys[kMaxPathPolys];
     int polyCount = 0;
-    const dtStatus status = _query->findPath(startRef, endRef, startPos, endPos, &filter, polys, &polyCount, kMaxPathPolys);
+    const dtStatus status =
+        _query->findPath(startRef, endRef, startPos, endPos, &filter, polys, &polyCount, kMaxPathPolys);
     if (dtStatusFailed(status) || polyCount == 0) return false;
     bool partial = dtStatusDetail(status, DT_PARTIAL_RESULT) || polys[polyCount - 1] != endRef;
     float target[3] = {endPos[0], endPos[1], endPos[2]};

@@ -71,8 +71,12 @@ public:
     void MakeFilter(int32_t areaMask, dtQueryFilter& filter) const;
 
 private:
-    struct DetourMeshDeleter { void operator()(dtNavMesh* mesh) const; };
-    struct DetourQueryDeleter { void operator()(dtNavMeshQuery* query) const; };
+    struct DetourMeshDeleter {
+        void operator()(dtNavMesh* mesh) const;
+    };
+    struct DetourQueryDeleter {
+        void operator()(dtNavMeshQuery* query) const;
+    };
     bool Nearest(const Vector3& point, const Vector3& halfExtents, int32_t areaMask, NavMeshHit& hit) const;
 
     std::unique_ptr<dtNavMesh, DetourMeshDeleter> _mesh;

@@ -17,16 +17,18 @@ namespace {
 template <class T, void (*Free)(T*)>
 struct RecastPtr {
     T* p = nullptr;
-    ~RecastPtr() { if (p) Free(p); }
+    ~RecastPtr() {
+        if (p) Free(p);
+    }
 };
 
 } // namespace
 
 uint64_t NavBuildSettings::Hash() const {
     uint64_t hash = 14695981039346656037ull;
-    const float values[] = {cellSize, cellHeight, agentHeight, agentRadius, agentMaxClimb, agentMaxSlope,
-                            regionMinSize, regionMergeSize, edgeMaxLength, edgeMaxError, detailSampleDistance,
-                            detailSampleMaxError};
+    const float values[] = {cellSize,      cellHeight,    agentHeight,          agentRadius,
+                            agentMaxClimb, agentMaxSlope, regionMinSize,        regionMergeSize,
+                            edgeMaxLength, edgeMaxError,  detailSampleDistance, detailSampleMaxError};
     const auto* bytes = reinterpret_cast<const unsigned char*>(values);
     for (size_t i = 0; i < sizeof(values); ++i) {
         hash ^= bytes[i];
@@ -74,7 +76,8 @@ bool NavMeshBuilder::Bake(const NavGeometry& geometry, const NavBuildSettings& s
     // Room above the highest surface for the agent's height.
     config.bmax[1] += s.agentHeight;
     rcCalcGridSize(config.bmin, config.bmax, config.cs, &config.width, &config.height);
-    if (config.width <= 0 || config.height <= 0 || static_cast<int64_t>(config.width) * config.height > 64ll * 1024 * 1024) {
+    if (config.width <= 0 || config.height <= 0 ||
+        static_cast<int64_t>(config.width) * config.height > 64ll * 1024 * 1024) {
         error = "walkable geometry too large for one tile at this cell size";
         return false;
     }
@@ -87,7 +90,8 @@ bool NavMeshBuilder::Bake(const NavGeometry& geometry, const NavBuildSettings& s
     }
     // Areas from the content; steep faces become unwalkable.
     std::vector<unsigned char> triAreas(geometry.areas.begin(), geometry.areas.end());
-    for (auto& area : triAreas) area = area == NavArea::NotWalkable ? RC_NULL_AREA : static_cast<unsigned char>(area + 1);
+    for (auto& area : triAreas)
+        area = area == NavArea::NotWalkable ? RC_NULL_AREA : static_cast<unsigned char>(area + 1);
     std::vector<unsigned char> slopeMask(static_cast<size_t>(triangleCount), 0);
     rcMarkWalkableTriangles(&context, config.walkableSlopeAngle, verts, vertexCount, geometry.indices.data(),
                             triangleCount, slopeMask.data());
@@ -110,7 +114,8 @@ bool NavMeshBuilder::Bake(const NavGeometry& geometry, const NavBuildSettings& s
         return false;
     }
     RecastPtr<rcContourSet, rcFreeContourSet> contours{rcAllocContourSet()};
-    if (!contours.p || !rcBuildContours(&context, *chf.p, config.maxSimplificationError, config.maxEdgeLen, *contours.p)) {
+    if (!contours.p ||
+        !rcBuildContours(&context, *chf.p, config.maxSimplificationError, config.maxEdgeLen, *contours.p)) {
         error = "building contours failed";
         return false;
     }

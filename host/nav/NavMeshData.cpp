@@ -12,7 +12,8 @@ constexpr size_t kHeaderSize = 4 + 4 + 8 + 4;
 
 template <class T>
 void Put(std::vector<unsigned char>& out, T value) {
-    for (size_t i = 0; i < sizeof(T); ++i) out.push_back(static_cast<unsigned char>((uint64_t(value) >> (8 * i)) & 0xff));
+    for (size_t i = 0; i < sizeof(T); ++i)
+        out.push_back(static_cast<unsigned char>((uint64_t(value) >> (8 * i)) & 0xff));
 }
 template <class T>
 T Get(const unsigned char* in) {
@@ -56,19 +57,31 @@ bool NavMeshData::Save(const std::filesystem::path& file, std::string& error) co
     const auto temporary = file.string() + ".tmp";
     {
         std::ofstream stream(temporary, std::ios::binary | std::ios::trunc);
-        if (!stream) { error = "cannot write " + temporary; return false; }
+        if (!stream) {
+            error = "cannot write " + temporary;
+            return false;
+        }
         stream.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-        if (!stream) { error = "cannot write " + temporary; return false; }
+        if (!stream) {
+            error = "cannot write " + temporary;
+            return false;
+        }
     }
     std::error_code code;
     std::filesystem::rename(temporary, file, code);
-    if (code) { error = "cannot replace " + file.string() + ": " + code.message(); return false; }
+    if (code) {
+        error = "cannot replace " + file.string() + ": " + code.message();
+        return false;
+    }
     return true;
 }
 
 bool NavMeshData::Load(const std::filesystem::path& file, NavMeshData& out, std::string& error) {
     std::ifstream stream(file, std::ios::binary);
-    if (!stream) { error = "cannot read " + file.string(); return false; }
+    if (!stream) {
+        error = "cannot read " + file.string();
+        return false;
+    }
     std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(stream)), std::istreambuf_iterator<char>());
     if (!Deserialize(bytes, out, error)) {
         error = file.string() + ": " + error;

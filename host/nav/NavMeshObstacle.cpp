@@ -22,7 +22,8 @@ void NavMeshObstacle::LateUpdate() {
         OnEnable(); // the mesh may have been loaded after we were enabled
         return;
     }
-    if (NavMeshSurface* surface = _surface.Get()) surface->Mesh().SetObstacle(_id, {GetTransform().Position(), radius, true});
+    if (NavMeshSurface* surface = _surface.Get())
+        surface->Mesh().SetObstacle(_id, {GetTransform().Position(), radius, true});
 }
 
 } // namespace Host

@@ -16,7 +16,9 @@ public:
 
     float radius = 0.4f;
     template <class V>
-    void Fields(V& v) { v("radius", radius); }
+    void Fields(V& v) {
+        v("radius", radius);
+    }
 
     // -1 while not placed on a mesh.
     int ObstacleId() const { return _id; }

@@ -25,8 +25,10 @@ bool NavMeshSurface::Load(const ContentRoot& root) {
     if (geometry.IsSet()) {
         if (auto text = root.ReadText(geometry.path, &why)) {
             std::string error;
-            if (NavGeometry::FromJson(*text, input, error)) haveInput = true;
-            else Log::Warning("NavMeshSurface: " + geometry.path + ": " + error);
+            if (NavGeometry::FromJson(*text, input, error))
+                haveInput = true;
+            else
+                Log::Warning("NavMeshSurface: " + geometry.path + ": " + error);
         } else {
             Log::Warning("NavMeshSurface: cannot read " + geometry.path + ": " + why);
         }
@@ -36,8 +38,10 @@ bool NavMeshSurface::Load(const ContentRoot& root) {
     if (mesh.IsSet()) {
         std::string error;
         if (auto file = root.ResolveFile(mesh.path, &why)) {
-            if (NavMeshData::Load(*file, data, error)) haveFile = true;
-            else Log::Warning("NavMeshSurface: " + error);
+            if (NavMeshData::Load(*file, data, error))
+                haveFile = true;
+            else
+                Log::Warning("NavMeshSurface: " + error);
         } else {
             Log::Warning("NavMeshSurface: no baked mesh " + mesh.path + ": " + why);
         }
@@ -78,7 +82,8 @@ int NavMeshSurface::LoadAll(Scene& scene, const ContentRoot& root) {
 int NavMeshSurface::LoadPending(Scene& scene, const ContentRoot& root) {
     int loaded = 0;
     for (NavMeshSurface* surface : scene.FindAll<NavMeshSurface>(true))
-        if (!surface->_tried && (surface->mesh.IsSet() || surface->geometry.IsSet())) loaded += surface->Load(root) ? 1 : 0;
+        if (!surface->_tried && (surface->mesh.IsSet() || surface->geometry.IsSet()))
+            loaded += surface->Load(root) ? 1 : 0;
     return loaded;
 }
 

@@ -11,8 +11,7 @@ namespace {
 
 Rigidbody* NearestBody(const SceneObject& object) {
     for (const SceneObject* o = &object; o; o = o->Parent())
-        if (Rigidbody* rb = o->GetBehaviour<Rigidbody>(); rb && rb->InWorld())
-            return rb;
+        if (Rigidbody* rb = o->GetBehaviour<Rigidbody>(); rb && rb->InWorld()) return rb;
     return nullptr;
 }
 
@@ -58,8 +57,7 @@ void Collider::OnDisable() {
 
 void Collider::RefreshAttachment() {
     PhysicsWorld* w = World();
-    if (!w)
-        return;
+    if (!w) return;
     ColliderId id = InstanceId();
     Rigidbody* rb = NearestBody(Object());
     if (rb) {
@@ -69,8 +67,7 @@ void Collider::RefreshAttachment() {
         else
             w->SetColliderPose(id, _syncedPose);
     } else {
-        if (w->GetAttachedBody(id) != kNoId)
-            w->DetachCollider(id);
+        if (w->GetAttachedBody(id) != kNoId) w->DetachCollider(id);
         _syncedPose = {GetTransform().Position(), GetTransform().Rotation()};
         w->SetColliderPose(id, _syncedPose);
     }
@@ -100,20 +97,17 @@ Pose Collider::LocalPoseTo(const Rigidbody& body) const {
 
 void Collider::SetTrigger(bool trigger) {
     _isTrigger = trigger;
-    if (auto* w = World())
-        w->SetTrigger(InstanceId(), trigger);
+    if (auto* w = World()) w->SetTrigger(InstanceId(), trigger);
 }
 
 void Collider::SetMaterial(const PhysicsMaterial& material) {
     _material = material;
-    if (auto* w = World())
-        w->SetMaterial(InstanceId(), material);
+    if (auto* w = World()) w->SetMaterial(InstanceId(), material);
 }
 
 void Collider::SetHasModifiableContacts(bool on) {
     _modifiable = on;
-    if (auto* w = World())
-        w->SetModifiableContacts(InstanceId(), on);
+    if (auto* w = World()) w->SetModifiableContacts(InstanceId(), on);
 }
 
 Rigidbody* Collider::AttachedRigidbody() const {
@@ -137,8 +131,7 @@ Vector3 Collider::ClosestPointOnBounds(const Vector3& point) const {
 }
 
 void Collider::ShapeChanged() {
-    if (auto* w = World())
-        w->SetShape(InstanceId(), Shape());
+    if (auto* w = World()) w->SetShape(InstanceId(), Shape());
 }
 
 } // namespace Host

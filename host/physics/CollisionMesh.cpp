@@ -33,8 +33,7 @@ std::shared_ptr<const CollisionMesh> CollisionMesh::Bake(std::span<const Vector3
     for (size_t t = 0; t + 2 < indices.size(); t += 3) {
         uint32_t a = indices[t], b = indices[t + 1], c = indices[t + 2];
         if (a >= vertices.size() || b >= vertices.size() || c >= vertices.size()) {
-            if (!warned)
-                Log::Warning("Collision mesh: skipping triangles with an index out of range");
+            if (!warned) Log::Warning("Collision mesh: skipping triangles with an index out of range");
             warned = true;
             continue;
         }
@@ -92,8 +91,7 @@ bool CollisionMeshBake::IsDone() const {
 }
 
 std::shared_ptr<const CollisionMesh> CollisionMeshBake::Get() {
-    if (!_future.valid())
-        return nullptr;
+    if (!_future.valid()) return nullptr;
     return _future.get();
 }
 

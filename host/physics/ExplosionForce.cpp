@@ -6,8 +6,7 @@ std::optional<Vector3> ExplosionForceAt(const Vector3& bodyPosition, float explo
                                         float radius, float upwardsModifier) {
     const Vector3 up(0.0f, 1.0f, 0.0f);
     float distance = glm::length(bodyPosition - centre);
-    if (radius > 0.0f && distance > radius)
-        return std::nullopt;
+    if (radius > 0.0f && distance > radius) return std::nullopt;
     float falloff = radius > 0.0f ? 1.0f - distance / radius : 1.0f;
     Vector3 away = bodyPosition - (centre - up * upwardsModifier);
     float len = glm::length(away);

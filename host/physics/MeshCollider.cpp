@@ -3,17 +3,14 @@
 namespace Host {
 
 void MeshCollider::SetConvex(bool convex) {
-    if (_convex == convex)
-        return;
+    if (_convex == convex) return;
     _convex = convex;
-    if (!_sourceVertices.empty())
-        SetMesh(CollisionMesh::Bake(_sourceVertices, _sourceIndices, _convex));
+    if (!_sourceVertices.empty()) SetMesh(CollisionMesh::Bake(_sourceVertices, _sourceIndices, _convex));
 }
 
 void MeshCollider::SetMesh(std::shared_ptr<const CollisionMesh> mesh) {
     _mesh = std::move(mesh);
-    if (_mesh)
-        _convex = _mesh->IsConvex();
+    if (_mesh) _convex = _mesh->IsConvex();
     ShapeChanged();
 }
 

@@ -16,11 +16,9 @@ PhysicsLayers::PhysicsLayers() {
 }
 
 int PhysicsLayers::NameToLayer(std::string_view name) const {
-    if (name.empty())
-        return -1;
+    if (name.empty()) return -1;
     for (int i = 0; i < kCount; ++i)
-        if (_names[i] == name)
-            return i;
+        if (_names[i] == name) return i;
     return -1;
 }
 
@@ -30,8 +28,7 @@ const std::string& PhysicsLayers::LayerToName(int layer) const {
 }
 
 bool PhysicsLayers::SetName(int layer, std::string name) {
-    if (!IsValid(layer))
-        return false;
+    if (!IsValid(layer)) return false;
     _names[layer] = std::move(name);
     return true;
 }
@@ -40,21 +37,18 @@ uint32_t PhysicsLayers::GetMask(std::initializer_list<std::string_view> names) c
     uint32_t mask = 0;
     for (std::string_view n : names) {
         int layer = NameToLayer(n);
-        if (layer >= 0)
-            mask |= 1u << layer;
+        if (layer >= 0) mask |= 1u << layer;
     }
     return mask;
 }
 
 bool PhysicsLayers::Collides(int a, int b) const {
-    if (!IsValid(a) || !IsValid(b))
-        return false;
+    if (!IsValid(a) || !IsValid(b)) return false;
     return (_masks[a] >> b) & 1u;
 }
 
 void PhysicsLayers::SetCollides(int a, int b, bool collides) {
-    if (!IsValid(a) || !IsValid(b))
-        return;
+    if (!IsValid(a) || !IsValid(b)) return;
     if (collides) {
         _masks[a] |= 1u << b;
         _masks[b] |= 1u << a;
@@ -69,7 +63,8 @@ uint32_t PhysicsLayers::CollisionMask(int layer) const { return IsValid(layer) ?
 bool PhysicsLayers::LoadJson(std::string_view text, std::string_view sourceName) {
     nlohmann::json doc = nlohmann::json::parse(text, nullptr, false);
     if (doc.is_discarded() || !doc.is_object()) {
-        Log::Warning(std::string("Physics layers: ") + std::string(sourceName) + " is not a JSON object; keeping the built-in table");
+        Log::Warning(std::string("Physics layers: ") + std::string(sourceName) +
+                     " is not a JSON object; keeping the built-in table");
         return false;
     }
     auto warn = [&](const std::string& what) {
@@ -84,8 +79,7 @@ bool PhysicsLayers::LoadJson(std::string_view text, std::string_view sourceName)
                 try {
                     size_t used = 0;
                     layer = std::stoi(key, &used);
-                    if (used != key.size())
-                        layer = -1;
+                    if (used != key.size()) layer = -1;
                 } catch (...) {
                     layer = -1;
                 }

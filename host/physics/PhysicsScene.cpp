@@ -26,19 +26,16 @@ bool Near(const Quaternion& a, const Quaternion& b) { return std::abs(glm::dot(a
 } // namespace
 
 PhysicsScene::PhysicsScene(Engine& engine) : _engine(engine), _scene(&engine.GetScene()) {
-    if (Bound().count(_scene))
-        throw std::logic_error("Physics: the scene already has a physics world");
+    if (Bound().count(_scene)) throw std::logic_error("Physics: the scene already has a physics world");
     Bound()[_scene] = this;
     _world.SetFixedDeltaTime(engine.GetTime().FixedDeltaTime());
     // The engine keeps these after this is gone: they look through _self.
     std::shared_ptr<PhysicsScene*> self = _self;
     engine.AddStage(FramePhase::Simulate, "physics", [self](Engine&) {
-        if (*self)
-            (*self)->Simulate();
+        if (*self) (*self)->Simulate();
     });
     engine.AddSummaryProvider([self](std::vector<std::string>& lines) {
-        if (*self)
-            lines.push_back((*self)->SummaryLine());
+        if (*self) lines.push_back((*self)->SummaryLine());
     });
 }
 
@@ -83,8 +80,7 @@ ComponentHandle<T> HandleOf(const T& behaviour) {
 
 void PhysicsScene::Register(Collider& collider) {
     ColliderId id = collider.InstanceId();
-    if (_colliders.emplace(id, HandleOf(collider)).second)
-        _colliderOrder.push_back(id);
+    if (_colliders.emplace(id, HandleOf(collider)).second) _colliderOrder.push_back(id);
 }
 
 void PhysicsScene::Unregister(Collider& collider) {
@@ -95,8 +91,7 @@ void PhysicsScene::Unregister(Collider& collider) {
 
 void PhysicsScene::Register(Rigidbody& body) {
     BodyId id = body.InstanceId();
-    if (_bodies.emplace(id, HandleOf(body)).second)
-        _bodyOrder.push_back(id);
+    if (_bodies.emplace(id, HandleOf(body)).second) _bodyOrder.push_back(id);
 }
 
 void PhysicsScene::Unregister(Rigidbody& body) {
@@ -107,8 +102,7 @@ void PhysicsScene::Unregister(Rigidbody& body) {
 
 void PhysicsScene::Simulate() {
     float dt = _engine.GetTime().FixedDeltaTime();
-    if (dt != _world.FixedDeltaTime())
-        _world.SetFixedDeltaTime(dt);
+    if (dt != _world.FixedDeltaTime()) _world.SetFixedDeltaTime(dt);
     SyncIn();
     _world.Step();
     SyncOut();
@@ -118,13 +112,11 @@ void PhysicsScene::Simulate() {
 void PhysicsScene::SyncIn() {
     for (BodyId id : _bodyOrder) {
         Rigidbody* b = GetRigidbody(id);
-        if (!b || !b->_inWorld)
-            continue;
+        if (!b || !b->_inWorld) continue;
         Transform& t = b->GetTransform();
         Vector3 p = t.Position();
         Quaternion q = t.Rotation();
-        if (Near(p, b->_syncedPosition) && Near(q, b->_syncedRotation))
-            continue;
+        if (Near(p, b->_syncedPosition) && Near(q, b->_syncedRotation)) continue;
         if (b->_isKinematic)
             _world.MoveBody(id, {p, q});
         else
@@ -134,8 +126,7 @@ void PhysicsScene::SyncIn() {
     }
     for (ColliderId id : _colliderOrder) {
         Collider* c = GetCollider(id);
-        if (!c || !c->_inWorld)
-            continue;
+        if (!c || !c->_inWorld) continue;
         SceneObject& object = c->Object();
         if (object.Layer() != c->_syncedLayer) {
             c->_syncedLayer = object.Layer();
@@ -163,11 +154,9 @@ void PhysicsScene::SyncIn() {
 void PhysicsScene::SyncOut() {
     for (BodyId id : _bodyOrder) {
         Rigidbody* b = GetRigidbody(id);
-        if (!b || !b->_inWorld || b->_isKinematic)
-            continue;
+        if (!b || !b->_inWorld || b->_isKinematic) continue;
         Pose pose = _world.GetBodyPose(id);
-        if (Near(pose.position, b->_syncedPosition) && Near(pose.rotation, b->_syncedRotation))
-            continue;
+        if (Near(pose.position, b->_syncedPosition) && Near(pose.rotation, b->_syncedRotation)) continue;
         b->GetTransform().SetPositionAndRotation(pose.position, pose.rotation);
         b->_syncedPosition = b->GetTransform().Position();
         b->_syncedRotation = b->GetTransform().Rotation();
@@ -180,8 +169,7 @@ void PhysicsScene::Deliver() {
     auto targets = [&](ColliderId id, SceneObject* out[2]) {
         out[0] = out[1] = nullptr;
         Collider* c = GetCollider(id);
-        if (!c)
-            return;
+        if (!c) return;
         out[0] = &c->Object();
         if (Rigidbody* rb = GetRigidbody(_world.GetAttachedBody(id)); rb && &rb->Object() != out[0])
             out[1] = &rb->Object();
@@ -190,14 +178,11 @@ void PhysicsScene::Deliver() {
         SceneObject* objects[2];
         targets(id, objects);
         for (SceneObject* object : objects) {
-            if (!object || !object->ActiveInHierarchy())
-                continue;
+            if (!object || !object->ActiveInHierarchy()) continue;
             std::vector<Behaviour*> list;
-            for (const auto& b : object->Behaviours())
-                list.push_back(b.get());
+            for (const auto& b : object->Behaviours()) list.push_back(b.get());
             for (Behaviour* b : list)
-                if (b->IsAwake() && !b->IsPendingDestroy())
-                    _scene->Invoke(*b, name, [&] { call(*b); });
+                if (b->IsAwake() && !b->IsPendingDestroy()) _scene->Invoke(*b, name, [&] { call(*b); });
         }
     };
     for (const PhysicsEvent& e : events) {
@@ -230,8 +215,7 @@ std::string PhysicsScene::SummaryLine() const {
     int kinematic = 0, simulated = 0, resting = 0;
     std::string moving;
     for (BodyId id : _bodyOrder) {
-        if (!_world.BodyExists(id))
-            continue;
+        if (!_world.BodyExists(id)) continue;
         if (_world.IsKinematic(id)) {
             ++kinematic;
             continue;
@@ -247,8 +231,7 @@ std::string PhysicsScene::SummaryLine() const {
     std::string line = "Physics: " + std::to_string(simulated) + " simulated bodies, " + std::to_string(resting) +
                        " at rest, " + std::to_string(kinematic) + " kinematic, " + std::to_string(_world.StepCount()) +
                        " steps";
-    if (!moving.empty())
-        line += " (moving: " + moving + ")";
+    if (!moving.empty()) line += " (moving: " + moving + ")";
     return line;
 }
 

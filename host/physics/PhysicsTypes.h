@@ -75,8 +75,8 @@ struct RaycastHit {
 };
 
 struct ContactPoint {
-    Vector3 point{0.0f};  // halfway between the two surfaces
-    Vector3 normal{0.0f}; // out of the other collider, towards this one
+    Vector3 point{0.0f};     // halfway between the two surfaces
+    Vector3 normal{0.0f};    // out of the other collider, towards this one
     float separation = 0.0f; // negative while the two overlap
 };
 

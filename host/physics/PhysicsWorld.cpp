@@ -4,13 +4,13 @@
 #include "host/physics/ExplosionForce.h"
 #include "host/physics/detail/BulletShapes.h"
 
-#include <btBulletDynamicsCommon.h>
 #include <BulletCollision/CollisionShapes/btScaledBvhTriangleMeshShape.h>
 #include <BulletCollision/NarrowPhaseCollision/btGjkEpaPenetrationDepthSolver.h>
 #include <BulletCollision/NarrowPhaseCollision/btGjkPairDetector.h>
 #include <BulletCollision/NarrowPhaseCollision/btPointCollector.h>
 #include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
 #include <BulletCollision/NarrowPhaseCollision/btVoronoiSimplexSolver.h>
+#include <btBulletDynamicsCommon.h>
 
 #include <algorithm>
 #include <cmath>
@@ -40,8 +40,7 @@ Pose Mul(const Pose& a, const Pose& b) { return {a.position + a.rotation * b.pos
 // The engine's drag, v *= 1 / (1 + dt * c) per step, as Bullet's damping,
 // v *= (1 - d)^dt.
 float DragToDamping(float drag, float dt) {
-    if (drag <= 0.0f || dt <= 0.0f)
-        return 0.0f;
+    if (drag <= 0.0f || dt <= 0.0f) return 0.0f;
     float perStep = 1.0f / (1.0f + dt * drag);
     return std::clamp(1.0f - std::pow(perStep, 1.0f / dt), 0.0f, 1.0f);
 }
@@ -88,7 +87,7 @@ struct ColliderRec {
     bool modifiable = false;
     PhysicsMaterial material;
     BodyId body = kNoId;
-    Pose pose; // world pose when static, relative to the body when attached
+    Pose pose;                               // world pose when static, relative to the body when attached
     std::unique_ptr<btCollisionShape> shape; // null: empty collider
     btTransform centerOffset = btTransform::getIdentity();
     std::unique_ptr<btCollisionObject> object; // own object (static or trigger)
@@ -139,22 +138,17 @@ ColliderRec* ColliderOf(const btCollisionObject* o) {
     return o && o->getUserIndex() == kTagCollider ? static_cast<ColliderRec*>(o->getUserPointer()) : nullptr;
 }
 BodyId OwnerBodyId(const btCollisionObject* o) {
-    if (BodyRec* b = BodyOf(o))
-        return b->id;
-    if (ColliderRec* c = ColliderOf(o))
-        return c->body;
+    if (BodyRec* b = BodyOf(o)) return b->id;
+    if (ColliderRec* c = ColliderOf(o)) return c->body;
     return kNoId;
 }
 
 // Which collider of an object a contact or hit belongs to.
 ColliderId ResolveCollider(const btCollisionObject* o, int part) {
-    if (ColliderRec* c = ColliderOf(o))
-        return c->id;
+    if (ColliderRec* c = ColliderOf(o)) return c->id;
     if (BodyRec* b = BodyOf(o)) {
-        if (b->parts.empty())
-            return kNoId;
-        if (b->parts.size() == 1 || part < 0 || part >= static_cast<int>(b->parts.size()))
-            return b->parts[0];
+        if (b->parts.empty()) return kNoId;
+        if (b->parts.size() == 1 || part < 0 || part >= static_cast<int>(b->parts.size())) return b->parts[0];
         return b->parts[part];
     }
     return kNoId;
@@ -166,15 +160,11 @@ public:
     // Triggers meet anything carried by a body (kinematic included), never
     // their own body; everything else as Bullet decides.
     bool needsCollision(const btCollisionObject* a, const btCollisionObject* b) override {
-        if (a->hasContactResponse() && b->hasContactResponse())
-            return btCollisionDispatcher::needsCollision(a, b);
+        if (a->hasContactResponse() && b->hasContactResponse()) return btCollisionDispatcher::needsCollision(a, b);
         BodyId ba = OwnerBodyId(a), bb = OwnerBodyId(b);
-        if (ba == kNoId && bb == kNoId)
-            return false;
-        if (ba == bb)
-            return false;
-        if (!a->isActive() && !b->isActive())
-            return false;
+        if (ba == kNoId && bb == kNoId) return false;
+        if (ba == bb) return false;
+        if (!a->isActive() && !b->isActive()) return false;
         return a->checkCollideWith(b) && b->checkCollideWith(a);
     }
 };
@@ -190,22 +180,19 @@ protected:
         btScalar r = btSequentialImpulseConstraintSolver::solveGroupCacheFriendlySetup(
             bodies, numBodies, manifolds, numManifolds, constraints, numConstraints, info, debugDrawer);
         _capped.clear();
-        if (!overrides || overrides->empty())
-            return r;
+        if (!overrides || overrides->empty()) return r;
         for (int i = 0; i < m_tmpSolverContactConstraintPool.size(); ++i) {
             btSolverConstraint& c = m_tmpSolverContactConstraintPool[i];
             auto it = overrides->find(static_cast<const btManifoldPoint*>(c.m_originalContactPoint));
-            if (it == overrides->end())
-                continue;
+            if (it == overrides->end()) continue;
             const SolverOverride& o = it->second;
-            if (std::isfinite(o.maxImpulse))
-                _capped.push_back({i, std::max(0.0f, o.maxImpulse)});
+            if (std::isfinite(o.maxImpulse)) _capped.push_back({i, std::max(0.0f, o.maxImpulse)});
             // The rows aim at dir . (vA - vB) = desired: shift them by the target.
             c.m_rhs += o.targetVelocity.dot(c.m_contactNormal1) * c.m_jacDiagABInv;
-            for (int k = c.m_frictionIndex; k >= 0 && k < c.m_frictionIndex + 2 && k < m_tmpSolverContactFrictionConstraintPool.size(); ++k) {
+            for (int k = c.m_frictionIndex;
+                 k >= 0 && k < c.m_frictionIndex + 2 && k < m_tmpSolverContactFrictionConstraintPool.size(); ++k) {
                 btSolverConstraint& f = m_tmpSolverContactFrictionConstraintPool[k];
-                if (f.m_frictionIndex != i)
-                    break;
+                if (f.m_frictionIndex != i) break;
                 f.m_rhs += o.targetVelocity.dot(f.m_contactNormal1) * f.m_jacDiagABInv;
             }
         }
@@ -214,16 +201,16 @@ protected:
 
     // Bullet's contact rows honour only their lower limit, so the cap is
     // enforced after each iteration by taking back the excess impulse.
-    btScalar solveSingleIteration(int iteration, btCollisionObject** bodies, int numBodies, btPersistentManifold** manifolds,
-                                  int numManifolds, btTypedConstraint** constraints, int numConstraints,
-                                  const btContactSolverInfo& info, btIDebugDraw* debugDrawer) override {
+    btScalar solveSingleIteration(int iteration, btCollisionObject** bodies, int numBodies,
+                                  btPersistentManifold** manifolds, int numManifolds, btTypedConstraint** constraints,
+                                  int numConstraints, const btContactSolverInfo& info,
+                                  btIDebugDraw* debugDrawer) override {
         btScalar r = btSequentialImpulseConstraintSolver::solveSingleIteration(
             iteration, bodies, numBodies, manifolds, numManifolds, constraints, numConstraints, info, debugDrawer);
         for (const auto& [index, cap] : _capped) {
             btSolverConstraint& c = m_tmpSolverContactConstraintPool[index];
             btScalar excess = c.m_appliedImpulse - cap;
-            if (excess <= 0)
-                continue;
+            if (excess <= 0) continue;
             btSolverBody& a = m_tmpSolverBodyPool[c.m_solverBodyIdA];
             btSolverBody& b = m_tmpSolverBodyPool[c.m_solverBodyIdB];
             a.internalApplyImpulse(c.m_contactNormal1 * a.internalGetInvMass(), c.m_angularComponentA, -excess);
@@ -244,8 +231,7 @@ public:
 
 protected:
     void solveConstraints(btContactSolverInfo& info) override {
-        if (beforeSolve)
-            beforeSolve();
+        if (beforeSolve) beforeSolve();
         btDiscreteDynamicsWorld::solveConstraints(info);
     }
 };
@@ -292,21 +278,17 @@ struct PhysicsWorld::Impl {
 
     ~Impl() {
         for (auto& [id, b] : bodies)
-            if (b->inWorld)
-                world.removeRigidBody(b->rb.get());
+            if (b->inWorld) world.removeRigidBody(b->rb.get());
         for (auto& [id, c] : colliders)
-            if (c->objectInWorld)
-                world.removeCollisionObject(c->object.get());
+            if (c->objectInWorld) world.removeCollisionObject(c->object.get());
     }
 
     int32_t TakeId(int32_t wanted) {
         bool used = wanted != kNoId && (colliders.count(wanted) || bodies.count(wanted));
         if (used || wanted < 0)
             throw std::invalid_argument("Physics: instance id " + std::to_string(wanted) + " is in use or invalid");
-        if (wanted != kNoId)
-            return wanted;
-        while (colliders.count(nextId) || bodies.count(nextId))
-            ++nextId;
+        if (wanted != kNoId) return wanted;
+        while (colliders.count(nextId) || bodies.count(nextId)) ++nextId;
         return nextId++;
     }
 
@@ -321,11 +303,9 @@ struct PhysicsWorld::Impl {
 
     static void PreTick(btDynamicsWorld* w, btScalar) {
         auto* self = static_cast<Impl*>(w->getWorldUserInfo());
-        for (auto& [id, b] : self->bodies)
-            b->stepVelocity = Host::FromBt(b->rb->getLinearVelocity());
+        for (auto& [id, b] : self->bodies) b->stepVelocity = Host::FromBt(b->rb->getLinearVelocity());
         for (auto& [id, c] : self->colliders)
-            if (c->objectInWorld && c->body != kNoId)
-                self->PlaceOwnObject(*c);
+            if (c->objectInWorld && c->body != kNoId) self->PlaceOwnObject(*c);
     }
 
     // --- shapes
@@ -358,12 +338,11 @@ struct PhysicsWorld::Impl {
             break;
         }
         case ColliderShape::Mesh: {
-            if (!d.mesh || d.mesh->Empty())
-                break;
+            if (!d.mesh || d.mesh->Empty()) break;
             const CollisionMesh::Impl& m = d.mesh->GetImpl();
             if (d.mesh->IsConvex()) {
-                auto hull = std::make_unique<btConvexHullShape>(&m.hullPoints[0].x(), static_cast<int>(m.hullPoints.size()),
-                                                                sizeof(btVector3));
+                auto hull = std::make_unique<btConvexHullShape>(
+                    &m.hullPoints[0].x(), static_cast<int>(m.hullPoints.size()), sizeof(btVector3));
                 hull->setMargin(0.01f);
                 hull->setLocalScaling(Host::ToBt(s));
                 c.shape = std::move(hull);
@@ -395,8 +374,7 @@ struct PhysicsWorld::Impl {
 
     btTransform OwnTransform(const ColliderRec& c) const {
         Pose world = c.pose;
-        if (c.body != kNoId)
-            world = Mul(B(c.body)->ObjectPose(), c.pose);
+        if (c.body != kNoId) world = Mul(B(c.body)->ObjectPose(), c.pose);
         return ToBt(world) * c.centerOffset;
     }
 
@@ -404,34 +382,27 @@ struct PhysicsWorld::Impl {
         btTransform t = OwnTransform(c);
         c.object->setWorldTransform(t);
         c.object->setInterpolationWorldTransform(t);
-        if (c.objectInWorld)
-            world.updateSingleAabb(c.object.get());
+        if (c.objectInWorld) world.updateSingleAabb(c.object.get());
     }
 
-    bool WantsOwnObject(const ColliderRec& c) const {
-        return c.enabled && c.shape && (c.body == kNoId || c.trigger);
-    }
+    bool WantsOwnObject(const ColliderRec& c) const { return c.enabled && c.shape && (c.body == kNoId || c.trigger); }
     bool WantsPart(const ColliderRec& c) const { return c.enabled && c.shape && c.body != kNoId && !c.trigger; }
 
     void RemoveOwnObject(ColliderRec& c) {
-        if (c.objectInWorld)
-            world.removeCollisionObject(c.object.get());
+        if (c.objectInWorld) world.removeCollisionObject(c.object.get());
         c.objectInWorld = false;
     }
 
     void RefreshOwnObject(ColliderRec& c) {
         RemoveOwnObject(c);
-        if (!WantsOwnObject(c))
-            return;
-        if (!c.object)
-            c.object = std::make_unique<btCollisionObject>();
+        if (!WantsOwnObject(c)) return;
+        if (!c.object) c.object = std::make_unique<btCollisionObject>();
         btCollisionObject& o = *c.object;
         o.setCollisionShape(c.shape.get());
         o.setUserIndex(kTagCollider);
         o.setUserPointer(&c);
         int flags = 0;
-        if (c.trigger)
-            flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
+        if (c.trigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
         flags |= c.body != kNoId ? btCollisionObject::CF_KINEMATIC_OBJECT : btCollisionObject::CF_STATIC_OBJECT;
         o.setCollisionFlags(flags);
         o.setFriction(c.material.friction);
@@ -439,8 +410,7 @@ struct PhysicsWorld::Impl {
         o.forceActivationState(c.body != kNoId ? DISABLE_DEACTIVATION : ACTIVE_TAG);
         PlaceOwnObject(c);
         int mask = MaskOf(c.layer);
-        if (c.body != kNoId && !B(c.body)->detect)
-            mask = 0;
+        if (c.body != kNoId && !B(c.body)->detect) mask = 0;
         world.addCollisionObject(&o, GroupOf(c.layer), mask);
         c.objectInWorld = true;
     }
@@ -448,8 +418,7 @@ struct PhysicsWorld::Impl {
     // --- bodies
 
     void RebuildBody(BodyRec& b) {
-        if (b.inWorld)
-            world.removeRigidBody(b.rb.get());
+        if (b.inWorld) world.removeRigidBody(b.rb.get());
         b.inWorld = false;
         while (b.compound->getNumChildShapes() > 0)
             b.compound->removeChildShapeByIndex(b.compound->getNumChildShapes() - 1);
@@ -457,8 +426,7 @@ struct PhysicsWorld::Impl {
         for (ColliderId id : b.colliders) {
             ColliderRec& c = *C(id);
             c.part = -1;
-            if (!WantsPart(c))
-                continue;
+            if (!WantsPart(c)) continue;
             c.part = static_cast<int>(b.parts.size());
             b.compound->addChildShape(b.ComOffset().inverse() * ToBt(c.pose) * c.centerOffset, c.shape.get());
             b.parts.push_back(id);
@@ -479,7 +447,8 @@ struct PhysicsWorld::Impl {
 
     void ApplyMass(BodyRec& b) {
         btRigidBody& rb = *b.rb;
-        int flags = rb.getCollisionFlags() & ~(btCollisionObject::CF_KINEMATIC_OBJECT | btCollisionObject::CF_STATIC_OBJECT);
+        int flags =
+            rb.getCollisionFlags() & ~(btCollisionObject::CF_KINEMATIC_OBJECT | btCollisionObject::CF_STATIC_OBJECT);
         if (b.kinematic) {
             rb.setCollisionFlags(flags | btCollisionObject::CF_KINEMATIC_OBJECT);
             rb.setMassProps(0.0f, btVector3(0, 0, 0));
@@ -492,14 +461,12 @@ struct PhysicsWorld::Impl {
             if (!b.parts.empty()) {
                 btVector3 lo, hi;
                 b.compound->getAabb(btTransform::getIdentity(), lo, hi);
-                if ((hi - lo).length2() > 0)
-                    b.compound->calculateLocalInertia(b.mass, inertia);
+                if ((hi - lo).length2() > 0) b.compound->calculateLocalInertia(b.mass, inertia);
             } else {
                 inertia *= b.mass * 0.4f;
             }
             rb.setMassProps(b.mass, inertia);
-            if (rb.getActivationState() == DISABLE_DEACTIVATION)
-                rb.forceActivationState(ACTIVE_TAG);
+            if (rb.getActivationState() == DISABLE_DEACTIVATION) rb.forceActivationState(ACTIVE_TAG);
             rb.activate(true);
         }
         rb.updateInertiaTensor();
@@ -508,9 +475,11 @@ struct PhysicsWorld::Impl {
 
     void ApplyConstraints(BodyRec& b) {
         auto freeze = [&](RigidbodyConstraints f) { return HasFlag(b.constraints, f) ? 0.0f : 1.0f; };
-        b.rb->setLinearFactor(btVector3(freeze(RigidbodyConstraints::FreezePositionX), freeze(RigidbodyConstraints::FreezePositionY),
+        b.rb->setLinearFactor(btVector3(freeze(RigidbodyConstraints::FreezePositionX),
+                                        freeze(RigidbodyConstraints::FreezePositionY),
                                         freeze(RigidbodyConstraints::FreezePositionZ)));
-        b.rb->setAngularFactor(btVector3(freeze(RigidbodyConstraints::FreezeRotationX), freeze(RigidbodyConstraints::FreezeRotationY),
+        b.rb->setAngularFactor(btVector3(freeze(RigidbodyConstraints::FreezeRotationX),
+                                         freeze(RigidbodyConstraints::FreezeRotationY),
                                          freeze(RigidbodyConstraints::FreezeRotationZ)));
         b.rb->setLinearVelocity(b.rb->getLinearVelocity() * b.rb->getLinearFactor());
         b.rb->setAngularVelocity(b.rb->getAngularVelocity() * b.rb->getAngularFactor());
@@ -528,14 +497,14 @@ struct PhysicsWorld::Impl {
     }
 
     void ApplyDamping(BodyRec& b) {
-        b.rb->setDamping(DragToDamping(b.drag, owner._fixedDeltaTime), DragToDamping(b.angularDrag, owner._fixedDeltaTime));
+        b.rb->setDamping(DragToDamping(b.drag, owner._fixedDeltaTime),
+                         DragToDamping(b.angularDrag, owner._fixedDeltaTime));
     }
 
     // Refreshes whatever a collider change touches.
     void Refresh(ColliderRec& c) {
         RefreshOwnObject(c);
-        if (c.body != kNoId)
-            RebuildBody(*B(c.body));
+        if (c.body != kNoId) RebuildBody(*B(c.body));
     }
 
     void ForgetPairs(ColliderId id) {
@@ -556,23 +525,19 @@ struct PhysicsWorld::Impl {
             float touch = trigger ? kTriggerTouch : kCollisionTouch;
             for (int p = 0; p < m->getNumContacts(); ++p) {
                 const btManifoldPoint& pt = m->getContactPoint(p);
-                if (pt.getDistance() > touch)
-                    continue;
+                if (pt.getDistance() > touch) continue;
                 ColliderId ca = ResolveCollider(o0, pt.m_index0);
                 ColliderId cb = ResolveCollider(o1, pt.m_index1);
-                if (ca == kNoId || cb == kNoId || ca == cb)
-                    continue;
+                if (ca == kNoId || cb == kNoId || ca == cb) continue;
                 bool aIsLo = ca < cb;
                 auto key = aIsLo ? std::make_pair(ca, cb) : std::make_pair(cb, ca);
                 PairState& s = now[key];
                 s.trigger = trigger;
                 s.lo = key.first;
                 s.hi = key.second;
-                if (trigger)
-                    continue;
+                if (trigger) continue;
                 Vector3 n = Host::FromBt(pt.m_normalWorldOnB); // from side 1 towards side 0
-                if (!aIsLo)
-                    n = -n;
+                if (!aIsLo) n = -n;
                 ContactPoint cp;
                 cp.point = (Host::FromBt(pt.m_positionWorldOnA) + Host::FromBt(pt.m_positionWorldOnB)) * 0.5f;
                 cp.normal = n;
@@ -593,8 +558,7 @@ struct PhysicsWorld::Impl {
             }
         }
         for (auto& [key, s] : pairs) {
-            if (now.count(key))
-                continue;
+            if (now.count(key)) continue;
             if (s.trigger) {
                 PhysicsEvent e;
                 e.kind = PhysicsEventKind::TriggerExit;
@@ -619,8 +583,7 @@ struct PhysicsWorld::Impl {
 
     Vector3 VelocityOf(ColliderId id) const {
         const ColliderRec* c = C(id);
-        if (!c || c->body == kNoId)
-            return Vector3(0.0f);
+        if (!c || c->body == kNoId) return Vector3(0.0f);
         return B(c->body)->stepVelocity;
     }
 
@@ -642,8 +605,7 @@ struct PhysicsWorld::Impl {
         b.collider = s.lo;
         b.body = C(s.lo) ? C(s.lo)->body : kNoId;
         b.contacts = s.contactsLo;
-        for (ContactPoint& cp : b.contacts)
-            cp.normal = -cp.normal;
+        for (ContactPoint& cp : b.contacts) cp.normal = -cp.normal;
         b.relativeVelocity = vLo - vHi;
         b.impulse = -s.impulseLo;
         return e;
@@ -656,8 +618,7 @@ struct PhysicsWorld::Impl {
     void RunContactHooks() {
         overrides.clear();
         bool any = std::any_of(hooks.begin(), hooks.end(), [](const HookEntry& h) { return !h.continuous; });
-        if (!any)
-            return;
+        if (!any) return;
         batch.clear();
         batchPoints.clear();
         batchSwapped.clear();
@@ -666,8 +627,7 @@ struct PhysicsWorld::Impl {
             btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
             const btCollisionObject* o0 = m->getBody0();
             const btCollisionObject* o1 = m->getBody1();
-            if (m->getNumContacts() == 0 || !dispatcher.needsResponse(o0, o1))
-                continue;
+            if (m->getNumContacts() == 0 || !dispatcher.needsResponse(o0, o1)) continue;
             bool swap = !Simulated(o0) && Simulated(o1);
             size_t firstOfManifold = batch.size();
             for (int p = 0; p < m->getNumContacts(); ++p) {
@@ -676,13 +636,11 @@ struct PhysicsWorld::Impl {
                 ColliderId cb = ResolveCollider(o1, pt.m_index1);
                 const ColliderRec* ra = C(ca);
                 const ColliderRec* rb = C(cb);
-                if (!ra || !rb || !(ra->modifiable || rb->modifiable))
-                    continue;
+                if (!ra || !rb || !(ra->modifiable || rb->modifiable)) continue;
                 ColliderId first = swap ? cb : ca, second = swap ? ca : cb;
                 size_t slot = batch.size();
                 for (size_t k = firstOfManifold; k < batch.size(); ++k)
-                    if (batch[k].colliderInstanceId == first && batch[k].otherColliderInstanceId == second)
-                        slot = k;
+                    if (batch[k].colliderInstanceId == first && batch[k].otherColliderInstanceId == second) slot = k;
                 if (slot == batch.size()) {
                     ModifiableContactPair pair;
                     pair.colliderInstanceId = first;
@@ -709,14 +667,12 @@ struct PhysicsWorld::Impl {
                 batchPoints[slot].push_back(&pt);
             }
         }
-        if (batch.empty())
-            return;
+        if (batch.empty()) return;
         // Copy the list: a hook may remove itself.
         std::vector<HookEntry> current = hooks;
         // A throwing hook must not unwind through Bullet's step.
         for (const HookEntry& h : current) {
-            if (h.continuous || !h.fn)
-                continue;
+            if (h.continuous || !h.fn) continue;
             try {
                 h.fn(std::span<ModifiableContactPair>(batch));
             } catch (const std::exception& e) {
@@ -734,7 +690,8 @@ struct PhysicsWorld::Impl {
                 pt.m_distance1 = mc.separation;
                 bool capped = std::isfinite(mc.maxImpulse);
                 if (capped)
-                    pt.m_appliedImpulse = std::min(pt.m_appliedImpulse, std::max(0.0f, mc.maxImpulse)); // warm start too
+                    pt.m_appliedImpulse =
+                        std::min(pt.m_appliedImpulse, std::max(0.0f, mc.maxImpulse)); // warm start too
                 if (capped || mc.targetVelocity != Vector3(0.0f)) {
                     SolverOverride o;
                     o.maxImpulse = mc.maxImpulse;
@@ -748,23 +705,21 @@ struct PhysicsWorld::Impl {
     // --- queries
 
     bool PassesFilter(const ColliderRec& c, uint32_t mask, QueryTriggerInteraction triggers) const {
-        if (!c.enabled || !((mask >> c.layer) & 1u))
-            return false;
+        if (!c.enabled || !((mask >> c.layer) & 1u)) return false;
         return !(c.trigger && triggers == QueryTriggerInteraction::Ignore);
     }
 
     bool ObjectMayPass(const btCollisionObject* o, uint32_t mask, QueryTriggerInteraction triggers) const {
-        if (const ColliderRec* c = ColliderOf(o))
-            return PassesFilter(*c, mask, triggers);
+        if (const ColliderRec* c = ColliderOf(o)) return PassesFilter(*c, mask, triggers);
         if (const BodyRec* b = BodyOf(o)) {
             for (ColliderId id : b->parts)
-                if (PassesFilter(*C(id), mask, triggers))
-                    return true;
+                if (PassesFilter(*C(id), mask, triggers)) return true;
         }
         return false;
     }
 
-    RaycastHit MakeHit(const btCollisionObject* o, ColliderId id, const btVector3& point, const btVector3& normal, float distance) const {
+    RaycastHit MakeHit(const btCollisionObject* o, ColliderId id, const btVector3& point, const btVector3& normal,
+                       float distance) const {
         RaycastHit h;
         h.collider = id;
         const ColliderRec* c = C(id);
@@ -784,17 +739,14 @@ PhysicsWorld::PhysicsWorld() : _impl(std::make_unique<Impl>(*this)) {}
 PhysicsWorld::~PhysicsWorld() = default;
 
 void PhysicsWorld::RefreshLayerFilters() {
-    for (auto& [id, c] : _impl->colliders)
-        _impl->RefreshOwnObject(*c);
-    for (auto& [id, b] : _impl->bodies)
-        _impl->RebuildBody(*b);
+    for (auto& [id, c] : _impl->colliders) _impl->RefreshOwnObject(*c);
+    for (auto& [id, b] : _impl->bodies) _impl->RebuildBody(*b);
 }
 
 void PhysicsWorld::SetGravity(const Vector3& gravity) {
     _gravity = gravity;
     _impl->world.setGravity(ToBt(gravity));
-    for (auto& [id, b] : _impl->bodies)
-        _impl->ApplyGravityFlag(*b);
+    for (auto& [id, b] : _impl->bodies) _impl->ApplyGravityFlag(*b);
 }
 
 void PhysicsWorld::SetFixedDeltaTime(float seconds) {
@@ -804,8 +756,7 @@ void PhysicsWorld::SetFixedDeltaTime(float seconds) {
         return;
     }
     _fixedDeltaTime = seconds;
-    for (auto& [id, b] : _impl->bodies)
-        _impl->ApplyDamping(*b);
+    for (auto& [id, b] : _impl->bodies) _impl->ApplyDamping(*b);
 }
 
 void PhysicsWorld::Step() {
@@ -832,10 +783,8 @@ ColliderId PhysicsWorld::CreateCollider(const ShapeDesc& shape, const Pose& pose
 
 void PhysicsWorld::DestroyCollider(ColliderId id) {
     ColliderRec* c = _impl->C(id);
-    if (!c)
-        return;
-    if (c->body != kNoId)
-        DetachCollider(id);
+    if (!c) return;
+    if (c->body != kNoId) DetachCollider(id);
     _impl->RemoveOwnObject(*c);
     _impl->ForgetPairs(id);
     _impl->colliders.erase(id);
@@ -850,8 +799,7 @@ const ShapeDesc* PhysicsWorld::GetShape(ColliderId id) const {
 
 void PhysicsWorld::SetShape(ColliderId id, const ShapeDesc& shape) {
     ColliderRec* c = _impl->C(id);
-    if (!c)
-        return;
+    if (!c) return;
     // Take the collider out before its old shape goes.
     _impl->RemoveOwnObject(*c);
     if (c->body != kNoId) {
@@ -868,16 +816,14 @@ void PhysicsWorld::SetShape(ColliderId id, const ShapeDesc& shape) {
 
 void PhysicsWorld::SetColliderScale(ColliderId id, const Vector3& scale) {
     ColliderRec* c = _impl->C(id);
-    if (!c || c->scale == scale)
-        return;
+    if (!c || c->scale == scale) return;
     c->scale = scale;
     SetShape(id, ShapeDesc(c->desc));
 }
 
 void PhysicsWorld::SetColliderPose(ColliderId id, const Pose& pose) {
     ColliderRec* c = _impl->C(id);
-    if (!c)
-        return;
+    if (!c) return;
     c->pose = pose;
     if (c->body != kNoId && _impl->WantsPart(*c)) {
         _impl->RebuildBody(*_impl->B(c->body));
@@ -888,20 +834,16 @@ void PhysicsWorld::SetColliderPose(ColliderId id, const Pose& pose) {
 
 Pose PhysicsWorld::GetColliderWorldPose(ColliderId id) const {
     ColliderRec* c = _impl->C(id);
-    if (!c)
-        return {};
-    if (c->body == kNoId)
-        return c->pose;
+    if (!c) return {};
+    if (c->body == kNoId) return c->pose;
     return Mul(_impl->B(c->body)->ObjectPose(), c->pose);
 }
 
 void PhysicsWorld::SetEnabled(ColliderId id, bool enabled) {
     ColliderRec* c = _impl->C(id);
-    if (!c || c->enabled == enabled)
-        return;
+    if (!c || c->enabled == enabled) return;
     c->enabled = enabled;
-    if (!enabled)
-        _impl->ForgetPairs(id);
+    if (!enabled) _impl->ForgetPairs(id);
     _impl->Refresh(*c);
 }
 
@@ -912,8 +854,7 @@ bool PhysicsWorld::IsEnabled(ColliderId id) const {
 
 void PhysicsWorld::SetTrigger(ColliderId id, bool trigger) {
     ColliderRec* c = _impl->C(id);
-    if (!c || c->trigger == trigger)
-        return;
+    if (!c || c->trigger == trigger) return;
     c->trigger = trigger;
     _impl->ForgetPairs(id);
     _impl->Refresh(*c);
@@ -926,8 +867,7 @@ bool PhysicsWorld::IsTrigger(ColliderId id) const {
 
 void PhysicsWorld::SetLayer(ColliderId id, int layer) {
     ColliderRec* c = _impl->C(id);
-    if (!c || !PhysicsLayers::IsValid(layer) || c->layer == layer)
-        return;
+    if (!c || !PhysicsLayers::IsValid(layer) || c->layer == layer) return;
     c->layer = layer;
     _impl->Refresh(*c);
 }
@@ -939,8 +879,7 @@ int PhysicsWorld::GetLayer(ColliderId id) const {
 
 void PhysicsWorld::SetMaterial(ColliderId id, const PhysicsMaterial& material) {
     ColliderRec* c = _impl->C(id);
-    if (!c)
-        return;
+    if (!c) return;
     c->material = material;
     if (c->object) {
         c->object->setFriction(material.friction);
@@ -961,8 +900,7 @@ PhysicsMaterial PhysicsWorld::GetMaterial(ColliderId id) const {
 }
 
 void PhysicsWorld::SetModifiableContacts(ColliderId id, bool on) {
-    if (ColliderRec* c = _impl->C(id))
-        c->modifiable = on;
+    if (ColliderRec* c = _impl->C(id)) c->modifiable = on;
 }
 
 bool PhysicsWorld::HasModifiableContacts(ColliderId id) const {
@@ -972,8 +910,7 @@ bool PhysicsWorld::HasModifiableContacts(ColliderId id) const {
 
 Bounds PhysicsWorld::GetBounds(ColliderId id) const {
     ColliderRec* c = _impl->C(id);
-    if (!c || !c->shape)
-        return {};
+    if (!c || !c->shape) return {};
     btTransform t = ToBt(GetColliderWorldPose(id)) * c->centerOffset;
     btVector3 lo, hi;
     c->shape->getAabb(t, lo, hi);
@@ -990,8 +927,7 @@ Vector3 PhysicsWorld::ClosestPointOnBounds(ColliderId id, const Vector3& point) 
 
 Vector3 PhysicsWorld::ClosestPoint(ColliderId id, const Vector3& point) const {
     ColliderRec* c = _impl->C(id);
-    if (!c || !c->shape)
-        return point;
+    if (!c || !c->shape) return point;
     btTransform t = ToBt(GetColliderWorldPose(id)) * c->centerOffset;
     Pose shapePose = FromBt(t);
     Vector3 local = glm::inverse(shapePose.rotation) * (point - shapePose.position);
@@ -1027,8 +963,7 @@ Vector3 PhysicsWorld::ClosestPoint(ColliderId id, const Vector3& point) const {
         input.m_transformB = btTransform(btQuaternion::getIdentity(), ToBt(point));
         btPointCollector out;
         gjk.getClosestPoints(input, out, nullptr);
-        if (!out.m_hasResult || out.m_distance <= 0.0f)
-            return point;
+        if (!out.m_hasResult || out.m_distance <= 0.0f) return point;
         return FromBt(out.m_pointInWorld + out.m_normalOnBInWorld * out.m_distance);
     }
     default:
@@ -1039,10 +974,8 @@ Vector3 PhysicsWorld::ClosestPoint(ColliderId id, const Vector3& point) const {
 void PhysicsWorld::AttachCollider(ColliderId id, BodyId body, const Pose& localPose) {
     ColliderRec* c = _impl->C(id);
     BodyRec* b = _impl->B(body);
-    if (!c || !b)
-        return;
-    if (c->body != kNoId)
-        DetachCollider(id);
+    if (!c || !b) return;
+    if (c->body != kNoId) DetachCollider(id);
     _impl->RemoveOwnObject(*c);
     _impl->ForgetPairs(id);
     c->body = body;
@@ -1053,8 +986,7 @@ void PhysicsWorld::AttachCollider(ColliderId id, BodyId body, const Pose& localP
 
 void PhysicsWorld::DetachCollider(ColliderId id) {
     ColliderRec* c = _impl->C(id);
-    if (!c || c->body == kNoId)
-        return;
+    if (!c || c->body == kNoId) return;
     Pose world = GetColliderWorldPose(id);
     BodyRec& b = *_impl->B(c->body);
     _impl->RemoveOwnObject(*c);
@@ -1094,13 +1026,10 @@ BodyId PhysicsWorld::CreateBody(const Pose& pose, float mass, BodyId id) {
 
 void PhysicsWorld::DestroyBody(BodyId id) {
     BodyRec* b = _impl->B(id);
-    if (!b)
-        return;
+    if (!b) return;
     std::vector<ColliderId> attached = b->colliders;
-    for (ColliderId c : attached)
-        DetachCollider(c);
-    if (b->inWorld)
-        _impl->world.removeRigidBody(b->rb.get());
+    for (ColliderId c : attached) DetachCollider(c);
+    if (b->inWorld) _impl->world.removeRigidBody(b->rb.get());
     _impl->bodies.erase(id);
 }
 
@@ -1113,30 +1042,25 @@ Pose PhysicsWorld::GetBodyPose(BodyId id) const {
 
 void PhysicsWorld::SetBodyPose(BodyId id, const Pose& pose) {
     BodyRec* b = _impl->B(id);
-    if (!b)
-        return;
+    if (!b) return;
     btTransform t = b->BulletFrom(pose);
     b->rb->setWorldTransform(t);
     b->rb->setInterpolationWorldTransform(t);
     b->rb->activate(true);
-    if (b->inWorld)
-        _impl->world.updateSingleAabb(b->rb.get());
+    if (b->inWorld) _impl->world.updateSingleAabb(b->rb.get());
     for (ColliderId c : b->colliders)
-        if (ColliderRec* r = _impl->C(c); r && r->objectInWorld)
-            _impl->PlaceOwnObject(*r);
+        if (ColliderRec* r = _impl->C(c); r && r->objectInWorld) _impl->PlaceOwnObject(*r);
 }
 
 void PhysicsWorld::MoveBody(BodyId id, const Pose& pose) {
     BodyRec* b = _impl->B(id);
-    if (!b)
-        return;
+    if (!b) return;
     if (!b->kinematic) {
         SetBodyPose(id, pose);
         return;
     }
     b->rb->setWorldTransform(b->BulletFrom(pose)); // the step derives its velocity from the move
-    if (b->inWorld)
-        _impl->world.updateSingleAabb(b->rb.get());
+    if (b->inWorld) _impl->world.updateSingleAabb(b->rb.get());
 }
 
 float PhysicsWorld::GetMass(BodyId id) const {
@@ -1146,8 +1070,7 @@ float PhysicsWorld::GetMass(BodyId id) const {
 
 void PhysicsWorld::SetMass(BodyId id, float mass) {
     BodyRec* b = _impl->B(id);
-    if (!b)
-        return;
+    if (!b) return;
     b->mass = std::max(kMinMass, std::isfinite(mass) ? mass : 1.0f);
     _impl->ApplyMass(*b);
 }
@@ -1159,8 +1082,7 @@ Vector3 PhysicsWorld::GetCenterOfMass(BodyId id) const {
 
 void PhysicsWorld::SetCenterOfMass(BodyId id, const Vector3& local) {
     BodyRec* b = _impl->B(id);
-    if (!b || b->centerOfMass == local)
-        return;
+    if (!b || b->centerOfMass == local) return;
     Pose pose = b->ObjectPose();
     b->centerOfMass = local;
     btTransform t = b->BulletFrom(pose);
@@ -1176,8 +1098,7 @@ bool PhysicsWorld::IsKinematic(BodyId id) const {
 
 void PhysicsWorld::SetKinematic(BodyId id, bool kinematic) {
     BodyRec* b = _impl->B(id);
-    if (!b || b->kinematic == kinematic)
-        return;
+    if (!b || b->kinematic == kinematic) return;
     b->kinematic = kinematic;
     // Re-adding refreshes the broadphase and the pairs of the switched body.
     _impl->RebuildBody(*b);
@@ -1190,8 +1111,7 @@ bool PhysicsWorld::UsesGravity(BodyId id) const {
 
 void PhysicsWorld::SetUseGravity(BodyId id, bool on) {
     BodyRec* b = _impl->B(id);
-    if (!b)
-        return;
+    if (!b) return;
     b->gravity = on;
     _impl->ApplyGravityFlag(*b);
     b->rb->activate(true);
@@ -1204,8 +1124,7 @@ bool PhysicsWorld::DetectsCollisions(BodyId id) const {
 
 void PhysicsWorld::SetDetectCollisions(BodyId id, bool on) {
     BodyRec* b = _impl->B(id);
-    if (!b || b->detect == on)
-        return;
+    if (!b || b->detect == on) return;
     b->detect = on;
     for (ColliderId c : b->colliders) {
         _impl->ForgetPairs(c);
@@ -1221,8 +1140,7 @@ Vector3 PhysicsWorld::GetVelocity(BodyId id) const {
 
 void PhysicsWorld::SetVelocity(BodyId id, const Vector3& v) {
     BodyRec* b = _impl->B(id);
-    if (!b || b->kinematic)
-        return;
+    if (!b || b->kinematic) return;
     b->rb->setLinearVelocity(ToBt(v) * b->rb->getLinearFactor());
     b->rb->activate(true);
 }
@@ -1234,8 +1152,7 @@ Vector3 PhysicsWorld::GetAngularVelocity(BodyId id) const {
 
 void PhysicsWorld::SetAngularVelocity(BodyId id, const Vector3& w) {
     BodyRec* b = _impl->B(id);
-    if (!b || b->kinematic)
-        return;
+    if (!b || b->kinematic) return;
     b->rb->setAngularVelocity(ToBt(w) * b->rb->getAngularFactor());
     b->rb->activate(true);
 }
@@ -1247,8 +1164,7 @@ float PhysicsWorld::GetDrag(BodyId id) const {
 
 void PhysicsWorld::SetDrag(BodyId id, float drag) {
     BodyRec* b = _impl->B(id);
-    if (!b)
-        return;
+    if (!b) return;
     b->drag = std::max(0.0f, drag);
     _impl->ApplyDamping(*b);
 }
@@ -1260,8 +1176,7 @@ float PhysicsWorld::GetAngularDrag(BodyId id) const {
 
 void PhysicsWorld::SetAngularDrag(BodyId id, float drag) {
     BodyRec* b = _impl->B(id);
-    if (!b)
-        return;
+    if (!b) return;
     b->angularDrag = std::max(0.0f, drag);
     _impl->ApplyDamping(*b);
 }
@@ -1273,8 +1188,7 @@ RigidbodyConstraints PhysicsWorld::GetConstraints(BodyId id) const {
 
 void PhysicsWorld::SetConstraints(BodyId id, RigidbodyConstraints constraints) {
     BodyRec* b = _impl->B(id);
-    if (!b)
-        return;
+    if (!b) return;
     b->constraints = constraints;
     _impl->ApplyConstraints(*b);
 }
@@ -1286,51 +1200,62 @@ bool PhysicsWorld::IsSleeping(BodyId id) const {
 
 void PhysicsWorld::Sleep(BodyId id) {
     BodyRec* b = _impl->B(id);
-    if (!b || b->kinematic)
-        return;
+    if (!b || b->kinematic) return;
     b->rb->setLinearVelocity(btVector3(0, 0, 0));
     b->rb->setAngularVelocity(btVector3(0, 0, 0));
     b->rb->setActivationState(ISLAND_SLEEPING);
 }
 
 void PhysicsWorld::WakeUp(BodyId id) {
-    if (BodyRec* b = _impl->B(id); b && !b->kinematic)
-        b->rb->activate(true);
+    if (BodyRec* b = _impl->B(id); b && !b->kinematic) b->rb->activate(true);
 }
 
 void PhysicsWorld::AddForce(BodyId id, const Vector3& force, ForceMode mode) {
     BodyRec* b = _impl->B(id);
-    if (!b || b->kinematic)
-        return;
+    if (!b || b->kinematic) return;
     btRigidBody& rb = *b->rb;
     rb.activate(true);
     switch (mode) {
-    case ForceMode::Force: rb.applyCentralForce(ToBt(force)); break;
-    case ForceMode::Acceleration: rb.applyCentralForce(ToBt(force * b->mass)); break;
-    case ForceMode::Impulse: rb.applyCentralImpulse(ToBt(force)); break;
-    case ForceMode::VelocityChange: rb.applyCentralImpulse(ToBt(force * b->mass)); break;
+    case ForceMode::Force:
+        rb.applyCentralForce(ToBt(force));
+        break;
+    case ForceMode::Acceleration:
+        rb.applyCentralForce(ToBt(force * b->mass));
+        break;
+    case ForceMode::Impulse:
+        rb.applyCentralImpulse(ToBt(force));
+        break;
+    case ForceMode::VelocityChange:
+        rb.applyCentralImpulse(ToBt(force * b->mass));
+        break;
     }
 }
 
 void PhysicsWorld::AddForceAtPosition(BodyId id, const Vector3& force, const Vector3& position, ForceMode mode) {
     BodyRec* b = _impl->B(id);
-    if (!b || b->kinematic)
-        return;
+    if (!b || b->kinematic) return;
     btRigidBody& rb = *b->rb;
     rb.activate(true);
     btVector3 rel = ToBt(position) - rb.getCenterOfMassPosition();
     switch (mode) {
-    case ForceMode::Force: rb.applyForce(ToBt(force), rel); break;
-    case ForceMode::Acceleration: rb.applyForce(ToBt(force * b->mass), rel); break;
-    case ForceMode::Impulse: rb.applyImpulse(ToBt(force), rel); break;
-    case ForceMode::VelocityChange: rb.applyImpulse(ToBt(force * b->mass), rel); break;
+    case ForceMode::Force:
+        rb.applyForce(ToBt(force), rel);
+        break;
+    case ForceMode::Acceleration:
+        rb.applyForce(ToBt(force * b->mass), rel);
+        break;
+    case ForceMode::Impulse:
+        rb.applyImpulse(ToBt(force), rel);
+        break;
+    case ForceMode::VelocityChange:
+        rb.applyImpulse(ToBt(force * b->mass), rel);
+        break;
     }
 }
 
 void PhysicsWorld::AddTorque(BodyId id, const Vector3& torque, ForceMode mode) {
     BodyRec* b = _impl->B(id);
-    if (!b || b->kinematic)
-        return;
+    if (!b || b->kinematic) return;
     btRigidBody& rb = *b->rb;
     rb.activate(true);
     // Acceleration and velocity change ignore the inertia: scale by the
@@ -1340,21 +1265,27 @@ void PhysicsWorld::AddTorque(BodyId id, const Vector3& torque, ForceMode mode) {
     btMatrix3x3 worldInertia = hasInertia ? inertia.inverse() : btMatrix3x3::getIdentity();
     btVector3 t = ToBt(torque);
     switch (mode) {
-    case ForceMode::Force: rb.applyTorque(t); break;
-    case ForceMode::Acceleration: rb.applyTorque(worldInertia * t); break;
-    case ForceMode::Impulse: rb.applyTorqueImpulse(t); break;
-    case ForceMode::VelocityChange: rb.applyTorqueImpulse(worldInertia * t); break;
+    case ForceMode::Force:
+        rb.applyTorque(t);
+        break;
+    case ForceMode::Acceleration:
+        rb.applyTorque(worldInertia * t);
+        break;
+    case ForceMode::Impulse:
+        rb.applyTorqueImpulse(t);
+        break;
+    case ForceMode::VelocityChange:
+        rb.applyTorqueImpulse(worldInertia * t);
+        break;
     }
 }
 
 void PhysicsWorld::AddExplosionForce(BodyId id, float explosionForce, const Vector3& centre, float radius,
                                      float upwardsModifier, ForceMode mode) {
     BodyRec* b = _impl->B(id);
-    if (!b || b->kinematic)
-        return;
+    if (!b || b->kinematic) return;
     Vector3 at = FromBt(b->rb->getCenterOfMassPosition());
-    if (auto f = ExplosionForceAt(at, explosionForce, centre, radius, upwardsModifier))
-        AddForce(id, *f, mode);
+    if (auto f = ExplosionForceAt(at, explosionForce, centre, radius, upwardsModifier)) AddForce(id, *f, mode);
 }
 
 // --- queries ---------------------------------------------------------------
@@ -1362,16 +1293,14 @@ void PhysicsWorld::AddExplosionForce(BodyId id, float explosionForce, const Vect
 namespace {
 
 float QueryLength(float maxDistance) {
-    if (!(maxDistance > 0.0f))
-        return 0.0f;
+    if (!(maxDistance > 0.0f)) return 0.0f;
     return std::min(maxDistance, PhysicsWorld::kMaxQueryDistance);
 }
 
 void KeepNearest(std::vector<RaycastHit>& hits, const RaycastHit& hit) {
     for (RaycastHit& h : hits) {
         if (h.collider == hit.collider) {
-            if (hit.distance < h.distance)
-                h = hit;
+            if (hit.distance < h.distance) h = hit;
             return;
         }
     }
@@ -1393,8 +1322,7 @@ int PhysicsWorld::RaycastNonAlloc(const Vector3& origin, const Vector3& directio
                                   float maxDistance, uint32_t layerMask, QueryTriggerInteraction triggers) const {
     float len = QueryLength(maxDistance);
     float dirLen = glm::length(direction);
-    if (len <= 0.0f || dirLen <= 1e-8f || results.empty())
-        return 0;
+    if (len <= 0.0f || dirLen <= 1e-8f || results.empty()) return 0;
     Vector3 dir = direction / dirLen;
     btVector3 from = ToBt(origin), to = ToBt(origin + dir * len);
 
@@ -1413,12 +1341,12 @@ int PhysicsWorld::RaycastNonAlloc(const Vector3& origin, const Vector3& directio
             int part = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
             ColliderId id = ResolveCollider(o, part);
             const ColliderRec* c = impl->C(id);
-            if (!c || !impl->PassesFilter(*c, mask, triggers))
-                return m_closestHitFraction;
+            if (!c || !impl->PassesFilter(*c, mask, triggers)) return m_closestHitFraction;
             float distance = r.m_hitFraction * length;
             if (distance <= kInsideDistance) // the ray starts inside this collider
                 return m_closestHitFraction;
-            btVector3 n = normalInWorldSpace ? r.m_hitNormalLocal : o->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+            btVector3 n =
+                normalInWorldSpace ? r.m_hitNormalLocal : o->getWorldTransform().getBasis() * r.m_hitNormalLocal;
             m_collisionObject = o;
             KeepNearest(hits, impl->MakeHit(o, id, from.lerp(to, r.m_hitFraction), n.normalized(), distance));
             return m_closestHitFraction; // keep going: every hit is wanted
@@ -1440,16 +1368,14 @@ bool PhysicsWorld::Raycast(const Vector3& origin, const Vector3& direction, Rayc
     // All hits, then the nearest: a nearer one may come later from Bullet.
     std::vector<RaycastHit> all(64);
     int n = RaycastNonAlloc(origin, direction, all, maxDistance, layerMask, triggers);
-    if (n == 0)
-        return false;
+    if (n == 0) return false;
     hit = all[0];
     return true;
 }
 
 int PhysicsWorld::OverlapSphereNonAlloc(const Vector3& centre, float radius, std::span<ColliderId> results,
                                         uint32_t layerMask, QueryTriggerInteraction triggers) const {
-    if (results.empty() || !(radius >= 0.0f))
-        return 0;
+    if (results.empty() || !(radius >= 0.0f)) return 0;
     btSphereShape sphere(std::max(radius, 1e-4f));
     btCollisionObject probe;
     probe.setCollisionShape(&sphere);
@@ -1491,8 +1417,7 @@ int PhysicsWorld::SphereCastNonAlloc(const Vector3& origin, float radius, const 
                                      QueryTriggerInteraction triggers) const {
     float len = QueryLength(maxDistance);
     float dirLen = glm::length(direction);
-    if (len <= 0.0f || dirLen <= 1e-8f || results.empty() || !(radius > 0.0f))
-        return 0;
+    if (len <= 0.0f || dirLen <= 1e-8f || results.empty() || !(radius > 0.0f)) return 0;
     Vector3 dir = direction / dirLen;
     btSphereShape sphere(radius);
     btTransform from(btQuaternion::getIdentity(), ToBt(origin));
@@ -1512,9 +1437,9 @@ int PhysicsWorld::SphereCastNonAlloc(const Vector3& origin, float radius, const 
             int part = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
             ColliderId id = ResolveCollider(o, part);
             const ColliderRec* c = impl->C(id);
-            if (!c || !impl->PassesFilter(*c, mask, triggers))
-                return m_closestHitFraction;
-            btVector3 n = normalInWorldSpace ? r.m_hitNormalLocal : o->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+            if (!c || !impl->PassesFilter(*c, mask, triggers)) return m_closestHitFraction;
+            btVector3 n =
+                normalInWorldSpace ? r.m_hitNormalLocal : o->getWorldTransform().getBasis() * r.m_hitNormalLocal;
             KeepNearest(hits, impl->MakeHit(o, id, r.m_hitPointLocal, n.normalized(), r.m_hitFraction * length));
             return m_closestHitFraction;
         }

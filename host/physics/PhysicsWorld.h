@@ -35,10 +35,10 @@ namespace Host {
 struct ShapeDesc {
     ColliderShape type = ColliderShape::Box;
     Vector3 center{0.0f};
-    Vector3 size{1.0f};     // box: full size
-    float radius = 0.5f;    // sphere, capsule
-    float height = 2.0f;    // capsule: full height, caps included
-    int direction = 1;      // capsule axis: 0 x, 1 y, 2 z
+    Vector3 size{1.0f};                        // box: full size
+    float radius = 0.5f;                       // sphere, capsule
+    float height = 2.0f;                       // capsule: full height, caps included
+    int direction = 1;                         // capsule axis: 0 x, 1 y, 2 z
     std::shared_ptr<const CollisionMesh> mesh; // mesh; none: the collider is empty
 
     static ShapeDesc Box(const Vector3& center, const Vector3& size);
@@ -147,7 +147,8 @@ public:
     void Sleep(BodyId id);
     void WakeUp(BodyId id);
     void AddForce(BodyId id, const Vector3& force, ForceMode mode = ForceMode::Force);
-    void AddForceAtPosition(BodyId id, const Vector3& force, const Vector3& position, ForceMode mode = ForceMode::Force);
+    void AddForceAtPosition(BodyId id, const Vector3& force, const Vector3& position,
+                            ForceMode mode = ForceMode::Force);
     // Torque, or with Acceleration an angular acceleration (rad/s^2) whatever the inertia.
     void AddTorque(BodyId id, const Vector3& torque, ForceMode mode = ForceMode::Force);
     // See ExplosionForce.h for the formula.
@@ -164,9 +165,8 @@ public:
     int OverlapSphereNonAlloc(const Vector3& centre, float radius, std::span<ColliderId> results,
                               uint32_t layerMask = PhysicsLayers::kAllLayers,
                               QueryTriggerInteraction triggers = QueryTriggerInteraction::Collide) const;
-    int SphereCastNonAlloc(const Vector3& origin, float radius, const Vector3& direction,
-                           std::span<RaycastHit> results, float maxDistance = kInfinity,
-                           uint32_t layerMask = PhysicsLayers::kDefaultRaycastLayers,
+    int SphereCastNonAlloc(const Vector3& origin, float radius, const Vector3& direction, std::span<RaycastHit> results,
+                           float maxDistance = kInfinity, uint32_t layerMask = PhysicsLayers::kDefaultRaycastLayers,
                            QueryTriggerInteraction triggers = QueryTriggerInteraction::Collide) const;
 
     // --- contact modification

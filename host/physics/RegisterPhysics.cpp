@@ -28,7 +28,8 @@ void InstallPhysicsContent(PhysicsScene& physics, Resources& resources, std::str
     } else {
         Log::Info("Physics layers: " + std::string(layersFile) + " not read (" + why + "); built-in layers only");
     }
-    resources.SetLayerResolver([&physics](std::string_view name) { return physics.World().Layers().NameToLayer(name); });
+    resources.SetLayerResolver(
+        [&physics](std::string_view name) { return physics.World().Layers().NameToLayer(name); });
 }
 
 } // namespace Host

@@ -15,6 +15,7 @@ class Resources;
 inline constexpr std::string_view kPhysicsLayersFile = "Configs/PhysicsLayers.json";
 
 void RegisterPhysics(BehaviourRegistry& registry);
-void InstallPhysicsContent(PhysicsScene& physics, Resources& resources, std::string_view layersFile = kPhysicsLayersFile);
+void InstallPhysicsContent(PhysicsScene& physics, Resources& resources,
+                           std::string_view layersFile = kPhysicsLayersFile);
 
 } // namespace Host

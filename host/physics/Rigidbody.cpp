@@ -31,8 +31,7 @@ void Rigidbody::OnEnable() {
     Push();
     // Colliders below that now belong to this body.
     for (Collider* c : Object().GetBehavioursInChildren<Collider>())
-        if (c->InWorld())
-            c->RefreshAttachment();
+        if (c->InWorld()) c->RefreshAttachment();
 }
 
 void Rigidbody::OnDisable() {
@@ -45,14 +44,12 @@ void Rigidbody::OnDisable() {
     _angularVelocity = w.GetAngularVelocity(InstanceId());
     std::vector<Collider*> attached;
     for (Collider* c : Object().GetBehavioursInChildren<Collider>(true))
-        if (c->InWorld() && w.GetAttachedBody(c->InstanceId()) == InstanceId())
-            attached.push_back(c);
+        if (c->InWorld() && w.GetAttachedBody(c->InstanceId()) == InstanceId()) attached.push_back(c);
     w.DestroyBody(InstanceId());
     _physics->Unregister(*this);
     _inWorld = false;
     // They may belong to a body further up now.
-    for (Collider* c : attached)
-        c->RefreshAttachment();
+    for (Collider* c : attached) c->RefreshAttachment();
 }
 
 void Rigidbody::Push() {
@@ -72,52 +69,44 @@ void Rigidbody::Push() {
 
 void Rigidbody::SetMass(float mass) {
     _mass = mass > 0.0f ? mass : 1e-7f;
-    if (auto* w = World())
-        w->SetMass(InstanceId(), _mass);
+    if (auto* w = World()) w->SetMass(InstanceId(), _mass);
 }
 
 void Rigidbody::SetCenterOfMass(const Vector3& local) {
     _centerOfMass = local;
-    if (auto* w = World())
-        w->SetCenterOfMass(InstanceId(), local);
+    if (auto* w = World()) w->SetCenterOfMass(InstanceId(), local);
 }
 
 Vector3 Rigidbody::WorldCenterOfMass() const { return Position() + Rotation() * _centerOfMass; }
 
 void Rigidbody::SetKinematic(bool kinematic) {
     _isKinematic = kinematic;
-    if (auto* w = World())
-        w->SetKinematic(InstanceId(), kinematic);
+    if (auto* w = World()) w->SetKinematic(InstanceId(), kinematic);
 }
 
 void Rigidbody::SetUseGravity(bool on) {
     _useGravity = on;
-    if (auto* w = World())
-        w->SetUseGravity(InstanceId(), on);
+    if (auto* w = World()) w->SetUseGravity(InstanceId(), on);
 }
 
 void Rigidbody::SetDetectCollisions(bool on) {
     _detectCollisions = on;
-    if (auto* w = World())
-        w->SetDetectCollisions(InstanceId(), on);
+    if (auto* w = World()) w->SetDetectCollisions(InstanceId(), on);
 }
 
 void Rigidbody::SetDrag(float drag) {
     _drag = std::max(0.0f, drag);
-    if (auto* w = World())
-        w->SetDrag(InstanceId(), _drag);
+    if (auto* w = World()) w->SetDrag(InstanceId(), _drag);
 }
 
 void Rigidbody::SetAngularDrag(float drag) {
     _angularDrag = std::max(0.0f, drag);
-    if (auto* w = World())
-        w->SetAngularDrag(InstanceId(), _angularDrag);
+    if (auto* w = World()) w->SetAngularDrag(InstanceId(), _angularDrag);
 }
 
 void Rigidbody::SetConstraints(RigidbodyConstraints constraints) {
     _constraints = static_cast<int>(constraints);
-    if (auto* w = World())
-        w->SetConstraints(InstanceId(), constraints);
+    if (auto* w = World()) w->SetConstraints(InstanceId(), constraints);
 }
 
 Vector3 Rigidbody::Velocity() const {
@@ -200,34 +189,28 @@ bool Rigidbody::IsSleeping() const {
 }
 
 void Rigidbody::Sleep() {
-    if (auto* w = World())
-        w->Sleep(InstanceId());
+    if (auto* w = World()) w->Sleep(InstanceId());
 }
 
 void Rigidbody::WakeUp() {
-    if (auto* w = World())
-        w->WakeUp(InstanceId());
+    if (auto* w = World()) w->WakeUp(InstanceId());
 }
 
 void Rigidbody::AddForce(const Vector3& force, ForceMode mode) {
-    if (auto* w = World())
-        w->AddForce(InstanceId(), force, mode);
+    if (auto* w = World()) w->AddForce(InstanceId(), force, mode);
 }
 
 void Rigidbody::AddForceAtPosition(const Vector3& force, const Vector3& position, ForceMode mode) {
-    if (auto* w = World())
-        w->AddForceAtPosition(InstanceId(), force, position, mode);
+    if (auto* w = World()) w->AddForceAtPosition(InstanceId(), force, position, mode);
 }
 
 void Rigidbody::AddTorque(const Vector3& torque, ForceMode mode) {
-    if (auto* w = World())
-        w->AddTorque(InstanceId(), torque, mode);
+    if (auto* w = World()) w->AddTorque(InstanceId(), torque, mode);
 }
 
 void Rigidbody::AddExplosionForce(float explosionForce, const Vector3& centre, float radius, float upwardsModifier,
                                   ForceMode mode) {
-    if (auto* w = World())
-        w->AddExplosionForce(InstanceId(), explosionForce, centre, radius, upwardsModifier, mode);
+    if (auto* w = World()) w->AddExplosionForce(InstanceId(), explosionForce, centre, radius, upwardsModifier, mode);
 }
 
 } // namespace Host

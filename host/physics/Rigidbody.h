@@ -94,7 +94,7 @@ private:
     bool _detectCollisions = true;
     int _constraints = 0;
     Vector3 _centerOfMass{0.0f};
-    Vector3 _velocity{0.0f};        // kept while out of the world
+    Vector3 _velocity{0.0f}; // kept while out of the world
     Vector3 _angularVelocity{0.0f};
     // The pose last exchanged with the world, to tell script moves apart.
     Vector3 _syncedPosition{0.0f};

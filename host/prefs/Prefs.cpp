@@ -54,7 +54,8 @@ struct Prefs::Db {
 
     bool Prepare(const char* sql, Statement& out) {
         sqlite3_stmt* statement = nullptr;
-        if (sqlite3_prepare_v3(handle, sql, -1, SQLITE_PREPARE_PERSISTENT, &statement, nullptr) != SQLITE_OK) return false;
+        if (sqlite3_prepare_v3(handle, sql, -1, SQLITE_PREPARE_PERSISTENT, &statement, nullptr) != SQLITE_OK)
+            return false;
         out.reset(statement);
         return true;
     }

@@ -78,7 +78,7 @@ struct UiTextDraw {
 // screen pixels, or to world space for a world-space canvas.
 struct UiDraw {
     enum class Kind { Rect, Text, Fan } kind = Kind::Rect;
-    UiRectDraw rect;     // Rect; the colour also for Fan
+    UiRectDraw rect; // Rect; the colour also for Fan
     UiTextDraw text;
     std::vector<Vector2> fan; // Fan: a centre and the rim points around it (radial fills)
     Matrix4x4 transform{1.0f};

@@ -19,13 +19,15 @@ enum class BlendMode { Opaque, Transparent };
 class Material {
 public:
     Material() = default;
-    explicit Material(std::string name, Color color = Color(1.0f)) : name(std::move(name)) { SetColor(BaseColorId(), color); }
+    explicit Material(std::string name, Color color = Color(1.0f)) : name(std::move(name)) {
+        SetColor(BaseColorId(), color);
+    }
 
     // Stable across runs: a hash of the name, so ids can be kept in statics.
     static int PropertyToID(std::string_view name);
-    static int BaseColorId();  // "_BaseColor"
-    static int ColorId();      // "_Color"
-    static int MainTexId();    // "_MainTex"
+    static int BaseColorId(); // "_BaseColor"
+    static int ColorId();     // "_Color"
+    static int MainTexId();   // "_MainTex"
 
     MaterialPropertyType PropertyType(int id) const;
     bool HasProperty(int id) const { return PropertyType(id) != MaterialPropertyType::None; }

@@ -18,9 +18,9 @@ struct Bounds {
 
 struct Mesh {
     std::vector<Vector3> vertices;
-    std::vector<Vector3> normals;   // one per vertex, or empty
-    std::vector<Color> colors;      // one per vertex, or empty
-    std::vector<uint32_t> indices;  // triangles, clockwise seen from the front (left-handed)
+    std::vector<Vector3> normals;  // one per vertex, or empty
+    std::vector<Color> colors;     // one per vertex, or empty
+    std::vector<uint32_t> indices; // triangles, clockwise seen from the front (left-handed)
     Bounds bounds;
     // Bumped on every change so the renderer knows to upload the mesh again:
     // Clear and RecalculateBounds bump it; call MarkChanged after other edits.

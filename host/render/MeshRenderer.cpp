@@ -3,8 +3,9 @@
 namespace Host {
 
 MeshRenderer::MeshRenderer(const MeshRenderer& other)
-    : Behaviour(other), mesh(other.mesh), primitive(other.primitive), color(other.color), castShadows(other.castShadows),
-      outline(other.outline), outlineColor(other.outlineColor), _materials(other._materials) {
+    : Behaviour(other), mesh(other.mesh), primitive(other.primitive), color(other.color),
+      castShadows(other.castShadows), outline(other.outline), outlineColor(other.outlineColor),
+      _materials(other._materials) {
     if (other._ownsFirst && !_materials.empty() && _materials.front()) {
         _materials.front() = std::make_shared<Material>(*_materials.front());
         _ownsFirst = true;
@@ -17,8 +18,10 @@ void MeshRenderer::SetSharedMaterials(std::vector<MaterialPtr> materials) {
 }
 
 void MeshRenderer::SetSharedMaterial(MaterialPtr material) {
-    if (_materials.empty()) _materials.push_back(std::move(material));
-    else _materials.front() = std::move(material);
+    if (_materials.empty())
+        _materials.push_back(std::move(material));
+    else
+        _materials.front() = std::move(material);
     _ownsFirst = false;
 }
 

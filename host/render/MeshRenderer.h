@@ -19,9 +19,9 @@ namespace Host {
 template <>
 struct EnumNames<PrimitiveType> {
     static constexpr EnumName<PrimitiveType> Values[] = {
-        {PrimitiveType::None, "None"},         {PrimitiveType::Cube, "Cube"},   {PrimitiveType::Sphere, "Sphere"},
-        {PrimitiveType::Capsule, "Capsule"},   {PrimitiveType::Cylinder, "Cylinder"},
-        {PrimitiveType::Plane, "Plane"},       {PrimitiveType::Quad, "Quad"}};
+        {PrimitiveType::None, "None"},       {PrimitiveType::Cube, "Cube"},         {PrimitiveType::Sphere, "Sphere"},
+        {PrimitiveType::Capsule, "Capsule"}, {PrimitiveType::Cylinder, "Cylinder"}, {PrimitiveType::Plane, "Plane"},
+        {PrimitiveType::Quad, "Quad"}};
 };
 
 class MeshRenderer : public Behaviour {
@@ -58,7 +58,9 @@ public:
     // The mesh drawn this frame: the own mesh, else the primitive's, else null.
     std::shared_ptr<const Mesh> DrawnMesh() const;
     // The colour drawn: the first material's, else `color`.
-    Color DrawnColor() const { return _materials.empty() || !_materials.front() ? color : _materials.front()->MainColor(); }
+    Color DrawnColor() const {
+        return _materials.empty() || !_materials.front() ? color : _materials.front()->MainColor();
+    }
 
     // Boxes in the mesh's own space known to be fully opaque (a voxel
     // object's solid core): the render stage skips drawing what lies wholly

@@ -29,8 +29,8 @@ bool Project(const Matrix4x4& m, const Bounds& b, Vector3 (&out)[8]) {
         const Vector4 c = m * Vector4(Corner(b, i), 1.0f);
         if (!(c.w > 0.0f) || c.z < -c.w) return false;
         const float inv = 1.0f / c.w;
-        out[i] = {(c.x * inv * 0.5f + 0.5f) * OcclusionCuller::kWidth, (c.y * inv * 0.5f + 0.5f) * OcclusionCuller::kHeight,
-                  c.z * inv};
+        out[i] = {(c.x * inv * 0.5f + 0.5f) * OcclusionCuller::kWidth,
+                  (c.y * inv * 0.5f + 0.5f) * OcclusionCuller::kHeight, c.z * inv};
     }
     return true;
 }
@@ -109,7 +109,8 @@ void OcclusionCuller::AddOccluders(const std::vector<Occluder>& occluders) {
                 Box& last = merged.back();
                 if (same(last, b) && std::abs(last.hi[axis] - b.lo[axis]) < kTouch) {
                     // Only where both reach: never past either box.
-                    for (int k : {u, v}) last.lo[k] = std::max(last.lo[k], b.lo[k]), last.hi[k] = std::min(last.hi[k], b.hi[k]);
+                    for (int k : {u, v})
+                        last.lo[k] = std::max(last.lo[k], b.lo[k]), last.hi[k] = std::min(last.hi[k], b.hi[k]);
                     last.hi[axis] = std::max(last.hi[axis], b.hi[axis]);
                     for (int m = 0; m < b.count; ++m) order.push_back(members[static_cast<size_t>(b.first + m)]);
                     last.count += b.count;
@@ -174,9 +175,12 @@ void OcclusionCuller::FillConvex(const Vector2* p, int n, float depth) {
         minY = std::min(minY, a.y), maxY = std::max(maxY, a.y);
         const double ea = -orient * (static_cast<double>(b.y) - a.y), eb = orient * (static_cast<double>(b.x) - a.x);
         const double c = -ea * a.x - eb * a.y - (std::abs(ea) + std::abs(eb)) * (0.5 + kEdgeMargin);
-        if (ea > 0.0) lower[lowers++] = {-eb / ea, -c / ea};
-        else if (ea < 0.0) upper[uppers++] = {-eb / ea, -c / ea};
-        else flat[flats++] = {eb, c};
+        if (ea > 0.0)
+            lower[lowers++] = {-eb / ea, -c / ea};
+        else if (ea < 0.0)
+            upper[uppers++] = {-eb / ea, -c / ea};
+        else
+            flat[flats++] = {eb, c};
     }
     const int y0 = std::max(0, static_cast<int>(std::floor(minY)));
     const int y1 = std::min(kHeight - 1, static_cast<int>(std::floor(maxY)));
@@ -202,8 +206,10 @@ bool OcclusionCuller::IsVisible(const Bounds& worldBounds) const {
     Vector3 lo = corners[0], hi = corners[0];
     for (const Vector3& c : corners) lo = glm::min(lo, c), hi = glm::max(hi, c);
     // One cell more on each side: the GPU's rounding of the edges.
-    const int x0 = std::max(0, static_cast<int>(std::floor(lo.x)) - 1), x1 = std::min(kWidth - 1, static_cast<int>(std::floor(hi.x)) + 1);
-    const int y0 = std::max(0, static_cast<int>(std::floor(lo.y)) - 1), y1 = std::min(kHeight - 1, static_cast<int>(std::floor(hi.y)) + 1);
+    const int x0 = std::max(0, static_cast<int>(std::floor(lo.x)) - 1),
+              x1 = std::min(kWidth - 1, static_cast<int>(std::floor(hi.x)) + 1);
+    const int y0 = std::max(0, static_cast<int>(std::floor(lo.y)) - 1),
+              y1 = std::min(kHeight - 1, static_cast<int>(std::floor(hi.y)) + 1);
     if (x0 > x1 || y0 > y1) return true;
     const float nearest = lo.z - kDepthMargin;
     for (int y = y0; y <= y1; ++y) {

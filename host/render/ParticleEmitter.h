@@ -38,7 +38,8 @@ enum class ParticleSimulationSpace { Local, World };
 
 template <>
 struct EnumNames<ParticleShape> {
-    static constexpr EnumName<ParticleShape> Values[] = {{ParticleShape::Sphere, "Sphere"}, {ParticleShape::Cone, "Cone"}};
+    static constexpr EnumName<ParticleShape> Values[] = {{ParticleShape::Sphere, "Sphere"},
+                                                         {ParticleShape::Cone, "Cone"}};
 };
 template <>
 struct EnumNames<ParticleSimulationSpace> {
@@ -57,7 +58,7 @@ public:
     float startSize = 0.2f;
     Color startColor{1.0f};
     Color endColor{1.0f, 1.0f, 1.0f, 0.0f}; // colour at the end of life
-    float endSizeScale = 1.0f;                // size at the end of life, times the start size
+    float endSizeScale = 1.0f;              // size at the end of life, times the start size
     float gravityModifier = 0.0f;
     int maxParticles = 500;
     float rateOverTime = 10.0f;

@@ -31,7 +31,8 @@ void AddOutwardTriangle(Mesh& mesh, uint32_t a, uint32_t b, uint32_t c, Vector3 
 }
 
 // A surface of revolution around y: rings of (radius, y) profile points.
-void AddRevolved(Mesh& mesh, const std::vector<Vector2>& profile, const std::vector<Vector3>& profileNormals, int segments) {
+void AddRevolved(Mesh& mesh, const std::vector<Vector2>& profile, const std::vector<Vector3>& profileNormals,
+                 int segments) {
     const uint32_t base = static_cast<uint32_t>(mesh.vertices.size());
     for (size_t r = 0; r < profile.size(); ++r) {
         for (int s = 0; s <= segments; ++s) {
@@ -64,11 +65,11 @@ void AddDisc(Mesh& mesh, float y, float radius, bool up, int segments) {
         mesh.normals.push_back(n);
     }
     const Vector3 inside(0.0f, y - n.y, 0.0f);
-    for (int s = 0; s < segments; ++s)
-        AddOutwardTriangle(mesh, center, center + 1 + s, center + 2 + s, inside);
+    for (int s = 0; s < segments; ++s) AddOutwardTriangle(mesh, center, center + 1 + s, center + 2 + s, inside);
 }
 
-std::vector<Vector2> HemisphereProfile(float radius, float yCenter, bool top, int rings, std::vector<Vector3>& normals) {
+std::vector<Vector2> HemisphereProfile(float radius, float yCenter, bool top, int rings,
+                                       std::vector<Vector3>& normals) {
     std::vector<Vector2> profile;
     for (int i = 0; i <= rings; ++i) {
         // top: from the equator up to the pole; bottom: from the pole up to the equator
@@ -142,9 +143,13 @@ std::shared_ptr<const Mesh> Primitives::Get(PrimitiveType type) {
 
 std::optional<PrimitiveType> Primitives::Parse(std::string_view name) {
     static constexpr std::array<std::pair<std::string_view, PrimitiveType>, 7> names{{
-        {"None", PrimitiveType::None}, {"Cube", PrimitiveType::Cube}, {"Sphere", PrimitiveType::Sphere},
-        {"Capsule", PrimitiveType::Capsule}, {"Cylinder", PrimitiveType::Cylinder},
-        {"Plane", PrimitiveType::Plane}, {"Quad", PrimitiveType::Quad},
+        {"None", PrimitiveType::None},
+        {"Cube", PrimitiveType::Cube},
+        {"Sphere", PrimitiveType::Sphere},
+        {"Capsule", PrimitiveType::Capsule},
+        {"Cylinder", PrimitiveType::Cylinder},
+        {"Plane", PrimitiveType::Plane},
+        {"Quad", PrimitiveType::Quad},
     }};
     for (const auto& [n, t] : names)
         if (n == name) return t;

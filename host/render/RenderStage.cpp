@@ -28,11 +28,16 @@ void Collect(SceneObject& object, Found& found) {
     for (const auto& behaviour : object.Behaviours()) {
         Behaviour* b = behaviour.get();
         if (!b->Enabled()) continue;
-        if (auto* m = dynamic_cast<MeshRenderer*>(b)) found.meshes.push_back(m);
-        else if (auto* l = dynamic_cast<LineRenderer*>(b)) found.lines.push_back(l);
-        else if (auto* p = dynamic_cast<ParticleSystem*>(b)) found.particles.push_back(p);
-        else if (auto* g = dynamic_cast<CullingGroup*>(b)) found.groups.push_back(g);
-        else if (auto* s = dynamic_cast<RenderSettings*>(b); s && !found.settings) found.settings = s;
+        if (auto* m = dynamic_cast<MeshRenderer*>(b))
+            found.meshes.push_back(m);
+        else if (auto* l = dynamic_cast<LineRenderer*>(b))
+            found.lines.push_back(l);
+        else if (auto* p = dynamic_cast<ParticleSystem*>(b))
+            found.particles.push_back(p);
+        else if (auto* g = dynamic_cast<CullingGroup*>(b))
+            found.groups.push_back(g);
+        else if (auto* s = dynamic_cast<RenderSettings*>(b); s && !found.settings)
+            found.settings = s;
     }
     for (SceneObject* child : object.Children()) Collect(*child, found);
 }
@@ -45,8 +50,10 @@ void Report(MeshRenderer& renderer, bool visible) {
     for (const auto& b : object.Behaviours()) behaviours.push_back(b.get());
     for (Behaviour* b : behaviours) {
         if (!b->Enabled() || b->IsPendingDestroy()) continue;
-        if (visible) object.GetScene().Invoke(*b, "OnBecameVisible", [b] { b->OnBecameVisible(); });
-        else object.GetScene().Invoke(*b, "OnBecameInvisible", [b] { b->OnBecameInvisible(); });
+        if (visible)
+            object.GetScene().Invoke(*b, "OnBecameVisible", [b] { b->OnBecameVisible(); });
+        else
+            object.GetScene().Invoke(*b, "OnBecameInvisible", [b] { b->OnBecameInvisible(); });
     }
 }
 
@@ -177,7 +184,8 @@ void RenderStage::CullOccluded(const DrawCamera& camera) {
     _added.clear();
     for (const Occluder& o : _occluders) {
         const Bounds& w = o.worldBounds;
-        if (fogCuts && glm::distance(w.center, camera.position) - glm::length(w.extents) > s.fogEndDistance * 0.99f) continue;
+        if (fogCuts && glm::distance(w.center, camera.position) - glm::length(w.extents) > s.fogEndDistance * 0.99f)
+            continue;
         // From inside the object's bounds its faces may turn away from the eye.
         if (glm::all(glm::lessThanEqual(glm::abs(camera.position - w.center), w.extents + Vector3(1.0f)))) continue;
         _added.push_back(o.box);

@@ -1,12 +1,10 @@
 // The render phase of the frame, headless or not: simulates the particle
 // systems, places each mesh renderer's bounds, tests them against the main
-// camera's frustum and culling mask (a fixed overview without a main camera) and reports visibility changes (the renderer's callbacks,
-// then OnBecameVisible / OnBecameInvisible on its object's behaviours). A
-// renderer that is disabled, inactive or has nothing to draw is invisible.
-// Culling groups on active objects are tested against the same frustum.
-// When drawing is on it also gathers this frame's DrawList for the desktop,
-// leaving out meshes wholly hidden behind opaque occluder boxes (drawing
-// only: visibility and its callbacks stay with the frustum).
+// camera's frustum and culling mask (a fixed overview without a main camera) and reports visibility changes (the
+// renderer's callbacks, then OnBecameVisible / OnBecameInvisible on its object's behaviours). A renderer that is
+// disabled, inactive or has nothing to draw is invisible. Culling groups on active objects are tested against the same
+// frustum. When drawing is on it also gathers this frame's DrawList for the desktop, leaving out meshes wholly hidden
+// behind opaque occluder boxes (drawing only: visibility and its callbacks stay with the frustum).
 #pragma once
 
 #include "host/render/DrawList.h"

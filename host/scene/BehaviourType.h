@@ -21,7 +21,9 @@ class Behaviour;
 class ReferenceRemap;
 
 template <class T>
-concept HasExecutionOrder = requires { { T::kExecutionOrder } -> std::convertible_to<int>; };
+concept HasExecutionOrder = requires {
+    { T::kExecutionOrder } -> std::convertible_to<int>;
+};
 
 struct BehaviourType {
     std::type_index type = typeid(void);

@@ -21,7 +21,9 @@
 namespace Host {
 
 template <class T, class V>
-concept HasFieldsFor = requires(T& record, V& visitor) { record.Fields(visitor); };
+concept HasFieldsFor = requires(T& record, V& visitor) {
+    record.Fields(visitor);
+};
 
 // Names of an enum's members, for content: specialise with
 //     template <> struct Host::EnumNames<Mode> {
@@ -37,7 +39,9 @@ template <class E>
 struct EnumNames;
 
 template <class E>
-concept NamedEnum = std::is_enum_v<E> && requires { EnumNames<E>::Values; };
+concept NamedEnum = std::is_enum_v<E> && requires {
+    EnumNames<E>::Values;
+};
 
 template <NamedEnum E>
 const char* EnumToName(E value) {

@@ -59,15 +59,16 @@ public:
         : _scene(scene), _index(index), _generation(generation) {}
     // A handle to a derived type converts to a handle to its base.
     template <class U>
-        requires(std::is_base_of_v<T, U> && !std::is_same_v<T, U>)
-    ComponentHandle(const ComponentHandle<U>& other)
+    requires(std::is_base_of_v<T, U> && !std::is_same_v<T, U>) ComponentHandle(const ComponentHandle<U>& other)
         : _scene(other.GetScene()), _index(other.Index()), _generation(other.Generation()) {}
 
     T* Get() const {
         if (!_scene) return nullptr;
         Behaviour* behaviour = Detail::ResolveBehaviour(_scene, _index, _generation);
-        if constexpr (std::is_same_v<T, Behaviour>) return behaviour;
-        else return behaviour ? dynamic_cast<T*>(behaviour) : nullptr;
+        if constexpr (std::is_same_v<T, Behaviour>)
+            return behaviour;
+        else
+            return behaviour ? dynamic_cast<T*>(behaviour) : nullptr;
     }
     T& operator*() const;
     T* operator->() const { return &**this; }
@@ -113,6 +114,7 @@ T& ComponentHandle<T>::operator*() const {
 template <>
 struct std::hash<Host::ObjectHandle> {
     size_t operator()(const Host::ObjectHandle& h) const noexcept {
-        return std::hash<uint64_t>()((uint64_t(h.Index()) << 32) | h.Generation()) ^ std::hash<const void*>()(h.GetScene());
+        return std::hash<uint64_t>()((uint64_t(h.Index()) << 32) | h.Generation()) ^
+               std::hash<const void*>()(h.GetScene());
     }
 };

@@ -36,30 +36,48 @@ public:
 
     // The field visitor.
     template <class T>
-    void operator()(std::string_view, T& value) const { Visit(value); }
+    void operator()(std::string_view, T& value) const {
+        Visit(value);
+    }
 
     template <class T>
     void Visit(T& value) const {
-        if constexpr (std::is_same_v<T, ObjectHandle>) value = Map(value);
-        else if constexpr (IsComponentHandle<T>::value) value = Map(value);
-        else if constexpr (IsVector<T>::value) { for (auto& item : value) Visit(item); }
-        else if constexpr (IsStdArray<T>::value) { for (auto& item : value) Visit(item); }
-        else if constexpr (IsOptional<T>::value) { if (value) Visit(*value); }
-        else if constexpr (HasFieldsFor<T, const ReferenceRemap>) value.Fields(*this);
+        if constexpr (std::is_same_v<T, ObjectHandle>)
+            value = Map(value);
+        else if constexpr (IsComponentHandle<T>::value)
+            value = Map(value);
+        else if constexpr (IsVector<T>::value) {
+            for (auto& item : value) Visit(item);
+        } else if constexpr (IsStdArray<T>::value) {
+            for (auto& item : value) Visit(item);
+        } else if constexpr (IsOptional<T>::value) {
+            if (value) Visit(*value);
+        } else if constexpr (HasFieldsFor<T, const ReferenceRemap>)
+            value.Fields(*this);
     }
 
 private:
-    template <class T> struct IsComponentHandle : std::false_type {};
-    template <class T> struct IsComponentHandle<ComponentHandle<T>> : std::true_type {};
-    template <class T> struct IsVector : std::false_type {};
-    template <class T, class A> struct IsVector<std::vector<T, A>> : std::true_type {};
-    template <class T> struct IsStdArray : std::false_type {};
-    template <class T, size_t N> struct IsStdArray<std::array<T, N>> : std::true_type {};
-    template <class T> struct IsOptional : std::false_type {};
-    template <class T> struct IsOptional<std::optional<T>> : std::true_type {};
+    template <class T>
+    struct IsComponentHandle : std::false_type {};
+    template <class T>
+    struct IsComponentHandle<ComponentHandle<T>> : std::true_type {};
+    template <class T>
+    struct IsVector : std::false_type {};
+    template <class T, class A>
+    struct IsVector<std::vector<T, A>> : std::true_type {};
+    template <class T>
+    struct IsStdArray : std::false_type {};
+    template <class T, size_t N>
+    struct IsStdArray<std::array<T, N>> : std::true_type {};
+    template <class T>
+    struct IsOptional : std::false_type {};
+    template <class T>
+    struct IsOptional<std::optional<T>> : std::true_type {};
 
     template <class H>
-    static uint64_t Key(const H& handle) { return (uint64_t(handle.Index()) << 32) | handle.Generation(); }
+    static uint64_t Key(const H& handle) {
+        return (uint64_t(handle.Index()) << 32) | handle.Generation();
+    }
 
     std::unordered_map<uint64_t, ObjectHandle> _objects;
     std::unordered_map<uint64_t, ComponentHandle<Behaviour>> _behaviours;

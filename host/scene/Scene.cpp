@@ -22,7 +22,8 @@ Scene::~Scene() {
 // ---- creation ----
 
 SceneObject& Scene::NewObject(std::string name, SceneObject* parent, bool active, bool isTemplate) {
-    if (parent && &parent->GetScene() != this) throw std::invalid_argument("CreateObject: the parent is in another scene");
+    if (parent && &parent->GetScene() != this)
+        throw std::invalid_argument("CreateObject: the parent is in another scene");
     uint32_t index;
     if (!_freeObjects.empty()) {
         index = _freeObjects.back();
@@ -55,8 +56,10 @@ SceneObject& Scene::CreateObject(std::string name, SceneObject* parent, bool act
 SceneObject& Scene::CreateTemplate(std::string name) { return NewObject(std::move(name), nullptr, true, true); }
 
 void Scene::Link(SceneObject& object) {
-    if (object._parent) object._parent->_children.push_back(&object);
-    else if (!object._template) _roots.push_back(&object);
+    if (object._parent)
+        object._parent->_children.push_back(&object);
+    else if (!object._template)
+        _roots.push_back(&object);
 }
 
 void Scene::Unlink(SceneObject& object) {
@@ -137,8 +140,10 @@ void Scene::CollectSubtree(SceneObject& object, std::vector<SceneObject*>& into)
 }
 
 void Scene::OnActiveChanged(SceneObject& object, bool wasActiveInHierarchy) {
-    if (object.ActiveInHierarchy()) Activate(object);
-    else if (wasActiveInHierarchy) Deactivate(object);
+    if (object.ActiveInHierarchy())
+        Activate(object);
+    else if (wasActiveInHierarchy)
+        Deactivate(object);
 }
 
 void Scene::Activate(SceneObject& object) {
@@ -159,7 +164,8 @@ void Scene::Activate(SceneObject& object) {
             behaviour->_awake = true;
             Invoke(*behaviour, "Awake", [&] { behaviour->Awake(); });
         }
-        if (behaviour->_enabled && owner.ActiveInHierarchy() && !behaviour->_enabledCalled && !behaviour->_pendingDestroy)
+        if (behaviour->_enabled && owner.ActiveInHierarchy() && !behaviour->_enabledCalled &&
+            !behaviour->_pendingDestroy)
             EnableBehaviour(*behaviour);
     }
 }
@@ -286,8 +292,10 @@ void Scene::ProcessDestroyed() {
         std::vector<ObjectHandle> due;
         std::vector<PendingDestroy> later;
         for (const PendingDestroy& pending : _pendingDestroy) {
-            if (pending.atTime <= now) due.push_back(pending.object);
-            else later.push_back(pending);
+            if (pending.atTime <= now)
+                due.push_back(pending.object);
+            else
+                later.push_back(pending);
         }
         _pendingDestroy.swap(later);
         std::vector<ComponentHandle<Behaviour>> behaviours;

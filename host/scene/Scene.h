@@ -99,7 +99,9 @@ public:
     // Lookups.
     SceneObject* Resolve(const ObjectHandle& handle) const;
     template <class T>
-    T* Resolve(const ComponentHandle<T>& handle) const { return handle.Get(); }
+    T* Resolve(const ComponentHandle<T>& handle) const {
+        return handle.Get();
+    }
     // Root objects of the scene in creation order (templates excluded).
     std::vector<SceneObject*> RootObjects() const;
     // Roots in creation order, each searched depth-first; objects inactive
@@ -180,9 +182,9 @@ private:
     std::vector<uint32_t> _freeObjects;
     std::vector<BehaviourSlot> _behaviourSlots;
     std::vector<uint32_t> _freeBehaviours;
-    std::vector<SceneObject*> _roots;       // creation order, templates excluded
-    std::vector<Behaviour*> _ordered;       // every behaviour, execution order then creation
-    std::vector<Behaviour*> _pendingAwake;  // made during a batch
+    std::vector<SceneObject*> _roots;      // creation order, templates excluded
+    std::vector<Behaviour*> _ordered;      // every behaviour, execution order then creation
+    std::vector<Behaviour*> _pendingAwake; // made during a batch
     std::vector<Behaviour*> _pendingStart;
     std::vector<PendingDestroy> _pendingDestroy;
     std::vector<ComponentHandle<Behaviour>> _pendingBehaviourDestroy;

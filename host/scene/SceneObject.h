@@ -200,14 +200,20 @@ bool SceneObject::WalkChildren(const SceneObject& object, bool includeInactive, 
 template <class T>
 T* SceneObject::GetBehaviourInChildren(bool includeInactive) const {
     T* result = nullptr;
-    WalkChildren<T>(*this, includeInactive, [&](T* found) { result = found; return false; });
+    WalkChildren<T>(*this, includeInactive, [&](T* found) {
+        result = found;
+        return false;
+    });
     return result;
 }
 
 template <class T>
 std::vector<T*> SceneObject::GetBehavioursInChildren(bool includeInactive) const {
     std::vector<T*> result;
-    WalkChildren<T>(*this, includeInactive, [&](T* found) { result.push_back(found); return true; });
+    WalkChildren<T>(*this, includeInactive, [&](T* found) {
+        result.push_back(found);
+        return true;
+    });
     return result;
 }
 

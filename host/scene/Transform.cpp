@@ -64,7 +64,9 @@ Matrix4x4 Transform::WorldToLocalMatrix() const { return glm::inverse(LocalToWor
 Vector3 Transform::TransformPoint(const Vector3& point) const { return MultiplyPoint(LocalToWorldMatrix(), point); }
 Vector3 Transform::TransformDirection(const Vector3& direction) const { return Rotation() * direction; }
 Vector3 Transform::TransformVector(const Vector3& vector) const { return MultiplyVector(LocalToWorldMatrix(), vector); }
-Vector3 Transform::InverseTransformPoint(const Vector3& point) const { return MultiplyPoint(WorldToLocalMatrix(), point); }
+Vector3 Transform::InverseTransformPoint(const Vector3& point) const {
+    return MultiplyPoint(WorldToLocalMatrix(), point);
+}
 Vector3 Transform::InverseTransformDirection(const Vector3& direction) const {
     return glm::inverse(Rotation()) * direction;
 }
@@ -73,13 +75,17 @@ Vector3 Transform::InverseTransformVector(const Vector3& vector) const {
 }
 
 void Transform::Translate(const Vector3& translation, Space relativeTo) {
-    if (relativeTo == Space::Self) SetPosition(Position() + TransformDirection(translation));
-    else SetPosition(Position() + translation);
+    if (relativeTo == Space::Self)
+        SetPosition(Position() + TransformDirection(translation));
+    else
+        SetPosition(Position() + translation);
 }
 
 void Transform::Rotate(const Vector3& eulerDegrees, Space relativeTo) {
-    if (relativeTo == Space::Self) _localRotation = SanitizeRotation(_localRotation * Euler(eulerDegrees));
-    else SetRotation(Euler(eulerDegrees) * Rotation());
+    if (relativeTo == Space::Self)
+        _localRotation = SanitizeRotation(_localRotation * Euler(eulerDegrees));
+    else
+        SetRotation(Euler(eulerDegrees) * Rotation());
 }
 
 void Transform::LookAt(const Vector3& worldPoint, const Vector3& worldUp) {

@@ -224,15 +224,20 @@ CancellationToken TaskScheduler::TokenOf(Routine::Handle routine) const {
 bool TaskScheduler::Due(const Slot& slot) const {
     const RoutineWait& wait = slot.coroutine.promise().wait;
     switch (wait.kind) {
-    case RoutineWait::Kind::None: return true;
-    case RoutineWait::Kind::Frames: return _time.FrameCount() >= wait.untilFrame;
+    case RoutineWait::Kind::None:
+        return true;
+    case RoutineWait::Kind::Frames:
+        return _time.FrameCount() >= wait.untilFrame;
     case RoutineWait::Kind::ScaledTime:
         return _time.FrameCount() >= wait.untilFrame && _time.TimeSinceStart() >= wait.untilTime;
     case RoutineWait::Kind::RealTime:
         return _time.FrameCount() >= wait.untilFrame && _time.RealTimeSinceStart() >= wait.untilTime;
-    case RoutineWait::Kind::Until: return wait.predicate();
-    case RoutineWait::Kind::While: return !wait.predicate();
-    case RoutineWait::Kind::Routine: return !wait.awaited.IsRunning();
+    case RoutineWait::Kind::Until:
+        return wait.predicate();
+    case RoutineWait::Kind::While:
+        return !wait.predicate();
+    case RoutineWait::Kind::Routine:
+        return !wait.awaited.IsRunning();
     }
     return true;
 }

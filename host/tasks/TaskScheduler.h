@@ -65,7 +65,7 @@ private:
         TaskOwnerId owner = kNoTaskOwner;
         CancellationToken token;
         uint32_t generation = 1;
-        uint64_t order = 0; // start sequence, resume order
+        uint64_t order = 0;   // start sequence, resume order
         bool running = false; // inside resume() right now
         bool stopRequested = false;
         bool live = false;

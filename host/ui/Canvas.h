@@ -50,7 +50,9 @@ public:
     // Recomputes the scale (through the CanvasScaler) and tells every element
     // whose size changed since the last pass ("OnRectTransformDimensionsChange").
     void UpdateLayout();
-    void LateUpdate() override { if (IsRootCanvas()) UpdateLayout(); }
+    void LateUpdate() override {
+        if (IsRootCanvas()) UpdateLayout();
+    }
 
 private:
     float _scaleFactor = 1.0f;

@@ -1,7 +1,7 @@
 #include "host/ui/RichText.h"
 
-#include <cctype>
 #include <algorithm>
+#include <cctype>
 #include <charconv>
 
 namespace Host {
@@ -14,12 +14,12 @@ struct NamedColor {
 };
 
 constexpr NamedColor kNamedColors[] = {
-    {"black", {0.0f, 0.0f, 0.0f, 1.0f}},      {"blue", {0.0f, 0.0f, 1.0f, 1.0f}},
-    {"green", {0.0f, 0.5f, 0.0f, 1.0f}},      {"orange", {1.0f, 0.5f, 0.0f, 1.0f}},
-    {"purple", {0.63f, 0.13f, 0.94f, 1.0f}},  {"red", {1.0f, 0.0f, 0.0f, 1.0f}},
-    {"white", {1.0f, 1.0f, 1.0f, 1.0f}},      {"yellow", {1.0f, 0.92f, 0.016f, 1.0f}},
-    {"grey", {0.5f, 0.5f, 0.5f, 1.0f}},       {"gray", {0.5f, 0.5f, 0.5f, 1.0f}},
-    {"cyan", {0.0f, 1.0f, 1.0f, 1.0f}},       {"magenta", {1.0f, 0.0f, 1.0f, 1.0f}},
+    {"black", {0.0f, 0.0f, 0.0f, 1.0f}},     {"blue", {0.0f, 0.0f, 1.0f, 1.0f}},
+    {"green", {0.0f, 0.5f, 0.0f, 1.0f}},     {"orange", {1.0f, 0.5f, 0.0f, 1.0f}},
+    {"purple", {0.63f, 0.13f, 0.94f, 1.0f}}, {"red", {1.0f, 0.0f, 0.0f, 1.0f}},
+    {"white", {1.0f, 1.0f, 1.0f, 1.0f}},     {"yellow", {1.0f, 0.92f, 0.016f, 1.0f}},
+    {"grey", {0.5f, 0.5f, 0.5f, 1.0f}},      {"gray", {0.5f, 0.5f, 0.5f, 1.0f}},
+    {"cyan", {0.0f, 1.0f, 1.0f, 1.0f}},      {"magenta", {1.0f, 0.0f, 1.0f, 1.0f}},
 };
 
 std::string_view Unquote(std::string_view value) {

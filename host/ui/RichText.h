@@ -17,7 +17,7 @@ struct TextRun {
     std::optional<Color> color; // none: the label's colour
     bool bold = false;
     bool italic = false;
-    std::optional<float> size;  // none: the label's font size
+    std::optional<float> size; // none: the label's font size
 };
 
 class RichText {

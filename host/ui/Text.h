@@ -15,10 +15,10 @@ enum class TextAlignment { TopLeft, Top, TopRight, Left, Center, Right, BottomLe
 template <>
 struct EnumNames<TextAlignment> {
     static constexpr EnumName<TextAlignment> Values[] = {
-        {TextAlignment::TopLeft, "TopLeft"},       {TextAlignment::Top, "Top"},
-        {TextAlignment::TopRight, "TopRight"},     {TextAlignment::Left, "Left"},
-        {TextAlignment::Center, "Center"},         {TextAlignment::Right, "Right"},
-        {TextAlignment::BottomLeft, "BottomLeft"}, {TextAlignment::Bottom, "Bottom"},
+        {TextAlignment::TopLeft, "TopLeft"},        {TextAlignment::Top, "Top"},
+        {TextAlignment::TopRight, "TopRight"},      {TextAlignment::Left, "Left"},
+        {TextAlignment::Center, "Center"},          {TextAlignment::Right, "Right"},
+        {TextAlignment::BottomLeft, "BottomLeft"},  {TextAlignment::Bottom, "Bottom"},
         {TextAlignment::BottomRight, "BottomRight"}};
 };
 

@@ -30,8 +30,8 @@ struct UIDrawItem {
     enum class Kind { Image, Text };
     Kind kind = Kind::Image;
     ObjectHandle object;
-    ObjectHandle canvas;      // the root canvas's object
-    bool worldSpace = false;  // screenRect is then in the canvas's own units
+    ObjectHandle canvas;     // the root canvas's object
+    bool worldSpace = false; // screenRect is then in the canvas's own units
     int sortingOrder = 0;
     Rect screenRect;
     Color color{1.0f};

@@ -42,7 +42,7 @@ TEST(DemoOcclusion, CullingKeepsThePictureIdentical) {
                 renderer.Finish();
                 return target.Read();
             };
-            const Pose poses[] = {{"main camera", 0, 0, {}},          {"turned left", -90, 0, {}},
+            const Pose poses[] = {{"main camera", 0, 0, {}},           {"turned left", -90, 0, {}},
                                   {"turned right", 90, 0, {}},         {"turned back", 180, 0, {}},
                                   {"from above", 30, 25, {0, 12, 0}},  {"low, aside", -35, -5, {0, -1, 0}},
                                   {"up the street", 0, 0, {0, 0, 20}}, {"across the block", 20, 0, {15, 0, 10}}};
@@ -67,12 +67,13 @@ TEST(DemoOcclusion, CullingKeepsThePictureIdentical) {
                 if (all.pixels.size() != culledImage.pixels.size()) continue;
                 size_t differing = 0;
                 for (size_t i = 0; i < all.pixels.size(); i += 4)
-                    differing += all.pixels[i] != culledImage.pixels[i] || all.pixels[i + 1] != culledImage.pixels[i + 1] ||
+                    differing += all.pixels[i] != culledImage.pixels[i] ||
+                                 all.pixels[i + 1] != culledImage.pixels[i + 1] ||
                                  all.pixels[i + 2] != culledImage.pixels[i + 2];
                 EXPECT_EQ(differing, 0u) << stage.OccludedCount() << " meshes culled";
             }
             EXPECT_GT(culled, 0);
-    });
+        });
     if (run == OffscreenRun::NoOpenGl) GTEST_SKIP() << "no OpenGL";
     EXPECT_EQ(run, OffscreenRun::Ran) << "the start scene did not run";
 }

@@ -37,7 +37,8 @@ TEST(DemoScreenshot, ShowsTheCityItsGroundAndTheHud) {
     ASSERT_EQ(image.height, 720);
     const int total = 1280 * 720;
     // Brick walls, lit or in shade; not the brighter red of the player's body.
-    const int brick = CountPixels(image, [](int r, int g, int b) { return r > 60 && r < 170 && r > 2 * g && r < 4 * g && r > 2 * b; });
+    const int brick = CountPixels(
+        image, [](int r, int g, int b) { return r > 60 && r < 170 && r > 2 * g && r < 4 * g && r > 2 * b; });
     const int lawn = CountPixels(image, [](int r, int g, int b) { return g > 100 && g > r + 30 && g > b + 40; });
     const int road = image.CountNear({0.24f * 1.06f, 0.25f * 1.06f, 0.27f * 1.06f, 1}, 6);
     const int panel = image.CountNear({0.1f, 0.13f, 0.22f, 1}, 3);

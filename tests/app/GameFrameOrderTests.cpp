@@ -22,12 +22,11 @@ TEST(GameFrameOrder, TableHoldsTheFixedOrder) {
         ++expected;
     }
     EXPECT_EQ(expected, 145);
-    EXPECT_EQ(inline_cleaners, (std::vector<std::pair<int, std::string>>{
-                                   {24, "Cleaner<PanicActivatedComp>"},
-                                   {50, "Cleaner<CanAttackComp>"},
-                                   {73, "Cleaner<AttackComp>"},
-                                   {90, "Cleaner<AgentStopFollowComp>"},
-                                   {101, "Cleaner<UpdateQuestListComp>"}}));
+    EXPECT_EQ(inline_cleaners, (std::vector<std::pair<int, std::string>>{{24, "Cleaner<PanicActivatedComp>"},
+                                                                         {50, "Cleaner<CanAttackComp>"},
+                                                                         {73, "Cleaner<AttackComp>"},
+                                                                         {90, "Cleaner<AgentStopFollowComp>"},
+                                                                         {101, "Cleaner<UpdateQuestListComp>"}}));
     std::vector<std::string> tail;
     for (size_t i = frame.size() - 9; i < frame.size(); ++i) tail.push_back(frame[i].Name);
     EXPECT_EQ(tail, (std::vector<std::string>{"InvokeSystem", "DestroyEventsSystem", "Cleaner<InputComp>",
@@ -67,10 +66,8 @@ TEST(GameFrameOrder, BuiltGroupFollowsTheTable) {
 
 TEST(GameFrameOrder, PhysicsBridgeHearsTheWorldAndForgetsIt) {
     Host::Ecs::World world;
-    for (const auto& listener : GameFrameOrder().WorldListeners)
-        listener(&world);
+    for (const auto& listener : GameFrameOrder().WorldListeners) listener(&world);
     EXPECT_EQ(EcsPhysicsEvents::EcsWorld, &world);
-    for (const auto& listener : GameFrameOrder().WorldListeners)
-        listener(nullptr);
+    for (const auto& listener : GameFrameOrder().WorldListeners) listener(nullptr);
     EXPECT_EQ(EcsPhysicsEvents::EcsWorld, nullptr);
 }

@@ -10,9 +10,9 @@
 #include "host/camera/OrbitalFollow.h"
 
 using namespace Kestrine;
-using Kestrine::Testing::CharacterGame;
-using Host::Ecs::Entity;
 using Host::Vector3;
+using Host::Ecs::Entity;
+using Kestrine::Testing::CharacterGame;
 
 namespace {
 
@@ -56,7 +56,8 @@ TEST_F(CameraBindingTest, ANewPlayerIsBoundAndTheCameraJumpsThere) {
     EXPECT_EQ(rig->PlayerCamera->Follow, game.ObjectOf(player).Handle());
     EXPECT_EQ(rig->RagDollCamera->LookAt, game.Get<RagDollComp>(player).root);
     EXPECT_EQ(rig->PlayerCamera->Priority, 10); // as designed
-    for (auto* camera : {rig->CarCamera.Get(), rig->RagDollCamera.Get(), rig->WastedCamera.Get()}) EXPECT_EQ(camera->Priority, 0);
+    for (auto* camera : {rig->CarCamera.Get(), rig->RagDollCamera.Get(), rig->WastedCamera.Get()})
+        EXPECT_EQ(camera->Priority, 0);
     // No glide from the old place: at the goal in the first frame.
     EXPECT_LT(Host::Distance(rig->PlayerCamera->GetTransform().Position(), Vector3(50, 3, 44)), 0.01f);
 
@@ -103,7 +104,10 @@ TEST_F(CameraBindingTest, HeadingControlFollowsTheStickAngle) {
     EXPECT_FALSE(body.recenteringEnabled); // heading control off: untouched
 
     game.config.playerConfig.disableCameraHeadingWithInput = true;
-    struct Case { Host::Vector2 stick; bool recentres; };
+    struct Case {
+        Host::Vector2 stick;
+        bool recentres;
+    };
     for (const Case& c : {Case{{std::sin(0.5236f), std::cos(0.5236f)}, true}, Case{{1, 0}, false}, Case{{0, 0}, true},
                           Case{{0, -1}, false}}) {
         game.Get<InputComp>(player).Vector = c.stick;

@@ -36,8 +36,10 @@ TEST(CharacterContentTest, DemoContentLoadsCleanly) {
     Host::AnimationModule& animation = Host::AnimationModule::Install(engine.GetScene(), resources.Root());
 
     Host::LogCapture log;
-    for (const char* path : {"Characters/Player", "Characters/StreetLife"}) EXPECT_TRUE(resources.LoadTemplate(path).IsAlive()) << path;
-    for (const char* path : {"Animation/Player", "Animation/Pedestrian"}) EXPECT_NE(animation.LoadController(path), nullptr) << path;
+    for (const char* path : {"Characters/Player", "Characters/StreetLife"})
+        EXPECT_TRUE(resources.LoadTemplate(path).IsAlive()) << path;
+    for (const char* path : {"Animation/Player", "Animation/Pedestrian"})
+        EXPECT_NE(animation.LoadController(path), nullptr) << path;
     Host::InputActionAsset controls;
     std::string error;
     auto text = resources.ReadFile("Input/Controls.json");

@@ -8,10 +8,10 @@
 #include "characters/shared/CharacterComps.h"
 
 using namespace Kestrine;
-using Kestrine::Testing::CharacterGame;
-using Host::Ecs::Entity;
 using Host::Vector2;
 using Host::Vector3;
+using Host::Ecs::Entity;
+using Kestrine::Testing::CharacterGame;
 
 namespace {
 
@@ -64,12 +64,18 @@ TEST_F(ReadInputTest, KeysStandInForTheStickOnTheDesktop) {
 }
 
 TEST(ReadInputShapeTest, MoveOnTouchAndTheInCarCorrection) {
-    struct Case { Vector2 raw; bool moveOnTouch; bool inCar; Vector2 expected; };
-    for (const Case& c : {Case{{0.6f, 0.1f}, true, true, {0.6f, 0.8f}}, Case{{0.6f, -0.1f}, true, true, {0.6f, -0.8f}},
-                          Case{{0.3f, 0.4f}, true, false, {0.6f, 0.8f}}, Case{{0.3f, 0.4f}, false, true, {0.3f, 0.4f}},
-                          Case{{0.0f, 0.0f}, true, true, {0.0f, 0.0f}},
-                          // A Locked stick can send |x| > 1: clamped, never NaN.
-                          Case{{1.5f, 0.2f}, true, true, {1.0f, 0.0f}}, Case{{-2.0f, -0.5f}, true, true, {-1.0f, 0.0f}}}) {
+    struct Case {
+        Vector2 raw;
+        bool moveOnTouch;
+        bool inCar;
+        Vector2 expected;
+    };
+    for (const Case& c :
+         {Case{{0.6f, 0.1f}, true, true, {0.6f, 0.8f}}, Case{{0.6f, -0.1f}, true, true, {0.6f, -0.8f}},
+          Case{{0.3f, 0.4f}, true, false, {0.6f, 0.8f}}, Case{{0.3f, 0.4f}, false, true, {0.3f, 0.4f}},
+          Case{{0.0f, 0.0f}, true, true, {0.0f, 0.0f}},
+          // A Locked stick can send |x| > 1: clamped, never NaN.
+          Case{{1.5f, 0.2f}, true, true, {1.0f, 0.0f}}, Case{{-2.0f, -0.5f}, true, true, {-1.0f, 0.0f}}}) {
         const Vector2 shaped = ReadInputSystem::Shape(c.raw, c.moveOnTouch, c.inCar);
         EXPECT_NEAR(shaped.x, c.expected.x, 1e-5f) << c.raw.x << "," << c.raw.y;
         EXPECT_NEAR(shaped.y, c.expected.y, 1e-5f) << c.raw.x << "," << c.raw.y;
@@ -87,8 +93,13 @@ TEST(MoveInputTest, TurnsTowardsTheCameraRelativeDirection) {
     Vector3 forward = game.ObjectOf(player).GetTransform().Forward();
     EXPECT_NEAR(forward.x, 1.0f, 1e-4f); // the camera looks along +x
 
-    struct Case { Vector2 input; float look, camera; Vector3 expected; };
-    for (const Case& c : {Case{{1, 0}, 0, 0, {1, 0, 0}}, Case{{0, 1}, 90, 90, {0, 0, -1}}, Case{{0, -1}, 0, 45, {-0.7071f, 0, -0.7071f}}}) {
+    struct Case {
+        Vector2 input;
+        float look, camera;
+        Vector3 expected;
+    };
+    for (const Case& c : {Case{{1, 0}, 0, 0, {1, 0, 0}}, Case{{0, 1}, 90, 90, {0, 0, -1}},
+                          Case{{0, -1}, 0, 45, {-0.7071f, 0, -0.7071f}}}) {
         const Vector3 d = Host::Normalized(MoveInputSystem::Direction(c.input, c.look, c.camera));
         EXPECT_NEAR(Host::Distance(d, c.expected), 0.0f, 1e-3f);
     }
@@ -158,10 +169,15 @@ TEST_F(StickTest, ModesClampAndPlaceTheKnobTheirWay) {
     using Type = Host::InputEvent::Type;
     using Mode = DynamicScreenStick::Mode;
     // Down at 400, drag to 500 (100 right, range 50), back to 480.
-    struct Case { Mode mode; float farValue; float backValue; float backKnobX; };
-    for (const Case& c : {Case{Mode::Locked, 2.0f, 1.6f, 80.0f}, Case{Mode::UnlockedFixed, 1.0f, 0.6f, 30.0f},
-                          Case{Mode::UnlockedDynamic, 1.0f, 0.6f, -480.0f},
-                          Case{Mode::UnlockedDynamicStartPos, 1.0f, 1.0f, -510.0f}}) {
+    struct Case {
+        Mode mode;
+        float farValue;
+        float backValue;
+        float backKnobX;
+    };
+    for (const Case& c :
+         {Case{Mode::Locked, 2.0f, 1.6f, 80.0f}, Case{Mode::UnlockedFixed, 1.0f, 0.6f, 30.0f},
+          Case{Mode::UnlockedDynamic, 1.0f, 0.6f, -480.0f}, Case{Mode::UnlockedDynamicStartPos, 1.0f, 1.0f, -510.0f}}) {
         SCOPED_TRACE(static_cast<int>(c.mode));
         stick->mode = c.mode;
         Touch(Type::TouchDown, {400, 540});

@@ -17,9 +17,9 @@
 #include "host/nav/NavMeshSurface.h"
 
 using namespace Kestrine;
-using Kestrine::Testing::CharacterGame;
-using Host::Ecs::Entity;
 using Host::Vector3;
+using Host::Ecs::Entity;
+using Kestrine::Testing::CharacterGame;
 
 namespace {
 
@@ -70,7 +70,8 @@ TEST(AgentMoveTest, NavigationAgentReachesATargetAlongAPath) {
     ASSERT_TRUE(Host::AnimatorController::FromJson(
         R"({"parameters": [{"name": "Forward&Back"}, {"name": "StandWalkRun_Type"}, {"name": "Gender"}],
             "rootMotion": {"forward": "Forward&Back", "speed": 1}, "layers": [{"states": [{"name": "Walk"}]}]})",
-        *controller, error)) << error;
+        *controller, error))
+        << error;
 
     game.Group<AgentMoveSystem, AnimationControllerSystem>();
     const Entity npc = game.Bound("Npc", {1, 0, 0});

@@ -11,9 +11,9 @@
 #include "host/log/Log.h"
 
 using namespace Kestrine;
-using Kestrine::Testing::CharacterGame;
-using Host::Ecs::Entity;
 using Host::Vector3;
+using Host::Ecs::Entity;
+using Kestrine::Testing::CharacterGame;
 
 namespace {
 
@@ -50,9 +50,14 @@ protected:
 };
 
 TEST_F(RespawnTest, FirstPointWhoseMaskCoversTheRequest) {
-    struct Case { RespawnType type; uint8_t raw; float expectedX; };
-    for (const Case c : {Case{RespawnType::Resurrect, 1, 1}, Case{RespawnType::Busted, 2, 2}, Case{RespawnType::Wasted, 4, 2},
-                         Case{RespawnType::Home, 8, 3}, Case{RespawnType::Home, 10, 4}}) {
+    struct Case {
+        RespawnType type;
+        uint8_t raw;
+        float expectedX;
+    };
+    for (const Case c :
+         {Case{RespawnType::Resurrect, 1, 1}, Case{RespawnType::Busted, 2, 2}, Case{RespawnType::Wasted, 4, 2},
+          Case{RespawnType::Home, 8, 3}, Case{RespawnType::Home, 10, 4}}) {
         SCOPED_TRACE(int(c.raw));
         CharacterGame local;
         local.Content({{"Characters/Player.json", R"({"behaviours": [{"type": "MonoEntity"}]})"}});

@@ -35,7 +35,8 @@ constexpr int kMaxStartFrames = 600;
 // running engine once the player is in the world.
 void WithStartScene(const std::function<void(Host::Engine&)>& play) {
     const std::string prefs =
-        (std::filesystem::temp_directory_path() / ("kestrine-stick-prefs-" + std::to_string(::getpid()) + ".db")).string();
+        (std::filesystem::temp_directory_path() / ("kestrine-stick-prefs-" + std::to_string(::getpid()) + ".db"))
+            .string();
     Host::Screen::Reset();
     Host::AppComposition composition = GameComposition();
     bool played = false;
@@ -43,7 +44,8 @@ void WithStartScene(const std::function<void(Host::Engine&)>& play) {
         Host::Ecs::World* world = nullptr;
         for (int i = 0; i < kMaxStartFrames; ++i) {
             app.engine.RunFrame(Host::Engine::kDefaultHeadlessDelta);
-            if (ServiceLocator::TryGet(world) && world && world->IsAlive() && !world->GetPool<PlayerComp>().GetEntities().empty())
+            if (ServiceLocator::TryGet(world) && world && world->IsAlive() &&
+                !world->GetPool<PlayerComp>().GetEntities().empty())
                 break;
         }
         // A few frames more for the gameplay window and the camera to settle.
@@ -53,7 +55,8 @@ void WithStartScene(const std::function<void(Host::Engine&)>& play) {
         return static_cast<int>(Host::AppExitOk);
     };
     std::string name = "stick_test", prefsFlag = "--prefs", contentFlag = "--content", content = KESTRINE_CONTENT_DIR;
-    char* argv[] = {name.data(), prefsFlag.data(), const_cast<char*>(prefs.c_str()), contentFlag.data(), content.data()};
+    char* argv[] = {name.data(), prefsFlag.data(), const_cast<char*>(prefs.c_str()), contentFlag.data(),
+                    content.data()};
     EXPECT_EQ(Host::RunApp(5, argv, composition), Host::AppExitOk);
     EnterPoint::UseSequence(nullptr);
     Host::Screen::Reset();
@@ -84,7 +87,8 @@ PlayerView FindPlayer() {
 }
 
 bool Drawn(const std::vector<Host::UIDrawItem>& items, const Host::SceneObject& object) {
-    return std::any_of(items.begin(), items.end(), [&](const Host::UIDrawItem& item) { return item.object.Get() == &object; });
+    return std::any_of(items.begin(), items.end(),
+                       [&](const Host::UIDrawItem& item) { return item.object.Get() == &object; });
 }
 
 TEST(ScreenStickContentTest, StartSceneStickIsRegisteredDrawnAndWalksThePlayer) {
@@ -122,7 +126,8 @@ TEST(ScreenStickContentTest, StartSceneStickIsRegisteredDrawnAndWalksThePlayer) 
             input->Input().Queue(Host::InputEvent::Mouse(Host::InputEvent::Type::MouseDown, down));
             engine.RunFrame(Host::Engine::kDefaultHeadlessDelta);
             for (int step = 1; step <= 10; ++step) {
-                input->Input().Queue(Host::InputEvent::Mouse(Host::InputEvent::Type::MouseMove, down + drag * (15.0f * step)));
+                input->Input().Queue(
+                    Host::InputEvent::Mouse(Host::InputEvent::Type::MouseMove, down + drag * (15.0f * step)));
                 engine.RunFrame(Host::Engine::kDefaultHeadlessDelta);
             }
             EXPECT_TRUE(stick->HasTouch());

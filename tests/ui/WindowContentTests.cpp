@@ -79,8 +79,8 @@ TEST_F(WindowContentTest, EveryWindowTemplateLoadsWithoutWarnings) {
 TEST_F(WindowContentTest, StartUpWindowsShowFadeAndHandOver) {
     UIDriver driver(scene());
     int shown = 0, hidden = 0;
-    auto parameters = std::make_shared<TransitionScreenUIWindow::TransitionScreenUIWindowParameters>(
-        [&] { ++shown; }, [&] { ++hidden; });
+    auto parameters = std::make_shared<TransitionScreenUIWindow::TransitionScreenUIWindowParameters>([&] { ++shown; },
+                                                                                                     [&] { ++hidden; });
     TransitionScreenUIWindow* transition = provider->ShowWindowSafe<TransitionScreenUIWindow>(false, parameters);
     ASSERT_NE(transition, nullptr);
     ObjectHandle transitionObject = transition->Object().Handle();

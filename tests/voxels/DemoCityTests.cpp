@@ -80,8 +80,7 @@ TEST(DemoCity, VoxelObjectsAreMeshedAndKeepOffTheStreets) {
     Host::SceneObject& root = engine.GetScene().Instantiate(*city.Get());
     std::vector<VoxelsContainer*> containers = root.GetBehavioursInChildren<VoxelsContainer>();
     ASSERT_GT(containers.size(), 100u);
-    for (VoxelsContainer* container : containers)
-        container->SetJobSystem(jobs);
+    for (VoxelsContainer* container : containers) container->SetJobSystem(jobs);
     for (int frame = 0; frame < 4; ++frame) {
         jobs.RunQueued();
         engine.RunFrame(1.0 / 60.0);
@@ -123,8 +122,8 @@ TEST(DemoCity, VoxelObjectsAreMeshedAndKeepOffTheStreets) {
         EXPECT_GT(hit.point.y, 10.0f);
     }
 
-    const std::string line = "voxel objects: " + std::to_string(containers.size()) + " meshed of " +
-                             std::to_string(containers.size());
+    const std::string line =
+        "voxel objects: " + std::to_string(containers.size()) + " meshed of " + std::to_string(containers.size());
     std::vector<std::string> summary = engine.Summary();
     EXPECT_NE(std::find(summary.begin(), summary.end(), line), summary.end());
 

@@ -66,7 +66,10 @@ Coverage Analyse(const Host::Mesh& mesh) {
         }
         cov.area += 0.5 * std::abs(n[axis]);
         cov.planes[{axis, n[axis] > 0, int(a[axis])}].push_back(
-            {Drop(a, axis), Drop(b, axis), Drop(c, axis), {mesh.colors.at(ia), mesh.colors.at(ib), mesh.colors.at(ic)}});
+            {Drop(a, axis),
+             Drop(b, axis),
+             Drop(c, axis),
+             {mesh.colors.at(ia), mesh.colors.at(ib), mesh.colors.at(ic)}});
     }
     return cov;
 }
@@ -76,7 +79,7 @@ bool Inside(const FlatTriangle& t, Host::Vector2 p) {
         return (v.x - u.x) * (q.y - u.y) - (v.y - u.y) * (q.x - u.x);
     };
     float d1 = side(t.a, t.b, p), d2 = side(t.b, t.c, p), d3 = side(t.c, t.a, p);
-    bool neg = d1 < 0 || d2 < 0 || d3 < 0, pos = d1 > 0 || d2 > 0 || d3 > 0;
+    bool neg = d1 < 0 || d2 < 0 || d3<0, pos = d1> 0 || d2 > 0 || d3 > 0;
     return !(neg && pos);
 }
 
@@ -101,12 +104,10 @@ int ExpectExposedFacesCovered(const NativeArray3d<int>& grid, const Host::Mesh& 
         for (int y = 0; y < grid.SizeY; ++y)
             for (int x = 0; x < grid.SizeX; ++x) {
                 int cell = grid(x, y, z);
-                if (!SolidForMeshing(cell))
-                    continue;
+                if (!SolidForMeshing(cell)) continue;
                 for (const auto& d : dirs) {
                     int nx = x + d[0], ny = y + d[1], nz = z + d[2];
-                    if (grid.IsCoordsValid(nx, ny, nz) && SolidForMeshing(grid(nx, ny, nz)))
-                        continue;
+                    if (grid.IsCoordsValid(nx, ny, nz) && SolidForMeshing(grid(nx, ny, nz))) continue;
                     ++exposed;
                     int axis = d[0] ? 0 : d[1] ? 1 : 2;
                     bool positive = d[axis] > 0;
@@ -128,8 +129,7 @@ int ExpectExposedFacesCovered(const NativeArray3d<int>& grid, const Host::Mesh& 
                                           << "," << y << "," << z << ")";
                             return -1;
                         }
-                        for (const auto& c : hit->colors)
-                            EXPECT_EQ(c, ColorOf(cell));
+                        for (const auto& c : hit->colors) EXPECT_EQ(c, ColorOf(cell));
                     }
                 }
             }
@@ -138,8 +138,7 @@ int ExpectExposedFacesCovered(const NativeArray3d<int>& grid, const Host::Mesh& 
 
 NativeArray3d<int> Grid(int sx, int sy, int sz, std::initializer_list<std::tuple<int, int, int, int>> cells) {
     NativeArray3d<int> grid(sx, sy, sz);
-    for (auto [x, y, z, v] : cells)
-        grid(x, y, z) = v;
+    for (auto [x, y, z, v] : cells) grid(x, y, z) = v;
     return grid;
 }
 
@@ -153,8 +152,7 @@ struct Shape {
 
 TEST(VoxelMesher, SmallShapes) {
     NativeArray3d<int> full(3, 3, 3);
-    for (int& c : full.NativeArray.AsSpan())
-        c = Red;
+    for (int& c : full.NativeArray.AsSpan()) c = Red;
     Shape shapes[] = {
         {"single cell", Grid(1, 1, 1, {{0, 0, 0, Red}}), 24, 15, 6},
         {"single cell inside a larger grid", Grid(3, 3, 3, {{1, 1, 1, Red}}), 24, 15, 6},
@@ -201,8 +199,7 @@ TEST(VoxelMesher, ColoursComeFromTheCellsNotTheirLowByte) {
     for (Variant variant : {Variant::Plain, Variant::Optimized}) {
         Host::Mesh mesh = Build(Grid(1, 1, 1, {{0, 0, 0, cell}}), variant);
         ASSERT_FALSE(mesh.colors.empty());
-        for (const auto& c : mesh.colors)
-            EXPECT_EQ(c, Host::Color(17 / 255.0f, 34 / 255.0f, 51 / 255.0f, 1.0f));
+        for (const auto& c : mesh.colors) EXPECT_EQ(c, Host::Color(17 / 255.0f, 34 / 255.0f, 51 / 255.0f, 1.0f));
     }
 }
 
@@ -216,8 +213,7 @@ TEST(VoxelMesher, EveryExposedFaceIsCoveredOnRandomGrids) {
         int sx = 1 + random() % 7, sy = 1 + random() % 7, sz = 1 + random() % 7;
         NativeArray3d<int> grid(sx, sy, sz);
         int fill = 2 + random() % 6; // sparse to dense
-        for (int& c : grid.NativeArray.AsSpan())
-            c = (int(random() % 8) < fill) ? palette[random() % 8] : 0;
+        for (int& c : grid.NativeArray.AsSpan()) c = (int(random() % 8) < fill) ? palette[random() % 8] : 0;
         SCOPED_TRACE("round " + std::to_string(round));
         Host::Mesh plain = Build(grid, Variant::Plain);
         Host::Mesh optimized = Build(grid, Variant::Optimized);
@@ -226,8 +222,7 @@ TEST(VoxelMesher, EveryExposedFaceIsCoveredOnRandomGrids) {
         EXPECT_EQ(plain.indices.size(), optimized.indices.size());
         EXPECT_LE(optimized.vertices.size(), plain.vertices.size());
         EXPECT_DOUBLE_EQ(Analyse(plain).area, Analyse(optimized).area);
-        if (HasFailure())
-            return;
+        if (HasFailure()) return;
     }
 }
 
@@ -238,8 +233,7 @@ TEST(VoxelMesher, WideGridsAreCoveredAcrossWordBoundaries) {
     const int sizes[][3] = {{130, 2, 3}, {3, 2, 130}, {66, 2, 12}, {12, 2, 66}, {65, 1, 65}};
     for (const auto& size : sizes) {
         NativeArray3d<int> grid(size[0], size[1], size[2]);
-        for (int& c : grid.NativeArray.AsSpan())
-            c = random() % 16 == 0 ? 0 : (random() % 24 == 0 ? Blue : Red);
+        for (int& c : grid.NativeArray.AsSpan()) c = random() % 16 == 0 ? 0 : (random() % 24 == 0 ? Blue : Red);
         SCOPED_TRACE(std::to_string(size[0]) + "x" + std::to_string(size[1]) + "x" + std::to_string(size[2]));
         Host::Mesh plain = Build(grid, Variant::Plain);
         Host::Mesh optimized = Build(grid, Variant::Optimized);
@@ -256,8 +250,7 @@ TEST(VoxelMesher, WideGridsAreCoveredAcrossWordBoundaries) {
 TEST(VoxelMesher, ReusedMeshesComeOutAsFreshOnes) {
     NativeArray3d<int> grid(5, 4, 6);
     std::mt19937 random(5);
-    for (int& c : grid.NativeArray.AsSpan())
-        c = random() % 3 == 0 ? 0 : (random() % 2 ? Red : Blue);
+    for (int& c : grid.NativeArray.AsSpan()) c = random() % 3 == 0 ? 0 : (random() % 2 ? Red : Blue);
     for (Variant variant : {Variant::Plain, Variant::Optimized}) {
         SCOPED_TRACE(variant == Variant::Plain ? "plain" : "optimized");
         const Host::Mesh fresh = Build(grid, variant);

@@ -44,13 +44,17 @@ size_t Find(const Bytes& bytes, std::string_view text) {
     return size_t(it - bytes.begin());
 }
 void PutInt(Bytes& bytes, size_t at, int32_t value) {
-    for (int i = 0; i < 4; ++i)
-        bytes[at + i] = uint8_t(uint32_t(value) >> (8 * i));
+    for (int i = 0; i < 4; ++i) bytes[at + i] = uint8_t(uint32_t(value) >> (8 * i));
 }
 // Offsets after the last member name: 4 kinds, 4 types, the library id, then
 // the three sizes (+0), the array reference (+12 record, +13 id) and the array
 // record (+17 record, +18 id, +22 length, +26 element type).
-size_t SizesOffset(const Bytes& plain) { return Find(plain, std::string_view("\x05" "Array", 6)) + 6 + 12; }
+size_t SizesOffset(const Bytes& plain) {
+    return Find(plain, std::string_view("\x05"
+                                        "Array",
+                                        6)) +
+           6 + 12;
+}
 
 } // namespace
 
@@ -108,8 +112,7 @@ TEST(NativeArray3dSerializer, ReadsAssetsOfAnotherImplementation) {
     std::string line;
     int files = 0;
     while (std::getline(expected, line)) {
-        if (line.empty() || line[0] == '#')
-            continue;
+        if (line.empty() || line[0] == '#') continue;
         std::istringstream fields(line);
         std::string file;
         int sx, sy, sz, solid, flag;
@@ -132,7 +135,8 @@ TEST(NativeArray3dSerializer, ReadsAssetsOfAnotherImplementation) {
         EXPECT_EQ(count, solid);
         EXPECT_EQ(total, sum);
         // Our writer's output reads back to the same grid.
-        NativeArray3d<int> again = NativeArray3dSerializer::Deserialize(NativeArray3dSerializer::Serialize(grid, flag == 1));
+        NativeArray3d<int> again =
+            NativeArray3dSerializer::Deserialize(NativeArray3dSerializer::Serialize(grid, flag == 1));
         ExpectSame(grid, again);
         again.Dispose();
         grid.Dispose();
@@ -170,35 +174,32 @@ TEST(NativeArray3dSerializer, RejectsMalformedAssets) {
         {"truncated in the cells", Bytes(plain.begin(), plain.end() - 9), "truncated"},
         {"no message end", Bytes(plain.begin(), plain.end() - 1), "truncated"},
         {"not an object graph", edited([](Bytes& b) { b[1] = 7; }), "no stream header"},
-        {"unknown record", edited([&](Bytes& b) { b[Find(b, "com.pellwinder") - 6] = 6; }), "unsupported record type 6"},
+        {"unknown record", edited([&](Bytes& b) { b[Find(b, "com.pellwinder") - 6] = 6; }),
+         "unsupported record type 6"},
         {"wrong class", edited([&](Bytes& b) { b[Find(b, "NativeArray3dSerializationData") + 5] = 'X'; }),
          "not the voxel grid record"},
         {"wrong library", edited([&](Bytes& b) { b[Find(b, "pellwinder")] = 'q'; }), "from library"},
         {"wrong member", edited([&](Bytes& b) { b[Find(b, "SizeY") + 4] = 'Q'; }), "unexpected member"},
-        {"cells not Int32", edited([&](Bytes& b) { b[SizesOffset(b) + 26] = 9; }),
-         "element type 9"},
+        {"cells not Int32", edited([&](Bytes& b) { b[SizesOffset(b) + 26] = 9; }), "element type 9"},
         {"cell array too short for the sizes", edited([&](Bytes& b) { PutInt(b, SizesOffset(b), 2); }),
          "holds 24 cells, but SizeX x SizeY x SizeZ is 16"},
         {"negative size", edited([&](Bytes& b) { PutInt(b, SizesOffset(b) + 4, -2); }), "out of range"},
         {"absurd sizes", edited([&](Bytes& b) {
-             for (int i = 0; i < 3; ++i)
-                 PutInt(b, SizesOffset(b) + 4 * i, 1 << 20);
+             for (int i = 0; i < 3; ++i) PutInt(b, SizesOffset(b) + 4 * i, 1 << 20);
          }),
          "out of range"},
-        {"absurd array length", edited([&](Bytes& b) { PutInt(b, SizesOffset(b) + 22, 1 << 30); }),
-         "out of range"},
-        {"dangling array reference", edited([&](Bytes& b) { PutInt(b, SizesOffset(b) + 13, 77); }),
-         "not in the graph"},
+        {"absurd array length", edited([&](Bytes& b) { PutInt(b, SizesOffset(b) + 22, 1 << 30); }), "out of range"},
+        {"dangling array reference", edited([&](Bytes& b) { PutInt(b, SizesOffset(b) + 13, 77); }), "not in the graph"},
         {"root is not the record", edited([&](Bytes& b) { PutInt(b, 2, 5); }), "root object"},
         {"huge string length", edited([&](Bytes& b) {
              size_t at = Find(b, "com.pellwinder") - 1;
              b[at] = 0xFF;
          }),
          "bytes long"},
-        {"damaged gzip", [&] {
+        {"damaged gzip",
+         [&] {
              Bytes b = zippedSample;
-             for (size_t i = 12; i < b.size() - 8; i += 3)
-                 b[i] ^= 0x5A;
+             for (size_t i = 12; i < b.size() - 8; i += 3) b[i] ^= 0x5A;
              return b;
          }(),
          "gzip"},
@@ -222,14 +223,12 @@ TEST(NativeArray3dSerializer, DemoAssetsLoad) {
     namespace fs = std::filesystem;
     int assets = 0;
     for (const auto& entry : fs::recursive_directory_iterator(fs::path(KESTRINE_CONTENT_DIR) / "Voxels")) {
-        if (entry.path().extension() != ".bytes")
-            continue;
+        if (entry.path().extension() != ".bytes") continue;
         SCOPED_TRACE(entry.path().string());
         NativeArray3d<int> grid = NativeArray3dSerializer::Deserialize(ReadFile(entry.path().string()));
         EXPECT_GT(grid.SizeX * grid.SizeY * grid.SizeZ, 0);
         int solid = 0;
-        for (int c : grid.NativeArray.AsSpan())
-            solid += c != 0;
+        for (int c : grid.NativeArray.AsSpan()) solid += c != 0;
         EXPECT_GT(solid, 0);
         grid.Dispose();
         ++assets;

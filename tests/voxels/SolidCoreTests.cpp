@@ -36,20 +36,24 @@ TEST(SolidCore, BoxesAreSolidAndLarge) {
         size_t boxes;      // at most
     };
     const int n = 16;
-    auto shell = [n](int x, int y, int z) { return x == 0 || y == 0 || z == 0 || x == n - 1 || y == n - 1 || z == n - 1; };
+    auto shell = [n](int x, int y, int z) {
+        return x == 0 || y == 0 || z == 0 || x == n - 1 || y == n - 1 || z == n - 1;
+    };
     std::vector<Case> cases;
     cases.push_back({"solid block", Grid(8, 5, 6, [](int, int, int) { return true; }), 8 * 5 * 6, 1});
-    cases.push_back({"block in empty space", Grid(10, 10, 10, [](int x, int y, int z) {
-                         return x >= 2 && x < 7 && y >= 3 && y < 9 && z >= 1 && z < 4;
-                     }), 5 * 6 * 3, 1});
+    cases.push_back(
+        {"block in empty space",
+         Grid(10, 10, 10, [](int x, int y, int z) { return x >= 2 && x < 7 && y >= 3 && y < 9 && z >= 1 && z < 4; }),
+         5 * 6 * 3, 1});
     // A hollow shell: its walls (the first a whole side), not a column.
     cases.push_back({"hollow shell", Grid(n, n, n, shell), n * n, 4});
     // A wall with a window: the largest window-free part.
-    cases.push_back({"wall with a window", Grid(12, 12, 1, [](int x, int y, int) {
-                         return !(x >= 4 && x < 8 && y >= 4 && y < 8);
-                     }), 12 * 4, 4});
+    cases.push_back({"wall with a window",
+                     Grid(12, 12, 1, [](int x, int y, int) { return !(x >= 4 && x < 8 && y >= 4 && y < 8); }), 12 * 4,
+                     4});
     // Noise: whatever comes back is solid.
-    cases.push_back({"noise", Grid(9, 7, 11, [](int x, int y, int z) { return (x * 7 + y * 13 + z * 5) % 4 != 0; }), 0, 4});
+    cases.push_back(
+        {"noise", Grid(9, 7, 11, [](int x, int y, int z) { return (x * 7 + y * 13 + z * 5) % 4 != 0; }), 0, 4});
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const std::vector<CellBox> boxes = SolidCoreBoxes(c.grid);

@@ -17,8 +17,7 @@ namespace {
 
 NativeArray3d<int> Block(int sx, int sy, int sz) {
     NativeArray3d<int> grid(sx, sy, sz);
-    for (int& c : grid.NativeArray.AsSpan())
-        c = Utilities::MakeCell(90, 90, 200);
+    for (int& c : grid.NativeArray.AsSpan()) c = Utilities::MakeCell(90, 90, 200);
     return grid;
 }
 
@@ -34,8 +33,7 @@ protected:
         engine.Tasks().SetRethrow(false);
         VoxelAssets::SetReader([this](std::string_view path) -> std::optional<std::string> {
             auto it = files.find(path);
-            if (it == files.end())
-                return std::nullopt;
+            if (it == files.end()) return std::nullopt;
             return it->second;
         });
         VoxelEngineConfig::SetLoader(nullptr);
@@ -53,8 +51,7 @@ protected:
     VoxelsContainer& Make(const std::string& asset, bool withCollider = true, bool bake = false) {
         Host::SceneObject& object = engine.GetScene().CreateObject("Crate");
         object.AddBehaviour<Host::MeshRenderer>();
-        if (withCollider)
-            object.AddBehaviour<Host::MeshCollider>();
+        if (withCollider) object.AddBehaviour<Host::MeshCollider>();
         auto& container = object.AddBehaviour<VoxelsContainer>();
         container.Asset.path = asset;
         container.useBakeJob = bake;
@@ -93,7 +90,7 @@ TEST_F(VoxelsContainerTest, LoadsMeshesOnAWorkerAndGetsItsCollider) {
         EXPECT_LE(frames, 3);
         auto mesh = container.MeshRenderer()->mesh;
         ASSERT_NE(mesh, nullptr);
-        EXPECT_EQ(mesh->indices.size(), 36u); // one quad per side of the block
+        EXPECT_EQ(mesh->indices.size(), 36u);                   // one quad per side of the block
         EXPECT_EQ(mesh->normals.size(), mesh->vertices.size()); // plain mesher by default
         EXPECT_EQ(mesh->bounds.Max(), Host::Vector3(2, 3, 4));
         Host::MeshCollider* collider = container.MeshCollider();
@@ -174,8 +171,7 @@ TEST_F(VoxelsContainerTest, CollapsesColliderUpdatesWithinTheCooldown) {
 TEST_F(VoxelsContainerTest, AnEmptyMeshDisablesTheCollider) {
     VoxelsContainer& container = Make("Voxels/Block.bytes");
     Settle();
-    for (int& c : container.Data.NativeArray.AsSpan())
-        c = 0;
+    for (int& c : container.Data.NativeArray.AsSpan()) c = 0;
     container.StartRoutine(container.RebuildMesh(true));
     Settle();
     EXPECT_TRUE(container.DynamicMesh()->vertices.empty());
@@ -198,7 +194,7 @@ TEST_F(VoxelsContainerTest, DestroyingDuringABuildAssignsNothing) {
     Frames(1); // the build is queued, not run
     engine.GetScene().Destroy(container);
     engine.RunFrame(1.0 / 60.0); // the container goes at the end of this frame
-    jobs.RunQueued(); // a job left behind still runs, on buffers it holds itself
+    jobs.RunQueued();            // a job left behind still runs, on buffers it holds itself
     Frames(4);
     EXPECT_EQ(renderer->mesh, nullptr);
     EXPECT_EQ(engine.GetScene().FindObject("Crate")->GetBehaviour<VoxelsContainer>(), nullptr);

@@ -26,10 +26,14 @@ int main(int argc, char** argv) {
     bool force = false;
     std::vector<std::string> paths;
     for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--content") == 0 && i + 1 < argc) content = argv[++i];
-        else if (std::strcmp(argv[i], "--force") == 0) force = true;
-        else if (argv[i][0] == '-') return Usage();
-        else paths.emplace_back(argv[i]);
+        if (std::strcmp(argv[i], "--content") == 0 && i + 1 < argc)
+            content = argv[++i];
+        else if (std::strcmp(argv[i], "--force") == 0)
+            force = true;
+        else if (argv[i][0] == '-')
+            return Usage();
+        else
+            paths.emplace_back(argv[i]);
     }
     if (paths.size() != 2) return Usage();
     Host::ContentRoot root(content);
@@ -62,6 +66,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "navbake: %s\n", error.c_str());
         return 1;
     }
-    std::printf("navbake: wrote %s (%zu bytes, %d triangles in)\n", paths[1].c_str(), data.tile.size(), geometry.TriangleCount());
+    std::printf("navbake: wrote %s (%zu bytes, %d triangles in)\n", paths[1].c_str(), data.tile.size(),
+                geometry.TriangleCount());
     return 0;
 }

@@ -14,8 +14,7 @@ void Box(NativeArray3d<int>& g, int x0, int y0, int z0, int x1, int y1, int z1, 
     for (int z = z0; z < z1; ++z)
         for (int y = y0; y < y1; ++y)
             for (int x = x0; x < x1; ++x)
-                if (g.IsCoordsValid(x, y, z))
-                    g(x, y, z) = cell;
+                if (g.IsCoordsValid(x, y, z)) g(x, y, z) = cell;
 }
 
 struct CarStyle {
@@ -29,24 +28,24 @@ NativeArray3d<int> Car(const CarStyle& style) {
     NativeArray3d<int> g(12, 9, 24);
     const int tyre = Rgb(25, 25, 28), rim = Rgb(150, 150, 155), head = Rgb(250, 240, 190), tail = Rgb(200, 20, 20),
               bumper = Rgb(60, 60, 65);
-    Box(g, 0, 1, 1, 12, 4, 23, style.body);          // chassis
-    Box(g, 1, 1, 0, 11, 3, 1, bumper);                // front bumper
-    Box(g, 1, 1, 23, 11, 3, 24, bumper);              // rear bumper
+    Box(g, 0, 1, 1, 12, 4, 23, style.body); // chassis
+    Box(g, 1, 1, 0, 11, 3, 1, bumper);      // front bumper
+    Box(g, 1, 1, 23, 11, 3, 24, bumper);    // rear bumper
     for (int x : {1, 2, 9, 10}) {
         g(x, 3, 0) = head;
         g(x, 3, 23) = tail;
     }
     if (style.cargoBox) {
-        Box(g, 0, 4, 8, 12, 8, 23, style.body);       // cargo box
-        Box(g, 1, 4, 3, 11, 7, 8, style.roof);        // cab
-        Box(g, 1, 5, 3, 11, 7, 4, style.glass);       // windscreen
+        Box(g, 0, 4, 8, 12, 8, 23, style.body); // cargo box
+        Box(g, 1, 4, 3, 11, 7, 8, style.roof);  // cab
+        Box(g, 1, 5, 3, 11, 7, 4, style.glass); // windscreen
     } else {
-        Box(g, 1, 4, 7, 11, 7, 17, style.roof);       // cabin
-        Box(g, 1, 5, 7, 11, 6, 8, style.glass);       // windscreen
-        Box(g, 1, 5, 16, 11, 6, 17, style.glass);     // rear window
+        Box(g, 1, 4, 7, 11, 7, 17, style.roof);   // cabin
+        Box(g, 1, 5, 7, 11, 6, 8, style.glass);   // windscreen
+        Box(g, 1, 5, 16, 11, 6, 17, style.glass); // rear window
         for (int z = 8; z < 16; ++z)
             if (z != 12) {
-                g(1, 5, z) = style.glass;             // side windows
+                g(1, 5, z) = style.glass; // side windows
                 g(10, 5, z) = style.glass;
             }
     }
@@ -84,8 +83,7 @@ NativeArray3d<int> Barrel() {
         for (int z = 0; z < 8; ++z)
             for (int x = 0; x < 8; ++x) {
                 float dx = x - 3.5f, dz = z - 3.5f;
-                if (dx * dx + dz * dz <= 16.0f)
-                    g(x, y, z) = (y == 2 || y == 7) ? hoop : steel;
+                if (dx * dx + dz * dz <= 16.0f) g(x, y, z) = (y == 2 || y == 7) ? hoop : steel;
             }
     return g;
 }
@@ -99,8 +97,7 @@ NativeArray3d<int> TrafficCone() {
         for (int z = 0; z < 6; ++z)
             for (int x = 0; x < 6; ++x) {
                 float dx = x - 2.5f, dz = z - 2.5f;
-                if (dx * dx + dz * dz <= r * r + 0.3f)
-                    g(x, y, z) = (y == 4 || y == 5) ? white : orange;
+                if (dx * dx + dz * dz <= r * r + 0.3f) g(x, y, z) = (y == 4 || y == 5) ? white : orange;
             }
     }
     return g;
@@ -109,8 +106,8 @@ NativeArray3d<int> TrafficCone() {
 NativeArray3d<int> Bench() {
     NativeArray3d<int> g(16, 6, 5);
     const int wood = Rgb(150, 95, 50), iron = Rgb(45, 45, 50);
-    Box(g, 0, 2, 0, 16, 3, 4, wood);    // seat
-    Box(g, 0, 3, 4, 16, 6, 5, wood);    // back
+    Box(g, 0, 2, 0, 16, 3, 4, wood); // seat
+    Box(g, 0, 3, 4, 16, 6, 5, wood); // back
     for (int x : {1, 14}) {
         Box(g, x, 0, 0, x + 1, 2, 1, iron);
         Box(g, x, 0, 3, x + 1, 2, 4, iron);
@@ -135,8 +132,7 @@ NativeArray3d<int> WallBlock(int brick, int mortar, bool windows) {
         for (int y = 0; y < 16; ++y)
             for (int x = 0; x < 16; ++x) {
                 bool shell = x == 0 || x == 15 || z == 0 || z == 15;
-                if (!shell)
-                    continue;
+                if (!shell) continue;
                 bool joint = y % 3 == 2 || ((x + z + (y / 3) * 2) % 6 == 0);
                 g(x, y, z) = joint ? mortar : brick;
             }
@@ -153,8 +149,7 @@ NativeArray3d<int> WallBlock(int brick, int mortar, bool windows) {
 NativeArray3d<int> RoofBlock() {
     NativeArray3d<int> g(16, 8, 16);
     const int tile = Rgb(140, 50, 40), ridge = Rgb(100, 35, 30);
-    for (int y = 0; y < 8; ++y)
-        Box(g, 0, y, y, 16, y + 1, 16 - y, y == 7 ? ridge : tile);
+    for (int y = 0; y < 8; ++y) Box(g, 0, y, y, 16, y + 1, 16 - y, y == 7 ? ridge : tile);
     return g;
 }
 

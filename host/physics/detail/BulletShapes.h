@@ -12,9 +12,9 @@
 namespace Host {
 
 struct CollisionMesh::Impl {
-    std::unique_ptr<btTriangleMesh> triangles;        // owns the copied data
-    std::unique_ptr<btBvhTriangleMeshShape> bvh;      // non-convex
-    std::vector<btVector3> hullPoints;                // convex
+    std::unique_ptr<btTriangleMesh> triangles;   // owns the copied data
+    std::unique_ptr<btBvhTriangleMeshShape> bvh; // non-convex
+    std::vector<btVector3> hullPoints;           // convex
 };
 
 inline btVector3 ToBt(const Vector3& v) { return btVector3(v.x, v.y, v.z); }

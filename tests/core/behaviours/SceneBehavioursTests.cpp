@@ -52,8 +52,7 @@ TEST_F(SceneFixture, CustomGravityRestsAfterASecondStillAndResumesWhenMoved) {
     gravity.gravityForce = Vector3(0.0f); // stands still: only the timer runs
     gravity.Awake();
     EXPECT_FALSE(body.UseGravity());
-    for (int i = 0; i < 49; ++i)
-        engine.RunFrame(0.02);
+    for (int i = 0; i < 49; ++i) engine.RunFrame(0.02);
     EXPECT_LT(gravity.floatDelay, 1.0f);
     gravity.gravityForce = Vector3(1, 0, 0);
     body.Sleep(); // a sleeping body resets the delay and gets no push

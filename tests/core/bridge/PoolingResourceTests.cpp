@@ -26,8 +26,8 @@ public:
 };
 
 struct Content {
-    std::filesystem::path dir = std::filesystem::temp_directory_path() /
-                                ("kestrine-pooling-" + std::to_string(::getpid()));
+    std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("kestrine-pooling-" + std::to_string(::getpid()));
     Host::BehaviourRegistry registry;
     std::unique_ptr<Host::Resources> resources;
     explicit Content(Game& game) {
@@ -69,7 +69,7 @@ TEST(PoolingResources, PathAndAssetFormsShareTheTemplatesPool) {
     ASSERT_NE(loaded, nullptr);
     EXPECT_EQ(loaded->ResourcePath(), "Effects/Spark");
     loaded->Load<PoolableParticles>(resources);
-    EXPECT_EQ(PoolingSystem::Count(key), 2); // filled to the preload count
+    EXPECT_EQ(PoolingSystem::Count(key), 2);    // filled to the preload count
     loaded->Load<PoolableParticles>(resources); // already loaded: nothing more
     PoolingSystem::Push(*byPath);
     EXPECT_EQ(PoolingSystem::Count(key), 3);

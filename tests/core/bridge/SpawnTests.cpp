@@ -4,8 +4,8 @@
 #include <gtest/gtest.h>
 
 using namespace Kestrine;
-using Kestrine::Testing::Game;
 using Host::Ecs::Entity;
+using Kestrine::Testing::Game;
 
 namespace {
 Entity Request(Game& game, Host::SceneObject& prefab, bool pooling, bool reuseSelf) {
@@ -18,9 +18,7 @@ Entity Request(Game& game, Host::SceneObject& prefab, bool pooling, bool reuseSe
     request.Entity = r;
     return r;
 }
-GameObjectComp& Link(Game& game, Entity e) {
-    return game.world->GetPool<GameObjectComp>().Get(e);
-}
+GameObjectComp& Link(Game& game, Entity e) { return game.world->GetPool<GameObjectComp>().Get(e); }
 } // namespace
 
 TEST(Spawn, BindsACopyToANewOrTheNamedEntity) {
@@ -155,7 +153,7 @@ TEST(Spawn, DestroyReturnsPooledObjectsAndDestroysOthers) {
     game.Frame();
     EXPECT_EQ(Link(game, again).GameObject, pooledObject); // the same object
     Entity out = 0;
-    EXPECT_FALSE(game.world->Unpack(pooledPacked, out)); // on a new entity
+    EXPECT_FALSE(game.world->Unpack(pooledPacked, out));                // on a new entity
     EXPECT_EQ(game.world->GetPool<HealthComp>().Get(again).health, 30); // fresh link values
 }
 

@@ -48,11 +48,11 @@ TEST_F(CameraRigTest, ChoiceTable) {
     const Case cases[] = {
         {"override wins", R"({"InputHeading": true, "Prefab": "RemoteCameras/Alt"})",
          R"({"InputHeading": false, "Prefab": "RemoteCameras/Other"})", "RemoteCameras/Alt", false, nullptr},
-        {"remote", std::nullopt, R"({"InputHeading": false, "Prefab": "RemoteCameras/Other"})",
-         "RemoteCameras/Other", true, nullptr},
+        {"remote", std::nullopt, R"({"InputHeading": false, "Prefab": "RemoteCameras/Other"})", "RemoteCameras/Other",
+         true, nullptr},
         {"nothing", std::nullopt, "", "Default", std::nullopt, nullptr},
-        {"empty override hides remote", std::string(), R"({"Prefab": "RemoteCameras/Other"})", "Default",
-         std::nullopt, nullptr},
+        {"empty override hides remote", std::string(), R"({"Prefab": "RemoteCameras/Other"})", "Default", std::nullopt,
+         nullptr},
         {"malformed", std::string("{oops"), "", "Default", std::nullopt, "RemoteCameraConfigProvider"},
         {"outside the folder", std::nullopt, R"({"Prefab": "Default"})", "Default", std::nullopt,
          "is not inside RemoteCameras/"},
@@ -75,13 +75,14 @@ TEST_F(CameraRigTest, ChoiceTable) {
 
         Host::LogCapture log;
         CameraRig* rig = CameraRigBuilder::Build(
-            engine.GetScene(), provider, [this](std::string_view path) { return Load(path); }, "Default",
-            playerConfig);
+            engine.GetScene(), provider, [this](std::string_view path) { return Load(path); }, "Default", playerConfig);
         ASSERT_NE(rig, nullptr);
         EXPECT_EQ(rig->Object().Name(), c.expectedTemplate); // the rig takes its template's name
         EXPECT_EQ(playerConfig.disableCameraHeadingWithInput, c.disableHeading.value_or(true));
-        if (c.logged) EXPECT_TRUE(log.Contains(c.logged)) << log.Text();
-        else EXPECT_EQ(log.Count(Host::LogLevel::Error), 0) << log.Text();
+        if (c.logged)
+            EXPECT_TRUE(log.Contains(c.logged)) << log.Text();
+        else
+            EXPECT_EQ(log.Count(Host::LogLevel::Error), 0) << log.Text();
     }
 }
 

@@ -79,7 +79,8 @@ TEST_F(ConfigContentTest, TheShippedGameConfigurationLoadsCleanly) {
     ASSERT_NE(config, nullptr);
     EXPECT_FALSE(config->playerConfig.levelDatas.empty());
     EXPECT_EQ(RemotePoliceConfigProvider::WhyIncomplete(config->policeConfig), "");
-    for (const auto& gun : config->availableGuns) EXPECT_NE(resources.LoadConfig<GunConfig>(gun.path), nullptr) << gun.path;
+    for (const auto& gun : config->availableGuns)
+        EXPECT_NE(resources.LoadConfig<GunConfig>(gun.path), nullptr) << gun.path;
     EXPECT_NE(resources.LoadConfig<GunConfig>(config->playerConfig.defaultGunConfig.path), nullptr);
     EXPECT_EQ(log.Count(Host::LogLevel::Warning) + log.Count(Host::LogLevel::Error), 0) << log.Text();
 }

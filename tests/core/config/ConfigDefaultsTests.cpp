@@ -38,10 +38,10 @@ TEST(ConfigDefaults, ANewWeaponIsUnlockedFromTheFirstLevel) {
 TEST(ConfigDefaults, DoubleCurveBlendsBetweenItsCurves) {
     const DoubleCurveEvaulator steering(Host::Curve::Constant(0, 10, 1), Host::Curve::Linear(0, 2, 10, 4), 0, 100);
     EXPECT_FLOAT_EQ(steering.Evaulate(5, 0), 1);
-    EXPECT_FLOAT_EQ(steering.Evaulate(5, 50), 2);    // halfway to 3
-    EXPECT_FLOAT_EQ(steering.Evaulate(5, 500), 3);   // clamped
+    EXPECT_FLOAT_EQ(steering.Evaulate(5, 50), 2);  // halfway to 3
+    EXPECT_FLOAT_EQ(steering.Evaulate(5, 500), 3); // clamped
     const DoubleCurveEvaulator flat(Host::Curve::Constant(0, 1, 1), Host::Curve::Constant(0, 1, 5), 3, 3);
-    EXPECT_FLOAT_EQ(flat.Evaulate(0.5f, 99), 1);     // equal bounds: the lower curve
+    EXPECT_FLOAT_EQ(flat.Evaulate(0.5f, 99), 1); // equal bounds: the lower curve
 }
 
 } // namespace
@@ -58,7 +58,10 @@ TEST(PlayerConfigLevels, EmptyTableGetsOneDefaultAndSavedLevelsAreClamped) {
     config.levelDatas = {{100}, {250}, {400}};
     config.ValidateLevels();
     EXPECT_EQ(config.levelDatas.size(), 3u);
-    struct Case { int level; int requiredExp; };
+    struct Case {
+        int level;
+        int requiredExp;
+    };
     for (Case c : {Case{-1, 100}, Case{0, 100}, Case{2, 400}, Case{9, 400}})
         EXPECT_EQ(config.LevelDataAt(c.level).requiredExp, c.requiredExp) << "level " << c.level;
 }

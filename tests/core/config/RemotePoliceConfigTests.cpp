@@ -49,8 +49,10 @@ TEST(RemotePoliceConfig, ReplacesOnlyWhenItParsesAndIsComplete) {
         RemotePoliceConfigProvider provider(c.remote);
         Host::LogCapture log;
         EXPECT_EQ(ApplyRemotePoliceConfig(provider, config), c.replaced);
-        if (c.logged) EXPECT_TRUE(log.Contains(c.logged)) << log.Text();
-        else EXPECT_EQ(log.Text(), "");
+        if (c.logged)
+            EXPECT_TRUE(log.Contains(c.logged)) << log.Text();
+        else
+            EXPECT_EQ(log.Text(), "");
         if (!c.replaced) {
             EXPECT_EQ(config.arrestTime, 9);
             EXPECT_EQ(config.moneyPenalty, 7);

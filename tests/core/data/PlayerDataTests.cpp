@@ -18,7 +18,9 @@ using namespace Kestrine;
 struct SettingsTestData {
     bool sound = true;
     template <class V>
-    void Fields(V& v) { v("sound", sound); }
+    void Fields(V& v) {
+        v("sound", sound);
+    }
 };
 
 class SettingsTestRecord : public PlayerDataBase<SettingsTestData, SettingsTestRecord> {
@@ -85,7 +87,8 @@ TEST_F(PlayerDataTest, RecordRoundTripsThroughTheStore) {
         auto& data = service.PlayerSaveData.Data();
         data.level = 4;
         data.exp = 120;
-        data.lastCar = CarSaveData{3, {1, 2, 3}, Host::MakeQuaternion(0, 0.7071068f, 0, 0.7071068f), {100, 55.5f, false}};
+        data.lastCar =
+            CarSaveData{3, {1, 2, 3}, Host::MakeQuaternion(0, 0.7071068f, 0, 0.7071068f), {100, 55.5f, false}};
         data.ResourceReceptionPointStates["north"] = {25, 638400000000000123, ResourceReceptionState::RewardReady};
         service.PlayerSaveData.SaveData();
         EXPECT_EQ(service.ShownLevel(), 5);

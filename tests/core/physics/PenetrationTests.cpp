@@ -44,7 +44,9 @@ struct HookFixture : ::testing::Test {
         world.GetPool<PenetrationRigidbodyComp>().Add(body);
         world.GetPool<PenetrationRigidbodyModificatorComp>().Add(body) = {kBody, Host::Vector3(0.0f), 0.0f};
     }
-    PenetrationRigidbodyModificatorComp& Record() { return world.GetPool<PenetrationRigidbodyModificatorComp>().Get(body); }
+    PenetrationRigidbodyModificatorComp& Record() {
+        return world.GetPool<PenetrationRigidbodyModificatorComp>().Get(body);
+    }
 
     static Host::ModifiableContactPair Pair(int32_t firstBody, int32_t secondCollider, int contacts) {
         Host::ModifiableContactPair p;
@@ -103,14 +105,13 @@ TEST_F(HookFixture, SlowArrivalIsLeftAloneUnlessTheTimerRuns) {
 TEST_F(HookFixture, OnlyTheBodyFirstOrientationAndKnownIdsCount) {
     Record().velocity = Host::Vector3(0, -9, 0);
     std::vector<Host::ModifiableContactPair> batch = {
-        Pair(kCollider, kBody, 1),   // reversed
-        Pair(kBody, 555, 1),         // an unbaked collider
-        Pair(99, kCollider, 1),      // an unbaked body
+        Pair(kCollider, kBody, 1), // reversed
+        Pair(kBody, 555, 1),       // an unbaked collider
+        Pair(99, kCollider, 1),    // an unbaked body
     };
     batch[0].colliderInstanceId = kCollider;
     hook->PhysicsOnContactModifyEvent(nullptr, batch);
-    for (const auto& p : batch)
-        EXPECT_TRUE(Untouched(p));
+    for (const auto& p : batch) EXPECT_TRUE(Untouched(p));
     EXPECT_FLOAT_EQ(Record().penetrationTimer, 0.0f);
 
     batch = {Pair(kBody, kCollider, 0)}; // no points: the timer starts, nothing to change

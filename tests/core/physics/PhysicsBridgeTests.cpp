@@ -42,8 +42,7 @@ struct MoveAtStep : Host::Behaviour {
     int atStep = 0, steps = 0;
     Host::Vector3 target{0.0f};
     void FixedUpdate() override {
-        if (++steps == atStep)
-            GetTransform().SetPosition(target);
+        if (++steps == atStep) GetTransform().SetPosition(target);
     }
 };
 
@@ -66,9 +65,7 @@ struct BridgeFixture : ::testing::Test {
         mono.Make(world, e);
         return mono;
     }
-    Host::ComponentHandle<MonoEntity> HandleOf(MonoEntity& mono) {
-        return mono.Object().GetHandle<MonoEntity>();
-    }
+    Host::ComponentHandle<MonoEntity> HandleOf(MonoEntity& mono) { return mono.Object().GetHandle<MonoEntity>(); }
     // A trigger zone reporting enter, stay and exit for its own entity.
     Host::SceneObject& Zone(const Host::Vector3& at, const Host::Vector3& size) {
         Host::SceneObject& zone = scene.CreateObject("Zone");
@@ -87,8 +84,7 @@ struct BridgeFixture : ::testing::Test {
         mover.GetTransform().SetPosition(at);
         mover.AddBehaviour<Host::Rigidbody>().SetKinematic(true);
         mover.AddBehaviour<Host::SphereCollider>().SetRadius(0.25f);
-        if (owned)
-            mover.AddBehaviour<ColliderMonoEntity>().monoEntity = HandleOf(Bind(mover));
+        if (owned) mover.AddBehaviour<ColliderMonoEntity>().monoEntity = HandleOf(Bind(mover));
         return mover;
     }
     int Count(auto& pool) { return pool.GetCount(); }
@@ -98,7 +94,7 @@ struct BridgeFixture : ::testing::Test {
 
 TEST_F(BridgeFixture, FrameSeesEntersOfEveryStepButStaysOfTheLastOnly) {
     Zone(Host::Vector3(0.0f), Host::Vector3(4.0f));
-    Mover(Host::Vector3(0.0f));                                   // inside from step 1
+    Mover(Host::Vector3(0.0f)); // inside from step 1
     auto& b = Mover(Host::Vector3(10, 0, 0)).AddBehaviour<MoveAtStep>();
     b.atStep = 2;
     b.target = Host::Vector3(1, 0, 0);
@@ -169,8 +165,7 @@ TEST_F(BridgeFixture, CollisionEnterCarriesTheSendersRecord) {
     Host::SceneObject& ball = Mover(Host::Vector3(0, 0.3f, 0));
     ball.GetBehaviour<Host::Rigidbody>()->SetKinematic(false);
     ball.GetBehaviour<Host::Rigidbody>()->SetVelocity(Host::Vector3(0, -3, 0));
-    for (int i = 0; i < 5 && world.GetPool<OnCollisionEnterEvent>().GetCount() == 0; ++i)
-        engine.RunFrame(0.02);
+    for (int i = 0; i < 5 && world.GetPool<OnCollisionEnterEvent>().GetCount() == 0; ++i) engine.RunFrame(0.02);
     auto& pool = world.GetPool<OnCollisionEnterEvent>();
     ASSERT_EQ(pool.GetCount(), 1);
     const OnCollisionEnterEvent& e = pool.Get(pool.GetEntities()[0]);
@@ -180,7 +175,7 @@ TEST_F(BridgeFixture, CollisionEnterCarriesTheSendersRecord) {
     EXPECT_EQ(e.SenderGameObject.Get(), &floor);
     EXPECT_EQ(e.Collision.collider, ball.GetBehaviour<Host::SphereCollider>()->Id());
     ASSERT_FALSE(e.Collision.contacts.empty());
-    EXPECT_LT(e.Collision.contacts[0].normal.y, -0.9f);       // towards the floor, the sender
+    EXPECT_LT(e.Collision.contacts[0].normal.y, -0.9f); // towards the floor, the sender
     EXPECT_GT(glm::dot(e.Collision.contacts[0].normal, e.Collision.relativeVelocity), 2.5f);
     EXPECT_EQ(world.GetComponentsCount(pool.GetEntities()[0]), 1); // a report entity of its own
 }

@@ -55,13 +55,17 @@ struct RunnerFixture : ::testing::Test {
         ServiceLocator::Reg<Journal>(&journal);
         RegisterCoreSystems(registry);
         for (const char* tag : {"A", "B", "C"})
-            registry.Add(std::string("System") + tag,
-                         [tag](EcsBuildContext&) { return std::make_unique<Step>(tag); });
+            registry.Add(std::string("System") + tag, [tag](EcsBuildContext&) { return std::make_unique<Step>(tag); });
         registry.Add<Raiser>();
         registry.AddCleaner<TriggerStay>();
         registry.AddCleaner<TriggerEnter>();
-        order.Frame = {{1, "SystemA"}, {2, "NotBuiltYet"}, {3, "SystemB"}, {4, "SystemC"},
-                       {0, kInvokeSystemName}, {0, kDestroyEventsSystemName}, {0, "Cleaner<TriggerEnter>"}};
+        order.Frame = {{1, "SystemA"},
+                       {2, "NotBuiltYet"},
+                       {3, "SystemB"},
+                       {4, "SystemC"},
+                       {0, kInvokeSystemName},
+                       {0, kDestroyEventsSystemName},
+                       {0, "Cleaner<TriggerEnter>"}};
         order.Physics = {{0, "Cleaner<TriggerStay>"}};
         order.FrameOffers = {OfferService<EventBus>(), OfferService<Journal>()};
         order.PhysicsOffers = {OfferService<EventBus>()};
@@ -82,9 +86,8 @@ TEST_F(RunnerFixture, BuildsTheRegisteredEntriesInTableOrder) {
     order.AfterStartUp = {[&] { told = true; }};
     runner.StartUp(order, registry);
     EXPECT_TRUE(told);
-    EXPECT_EQ(Names(*runner.GetSystems()),
-              (std::vector<std::string>{"SystemA", "SystemB", "SystemC", "InvokeSystem", "DestroyEventsSystem",
-                                        "Cleaner<TriggerEnter>"}));
+    EXPECT_EQ(Names(*runner.GetSystems()), (std::vector<std::string>{"SystemA", "SystemB", "SystemC", "InvokeSystem",
+                                                                     "DestroyEventsSystem", "Cleaner<TriggerEnter>"}));
     EXPECT_EQ(Names(*runner.GetPhysicsSystems()), (std::vector<std::string>{"Cleaner<TriggerStay>"}));
     EXPECT_EQ(journal.Lines, (std::vector<std::string>{"init A", "init B", "init C"}));
     runner.RunFrame();
@@ -148,7 +151,7 @@ TEST_F(RunnerFixture, AThrowingSystemIsLoggedAndTheFrameEndStillRuns) {
     EXPECT_TRUE(log.Contains("broken system"));
     EXPECT_EQ(journal.Lines.back(), "run C");
     EXPECT_FALSE(bus.HasEventSingleton<HealthChangeEvent>()); // deletion ran
-    EXPECT_EQ(world.GetPool<TriggerEnter>().GetCount(), 0);    // end cleaner ran
+    EXPECT_EQ(world.GetPool<TriggerEnter>().GetCount(), 0);   // end cleaner ran
     runner.SetRethrow(true);
     EXPECT_THROW(runner.RunFrame(), std::runtime_error);
     runner.Teardown();

@@ -46,8 +46,12 @@ struct RecordingService : IInitializableService {
     Recorder& recorder;
     std::string name;
 };
-struct FirstService : RecordingService { using RecordingService::RecordingService; };
-struct SecondService : RecordingService { using RecordingService::RecordingService; };
+struct FirstService : RecordingService {
+    using RecordingService::RecordingService;
+};
+struct SecondService : RecordingService {
+    using RecordingService::RecordingService;
+};
 struct PlainService {};
 
 class EnterPointTest : public testing::Test {
@@ -59,16 +63,23 @@ protected:
         _sequence.services = {
             {"GameConfig", [](StartupContext& c) { ServiceLocator::Reg<GameConfig>(&c.gameConfig); }},
             {"FirstService",
-             [this](StartupContext& c) { ServiceLocator::Reg<FirstService>(&c.Keep(std::make_shared<FirstService>(_recorder, "first"))); }},
-            {"PlainService", [](StartupContext& c) { ServiceLocator::Reg<PlainService>(&c.Keep(std::make_shared<PlainService>())); }},
+             [this](StartupContext& c) {
+                 ServiceLocator::Reg<FirstService>(&c.Keep(std::make_shared<FirstService>(_recorder, "first")));
+             }},
+            {"PlainService",
+             [](StartupContext& c) { ServiceLocator::Reg<PlainService>(&c.Keep(std::make_shared<PlainService>())); }},
             {"SecondService",
-             [this](StartupContext& c) { ServiceLocator::Reg<SecondService>(&c.Keep(std::make_shared<SecondService>(_recorder, "second"))); }},
+             [this](StartupContext& c) {
+                 ServiceLocator::Reg<SecondService>(&c.Keep(std::make_shared<SecondService>(_recorder, "second")));
+             }},
         };
         _sequence.showTransitionWindow = [this, windowFrames](StartupContext&, std::function<void()> onShown) {
             _recorder.Add("transition window");
             if (windowFrames < 0) return false;
-            if (windowFrames == 0) onShown();
-            else _pendingShown = {windowFrames, std::move(onShown)};
+            if (windowFrames == 0)
+                onShown();
+            else
+                _pendingShown = {windowFrames, std::move(onShown)};
             return true;
         };
         _sequence.postSound = [this](StartupContext&, std::string_view id) { _recorder.Add(std::string(id)); };
@@ -119,8 +130,8 @@ TEST_F(EnterPointTest, RunsTheStepsInOrderAndInitialisesInRegistrationOrder) {
     Start(0, 0);
     Frames(2);
     const std::vector<std::string> expected = {
-        "transition window", "MASTER_VOLUME_SILENCE", "init first penalty 100",
-        "init second penalty 100", "systems penalty 100", "MASTER_VOLUME_RESET", "gameplay window"};
+        "transition window",   "MASTER_VOLUME_SILENCE", "init first penalty 100", "init second penalty 100",
+        "systems penalty 100", "MASTER_VOLUME_RESET",   "gameplay window"};
     EXPECT_EQ(_recorder.steps, expected);
     EXPECT_EQ(log.Count(Host::LogLevel::Info) > 0, true);
     EXPECT_EQ(_engine->TargetFrameRate(), 60);
@@ -157,7 +168,8 @@ TEST_F(EnterPointTest, TheKitWaitEndsWhenReadyOrAtTheTimeoutInFrameTime) {
         const auto first = log.Text().find("Initialization timeout");
         EXPECT_EQ(log.Text().find("Initialization timeout", first == std::string::npos ? 0 : first + 1),
                   std::string::npos); // at most once
-        EXPECT_EQ(log.Text().find("Ombrix initialized") != std::string::npos, std::string(c.message) == "Ombrix initialized");
+        EXPECT_EQ(log.Text().find("Ombrix initialized") != std::string::npos,
+                  std::string(c.message) == "Ombrix initialized");
     }
 }
 

@@ -53,7 +53,9 @@ struct CommonFixture : ::testing::Test {
         systems.Run();
     }
     template <class T>
-    bool Has(Host::Ecs::Entity e) { return world.GetPool<T>().Has(e); }
+    bool Has(Host::Ecs::Entity e) {
+        return world.GetPool<T>().Has(e);
+    }
 };
 
 } // namespace
@@ -115,8 +117,7 @@ TEST_F(CommonFixture, ScaleAndLerpRequests) {
     EXPECT_EQ(jumper.GetTransform().Position(), Vector3(5, 0, 0)); // LerpTime 0 jumps at once
     EXPECT_FALSE(Has<LerpTransformComp>(jump));
     EXPECT_EQ(glider.GetTransform().Position(), Vector3(0.0f)); // progress 0 this run
-    for (int i = 0; i < 3; ++i)
-        Frame(0.1);
+    for (int i = 0; i < 3; ++i) Frame(0.1);
     EXPECT_NEAR(glider.GetTransform().Position().z, 7.5f, 1e-3f);
     EXPECT_TRUE(Has<LerpTransformComp>(glide));
     Frame(0.1); // progress reached 1: the end exactly, then removed

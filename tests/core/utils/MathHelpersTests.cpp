@@ -51,7 +51,7 @@ TEST(QuaternionUtils, AddStaysInOneHemisphereAndNormalizeSafeFallsBack) {
 
 TEST(Helpers, SegmentsAndRectangles) {
     EXPECT_TRUE(Helpers::IsLineIntersects({0, 0}, {2, 2}, {0, 2}, {2, 0}));
-    EXPECT_TRUE(Helpers::IsLineIntersects({0, 0}, {1, 1}, {1, 1}, {2, 0})); // touching ends
+    EXPECT_TRUE(Helpers::IsLineIntersects({0, 0}, {1, 1}, {1, 1}, {2, 0}));  // touching ends
     EXPECT_FALSE(Helpers::IsLineIntersects({0, 0}, {1, 0}, {0, 1}, {1, 1})); // parallel
     EXPECT_FALSE(Helpers::IsLineIntersects({0, 0}, {1, 1}, {3, 0}, {3, 5}));
     EXPECT_TRUE(Helpers::IsRectIntersectsWithLine({0, 0}, {2, 2}, {0, 0}, {5, 0}));

@@ -1,22 +1,21 @@
+#include "core/utils/CameraHelpers.h"
 #include "core/utils/CoroutineManager.h"
 #include "core/utils/Extensions.h"
 #include "core/utils/GameObjectUtils.h"
 #include "core/utils/Helpers.h"
 #include "core/utils/ObjectExtensions.h"
-#include "core/utils/CameraHelpers.h"
 #include "core/utils/RectTransformExtensions.h"
 #include "host/camera/Camera.h"
+#include "host/content/Resources.h"
 #include "host/render/MeshRenderer.h"
 #include "host/render/ParticleSystem.h"
+#include "host/scene/Engine.h"
 #include "host/ui/Canvas.h"
 #include "host/ui/RectTransform.h"
-#include "host/content/Resources.h"
-#include "host/scene/Engine.h"
 #include "tests/support/ExpectNear.h"
 #include "tests/support/TempContent.h"
 
 #include <gtest/gtest.h>
-
 
 namespace {
 
@@ -100,8 +99,10 @@ TEST_F(SceneUtilitiesTest, DelayedCallsCountRealOrGameTimeAndWaitCountsFrames) {
     auto& host = object.AddBehaviour<CoroutineManager>();
     _engine.GetTime().SetTimeScale(0.5f);
     int real = 0, game = 0, waited = 0;
-    RoutineExtensions::CallDelayedWithCoroutine(host, 0.5f, [&] { ++real; }, true);
-    RoutineExtensions::CallDelayedWithCoroutine(host, 0.5f, [&] { ++game; }, false);
+    RoutineExtensions::CallDelayedWithCoroutine(
+        host, 0.5f, [&] { ++real; }, true);
+    RoutineExtensions::CallDelayedWithCoroutine(
+        host, 0.5f, [&] { ++game; }, false);
     auto waitThenCount = [&]() -> Host::Routine {
         co_await RoutineExtensions::WaitCoroutine(host, 0.3f);
         ++waited;
@@ -133,8 +134,8 @@ TEST_F(SceneUtilitiesTest, BoundsBetweenSpacesAndScalingAroundAPivot) {
 
     auto& source = Scene().CreateObject("Source");
     source.GetTransform().SetPosition({0, 5, 0});
-    const Host::Bounds fromSource =
-        Helpers::GetBoundsInLocaleSpaceOfTransform({{0, 0, 0}, {1, 1, 1}}, source.GetTransform(), target.GetTransform());
+    const Host::Bounds fromSource = Helpers::GetBoundsInLocaleSpaceOfTransform(
+        {{0, 0, 0}, {1, 1, 1}}, source.GetTransform(), target.GetTransform());
     ExpectNear(fromSource.center, target.GetTransform().InverseTransformPoint({0, 5, 0}));
 
     auto& scaled = Scene().CreateObject("Scaled");
@@ -188,7 +189,8 @@ TEST_F(SceneUtilitiesTest, HierarchyTogglesEmissionAndSharedBounds) {
     ASSERT_TRUE(ObjectExtensions::TryGetSharedBoundsFromChild<Host::MeshRenderer>(root, shared));
     ExpectNear(shared.center, {2, 0, 0});
     ExpectNear(shared.extents, {3, 2, 1});
-    EXPECT_FALSE(ObjectExtensions::TryGetSharedBoundsFromChild<Host::MeshRenderer>(Scene().CreateObject("Empty"), shared));
+    EXPECT_FALSE(
+        ObjectExtensions::TryGetSharedBoundsFromChild<Host::MeshRenderer>(Scene().CreateObject("Empty"), shared));
     ExpectNear(shared.extents, {0, 0, 0});
 
     auto& ui = Scene().CreateObject("UI");

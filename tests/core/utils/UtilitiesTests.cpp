@@ -44,7 +44,8 @@ TEST(ArrayExtensions, AddRemoveAndLookups) {
     EXPECT_EQ(nullIndex, -1);
     EXPECT_TRUE(ArrayExtensions::IsNullOrEmpty<int>(nullptr));
     std::mt19937 generator(7);
-    for (int i = 0; i < 20; ++i) EXPECT_TRUE(ArrayExtensions::Contains(values, ArrayExtensions::GetRandom(values, generator)));
+    for (int i = 0; i < 20; ++i)
+        EXPECT_TRUE(ArrayExtensions::Contains(values, ArrayExtensions::GetRandom(values, generator)));
 }
 
 TEST(TextBytes, Utf16LittleEndianRoundTrip) {
@@ -74,7 +75,9 @@ TEST(SmallUtilities, DelaysDictionariesEnumsAndSingletons) {
     EXPECT_STREQ(EnumExtensions::GetStringValue(Placement::Resurrect), "ad_rewarded_resurrect");
     EXPECT_EQ(EnumExtensions::GetStringValue(Placement::Unnamed), nullptr);
 
-    struct Counter { int value = 5; };
+    struct Counter {
+        int value = 5;
+    };
     EXPECT_FALSE(Singletone<Counter>::IsInstanceExists());
     Singletone<Counter>::Instance().value = 6;
     EXPECT_EQ(Singletone<Counter>::Instance().value, 6);

@@ -12,9 +12,9 @@ using Host::Vector2;
 TEST(UVUtils, IslandsJoinThroughTextureCornersNotPositions) {
     // Triangles 0 and 2 share one uv corner; triangle 1 touches 0 in space
     // (same vertex positions would not matter) but has its own uvs.
-    std::vector<Vector2> uv = {{0, 0}, {1, 0}, {0, 1},           // t0
-                               {5, 5}, {6, 5}, {5, 6},           // t1
-                               {1, 0}, {2, 0}, {2, 1}};          // t2: (1,0) again
+    std::vector<Vector2> uv = {{0, 0}, {1, 0}, {0, 1},  // t0
+                               {5, 5}, {6, 5}, {5, 6},  // t1
+                               {1, 0}, {2, 0}, {2, 1}}; // t2: (1,0) again
     std::vector<uint32_t> tris = {0, 1, 2, 3, 4, 5, 6, 7, 8};
     auto islands = UVUtils::GetUVIslands(tris, uv);
     ASSERT_EQ(islands.size(), 2u);
@@ -31,10 +31,10 @@ TEST(UVUtils, IslandsJoinThroughTextureCornersNotPositions) {
 TEST(UVUtils, GrowthIsDepthFirstInScanOrder) {
     // Chain 0 - 3 - 1, and 0 - 2: from 0 the scan finds 2? no: it finds 2
     // only after finishing 3's subtree (which reaches 1).
-    std::vector<Vector2> uv = {{0, 0}, {0.1f, 0}, {0, 0.1f},   // t0 corners a b c
-                               {9, 9}, {9.1f, 9}, {7, 7},      // t1 shares (7,7) with t3
-                               {0, 0.1f}, {3, 3}, {3.1f, 3},   // t2 shares c with t0
-                               {0.1f, 0}, {7, 7}, {8, 8}};     // t3 shares b with t0, (7,7) with t1
+    std::vector<Vector2> uv = {{0, 0},    {0.1f, 0}, {0, 0.1f}, // t0 corners a b c
+                               {9, 9},    {9.1f, 9}, {7, 7},    // t1 shares (7,7) with t3
+                               {0, 0.1f}, {3, 3},    {3.1f, 3}, // t2 shares c with t0
+                               {0.1f, 0}, {7, 7},    {8, 8}};   // t3 shares b with t0, (7,7) with t1
     std::vector<uint32_t> tris = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11};
     auto islands = UVUtils::GetUVIslands(tris, uv);
     ASSERT_EQ(islands.size(), 1u);

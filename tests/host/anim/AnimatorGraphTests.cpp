@@ -42,7 +42,9 @@ protected:
         registry.Register<Counter>("Counter");
         Counter::enters = Counter::updates = Counter::exits = 0;
         graph = AnimatorGraph(controller, &registry);
-        graph.SetEventSink([this](const AnimationEvent& event) { events.push_back(event.functionName + ":" + std::to_string(event.intParameter)); });
+        graph.SetEventSink([this](const AnimationEvent& event) {
+            events.push_back(event.functionName + ":" + std::to_string(event.intParameter));
+        });
     }
     StateMachineBehaviourRegistry registry;
     AnimatorGraph graph;
@@ -115,12 +117,20 @@ TEST_F(AnimatorGraphTest, UnknownNamesAreHarmless) {
 }
 
 TEST(AnimatorControllerTest, MalformedControllersAreRefusedWithAReason) {
-    struct Case { const char* json; const char* reason; };
-    for (const Case& c : {Case{"[]", "object"}, Case{R"({"layers": []})", "layer"},
-                          Case{R"({"layers": [{"states": [{"name": "A", "length": 0}]}]})", "length"},
-                          Case{R"({"layers": [{"states": [{"name": "A"}], "transitions": [{"to": "B"}]}]})", "unknown state"},
-                          Case{R"({"layers": [{"states": [{"name": "A"}], "transitions": [{"to": "A", "conditions": [{"parameter": "X"}]}]}]})", "no parameter"},
-                          Case{R"({"parameters": [{"name": "P", "type": "Vector"}], "layers": [{"states": [{"name": "A"}]}]})", "unknown type"}}) {
+    struct Case {
+        const char* json;
+        const char* reason;
+    };
+    for (
+        const Case& c :
+        {Case{"[]", "object"}, Case{R"({"layers": []})", "layer"},
+         Case{R"({"layers": [{"states": [{"name": "A", "length": 0}]}]})", "length"},
+         Case{R"({"layers": [{"states": [{"name": "A"}], "transitions": [{"to": "B"}]}]})", "unknown state"},
+         Case{
+             R"({"layers": [{"states": [{"name": "A"}], "transitions": [{"to": "A", "conditions": [{"parameter": "X"}]}]}]})",
+             "no parameter"},
+         Case{R"({"parameters": [{"name": "P", "type": "Vector"}], "layers": [{"states": [{"name": "A"}]}]})",
+              "unknown type"}}) {
         AnimatorController controller;
         std::string error;
         EXPECT_FALSE(AnimatorController::FromJson(c.json, controller, error)) << c.json;

@@ -5,7 +5,6 @@
 
 #include <gtest/gtest.h>
 
-
 using namespace Host;
 
 namespace {
@@ -60,8 +59,8 @@ TEST(AppOptions, ParsesKnownFlagsAndRefusesTheRest) {
         EXPECT_NE(error.find(c.error), std::string::npos) << error;
     }
 
-    std::vector<std::string> args = {"kestrine", "--headless", "--frames", "10", "--seed", "42", "--scene", "S/A",
-                                     "--prefs", "/p"};
+    std::vector<std::string> args = {"kestrine", "--headless", "--frames", "10",      "--seed",
+                                     "42",       "--scene",    "S/A",      "--prefs", "/p"};
     std::vector<char*> argv;
     for (std::string& arg : args) argv.push_back(arg.data());
     AppOptions options;
@@ -87,8 +86,10 @@ TEST(AppRun, ExitCodesForBadInput) {
     EXPECT_NE(testing::internal::GetCapturedStderr().find("kestrine: unknown flag --bogus"), std::string::npos);
     EXPECT_EQ(RunWith({"--headless", "--content", content.Root().string() + "/missing"}), AppExitBadInput);
     EXPECT_EQ(RunWith({"--headless", "--content", content.Root().string(), "--scene", "Scenes/Nope"}), AppExitBadInput);
-    EXPECT_EQ(RunWith({"--headless", "--content", content.Root().string(), "--scene", "Scenes/Broken"}), AppExitBadInput);
-    EXPECT_EQ(RunWith({"--headless", "--content", content.Root().string(), "--scene", "../Scenes/Start"}), AppExitBadInput);
+    EXPECT_EQ(RunWith({"--headless", "--content", content.Root().string(), "--scene", "Scenes/Broken"}),
+              AppExitBadInput);
+    EXPECT_EQ(RunWith({"--headless", "--content", content.Root().string(), "--scene", "../Scenes/Start"}),
+              AppExitBadInput);
     EXPECT_TRUE(log.Contains("Scene \"Scenes/Nope\": not found"));
     EXPECT_TRUE(log.Contains("Scene \"Scenes/Broken\": malformed JSON"));
 
@@ -99,7 +100,8 @@ TEST(AppRun, ExitCodesForBadInput) {
 
 TEST(AppRun, HeadlessRunsTheSceneAndPrintsTheSummary) {
     TempContent content;
-    content.Write("Scenes/Start.json", R"({"objects": [{"name": "A", "behaviours": [{"type": "Spinner"}]}, {"name": "B"}]})");
+    content.Write("Scenes/Start.json",
+                  R"({"objects": [{"name": "A", "behaviours": [{"type": "Spinner"}]}, {"name": "B"}]})");
     int updates = -1;
     uint64_t seed = 0;
     AppComposition composition;
@@ -114,7 +116,8 @@ TEST(AppRun, HeadlessRunsTheSceneAndPrintsTheSummary) {
         updates = context.engine.GetScene().FindFirst<Spinner>()->updates;
     };
     testing::internal::CaptureStdout();
-    EXPECT_EQ(RunWith({"--headless", "--frames", "7", "--seed", "9", "--extra", "--content", content.Root().string()}, composition),
+    EXPECT_EQ(RunWith({"--headless", "--frames", "7", "--seed", "9", "--extra", "--content", content.Root().string()},
+                      composition),
               AppExitOk);
     const std::string out = testing::internal::GetCapturedStdout();
     EXPECT_EQ(out, "frames run: 7\nobjects alive: 2\nspinners: 1\n");

@@ -40,8 +40,8 @@ TEST(CurveTest, EmptySingleAndWrapModes) {
         float expected;
     };
     const Case cases[] = {
-        {CurveWrapMode::Clamp, 1.5f, 1.0f},    {CurveWrapMode::Clamp, -1.0f, 0.0f},
-        {CurveWrapMode::Loop, 1.25f, 0.25f},   {CurveWrapMode::Loop, -0.25f, 0.75f},
+        {CurveWrapMode::Clamp, 1.5f, 1.0f},      {CurveWrapMode::Clamp, -1.0f, 0.0f},
+        {CurveWrapMode::Loop, 1.25f, 0.25f},     {CurveWrapMode::Loop, -0.25f, 0.75f},
         {CurveWrapMode::PingPong, 1.25f, 0.75f}, {CurveWrapMode::PingPong, 2.25f, 0.25f},
     };
     for (const Case& c : cases) {
@@ -65,8 +65,7 @@ TEST(CurveTest, JsonRoundTripAndShortForm) {
     Curve shortForm = nlohmann::json::parse(R"([{"time": 0, "value": 2}])").get<Curve>();
     EXPECT_FLOAT_EQ(shortForm.Evaluate(10.0f), 2.0f);
 
-    EXPECT_THROW(nlohmann::json::parse(R"({"keys": [], "preWrapMode": "Bounce"})").get<Curve>(),
-                 std::invalid_argument);
+    EXPECT_THROW(nlohmann::json::parse(R"({"keys": [], "preWrapMode": "Bounce"})").get<Curve>(), std::invalid_argument);
 }
 
 } // namespace

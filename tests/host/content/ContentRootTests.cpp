@@ -4,8 +4,8 @@
 
 #include <gtest/gtest.h>
 
-using Host::ContentRoot;
 using ContentTest::TempContent;
+using Host::ContentRoot;
 
 TEST(ContentRoot, ResourcePathSyntax) {
     struct Case {

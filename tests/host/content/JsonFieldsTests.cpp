@@ -95,7 +95,7 @@ TEST(JsonFields, EveryKindReads) {
         "offset": {"y": 5}, "rotation": [0, 0, 0, 0], "tint": "#FF000080",
         "numbers": [1, 2, 3], "limit": 2.5, "range": {"max": 9},
         "ranges": [{"min": 1}, {"max": 4}], "prefab": "Cars/Police"})",
-                                 context);
+                               context);
     EXPECT_EQ(record.count, 12);
     EXPECT_EQ(record.small, 200);
     EXPECT_TRUE(record.flag);
@@ -115,8 +115,8 @@ TEST(JsonFields, EveryKindReads) {
     EXPECT_EQ(record.prefab.path, "Cars/Police");
     EXPECT_TRUE(context.warnings.empty());
 
-    const Record numbered = Read(R"({"fraction": 10, "rotation": {"x": 0, "y": 0.7071068, "z": 0, "w": 0.7071068}})",
-                                 context);
+    const Record numbered =
+        Read(R"({"fraction": 10, "rotation": {"x": 0, "y": 0.7071068, "z": 0, "w": 0.7071068}})", context);
     EXPECT_EQ(numbered.fraction, Fraction::Police);
     EXPECT_NEAR(numbered.rotation.y, 0.7071068f, 1e-6f);
 }

@@ -16,7 +16,9 @@ enum class Mode { A, B };
 struct Wheel : Behaviour {
     float radius = 0.5f;
     template <class V>
-    void Fields(V& v) { v("radius", radius); }
+    void Fields(V& v) {
+        v("radius", radius);
+    }
 };
 
 struct Car : Behaviour {
@@ -138,7 +140,7 @@ TEST_F(ResourcesTest, LoadsASceneWithFieldsReadBeforeAwake) {
     ASSERT_EQ(odd->BehaviourCount(), 1);
     EXPECT_FALSE(odd->GetBehaviour<Wheel>()->Enabled());
     EXPECT_TRUE(log.Contains("Scene \"Scenes/Test\": object \"Odd\": unknown behaviour type \"Nope\""));
-    EXPECT_EQ(scene.ObjectCount(), 7);   // Start, World, Lamp, Car 1, Body, Wheel, Odd
+    EXPECT_EQ(scene.ObjectCount(), 7);         // Start, World, Lamp, Car 1, Body, Wheel, Odd
     EXPECT_EQ(scene.TemplateObjectCount(), 3); // the cached template is not in the scene
 }
 

@@ -73,8 +73,10 @@ TEST_F(DesktopCompositionTest, ScreenshotOfTheLoadedScene) {
     ASSERT_EQ(image.width, 480);
     ASSERT_EQ(image.height, 270);
     const int total = 480 * 270;
-    EXPECT_GT(CountPixels(image, [](int r, int g, int b) { return r > 120 && r > 2 * g && r > 2 * b; }), total / 20) << "building";
-    EXPECT_GT(CountPixels(image, [](int r, int g, int b) { return g > 80 && g > r + 40 && g > b + 40; }), total / 10) << "ground";
+    EXPECT_GT(CountPixels(image, [](int r, int g, int b) { return r > 120 && r > 2 * g && r > 2 * b; }), total / 20)
+        << "building";
+    EXPECT_GT(CountPixels(image, [](int r, int g, int b) { return g > 80 && g > r + 40 && g > b + 40; }), total / 10)
+        << "ground";
     EXPECT_EQ(image.CountNear({0.1f, 0.2f, 0.6f, 1}, 2), 160 * 50) << "panel";
 }
 

@@ -121,7 +121,8 @@ TEST_F(GlRendererTest, CopiesOfOneMeshKeepTheirOwnPlaceAndColour) {
 TEST_F(GlRendererTest, CopiesSeenFromOneSideCostOneDrawPerFacing) {
     // The software rasteriser pays per draw: ten cubes to the camera's right,
     // below it and ahead of it show the same three faces, one draw for each.
-    for (int i = 0; i < 10; ++i) list.meshes.push_back(Shape(PrimitiveType::Cube, {2.0f + 1.5f * i, 0.5f, 2.0f}, {0.9f, 0.1f, 0.1f, 1}));
+    for (int i = 0; i < 10; ++i)
+        list.meshes.push_back(Shape(PrimitiveType::Cube, {2.0f + 1.5f * i, 0.5f, 2.0f}, {0.9f, 0.1f, 0.1f, 1}));
     Render();
     EXPECT_EQ(renderer.DrawCalls(), 3u);
     EXPECT_EQ(renderer.SubmittedTriangles(), 10u * 3u * 2u);
@@ -167,7 +168,8 @@ std::shared_ptr<Mesh> Block() {
     for (int x = 0; x < 3; ++x)
         for (int y = 0; y < 2; ++y)
             for (int z = 0; z < 3; ++z)
-                if ((x + y + z) % 2 == 0) add(cube, Vector3(x, y, z) * 1.5f, Color(0.3f + 0.3f * x, 0.3f + 0.3f * y, 0.3f + 0.3f * z, 1));
+                if ((x + y + z) % 2 == 0)
+                    add(cube, Vector3(x, y, z) * 1.5f, Color(0.3f + 0.3f * x, 0.3f + 0.3f * y, 0.3f + 0.3f * z, 1));
     add(*Primitives::Get(PrimitiveType::Sphere), {1.5f, 3.0f, 1.5f}, {0.9f, 0.9f, 0.2f, 1});
     mesh->RecalculateBounds();
     return mesh;
@@ -177,7 +179,8 @@ TEST_F(GlRendererTest, FacesSkippedBeforeTheGpuChangeNoPixel) {
     // From every side, above and below, for a single draw and for rotated
     // copies drawn as instances: the same picture with and without it.
     auto block = Block();
-    const Vector3 eyes[] = {{1.5f, 1.5f, -8}, {9, 5, 9}, {-6, -4, 2}, {1.5f, 12, 1.6f}, {2.25f, 0.75f, -3}, {8, 0.75f, 1.5f}};
+    const Vector3 eyes[] = {{1.5f, 1.5f, -8}, {9, 5, 9},          {-6, -4, 2},
+                            {1.5f, 12, 1.6f}, {2.25f, 0.75f, -3}, {8, 0.75f, 1.5f}};
     for (int copies : {1, 3}) {
         list.meshes.clear();
         for (int i = 0; i < copies; ++i) {
@@ -190,8 +193,9 @@ TEST_F(GlRendererTest, FacesSkippedBeforeTheGpuChangeNoPixel) {
         for (Vector3 eye : eyes) {
             SCOPED_TRACE(testing::Message() << copies << " copies, eye " << eye.x << "," << eye.y << "," << eye.z);
             const Vector3 forward = glm::normalize(Vector3(1.5f, 0.75f, 1.5f) - eye);
-            list.camera = DrawCamera::FromPose(eye, LookRotation(forward, std::abs(forward.y) > 0.99f ? Vector3(0, 0, 1) : Vector3(0, 1, 0)),
-                                               70.0f, 320.0f / 180.0f);
+            list.camera = DrawCamera::FromPose(
+                eye, LookRotation(forward, std::abs(forward.y) > 0.99f ? Vector3(0, 0, 1) : Vector3(0, 1, 0)), 70.0f,
+                320.0f / 180.0f);
             renderer.SetFacePreculling(false);
             const Image all = Render();
             const size_t allTriangles = renderer.SubmittedTriangles();

@@ -63,7 +63,9 @@ TEST(ScreenshotTest, WritesThePictureOfTheScene) {
     stage.Install(engine);
     BuildCorner(engine.GetScene());
 
-    const std::string path = (std::filesystem::temp_directory_path() / ("kestrine-screenshot-" + std::to_string(::getpid()) + ".png")).string();
+    const std::string path =
+        (std::filesystem::temp_directory_path() / ("kestrine-screenshot-" + std::to_string(::getpid()) + ".png"))
+            .string();
     std::filesystem::remove(path);
     Desktop::Options options;
     options.screenshotPath = path;

@@ -29,11 +29,11 @@ TEST(UiDrawBuilderTest, FillShapesCoverTheirShare) {
         int origin;
         bool clockwise;
     } cases[] = {
-        {FillMethod::Horizontal, 0.3f, 0, true}, {FillMethod::Horizontal, 0.3f, 1, true},
-        {FillMethod::Vertical, 0.5f, 0, true},   {FillMethod::Radial360, 0.25f, 0, true},
+        {FillMethod::Horizontal, 0.3f, 0, true},  {FillMethod::Horizontal, 0.3f, 1, true},
+        {FillMethod::Vertical, 0.5f, 0, true},    {FillMethod::Radial360, 0.25f, 0, true},
         {FillMethod::Radial360, 0.75f, 2, false}, {FillMethod::Radial360, 1.0f, 1, true},
-        {FillMethod::Radial180, 0.5f, 0, true},  {FillMethod::Radial180, 1.0f, 3, false},
-        {FillMethod::Radial90, 0.5f, 0, true},   {FillMethod::Radial90, 1.0f, 2, false},
+        {FillMethod::Radial180, 0.5f, 0, true},   {FillMethod::Radial180, 1.0f, 3, false},
+        {FillMethod::Radial90, 0.5f, 0, true},    {FillMethod::Radial90, 1.0f, 2, false},
     };
     for (const Case& c : cases) {
         const auto fan = FillShape(rect, c.method, c.amount, c.origin, c.clockwise);

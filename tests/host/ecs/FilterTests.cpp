@@ -5,7 +5,9 @@
 using namespace Host::Ecs;
 
 namespace {
-struct A { int V = 0; };
+struct A {
+    int V = 0;
+};
 struct B {};
 struct C {};
 
@@ -57,20 +59,36 @@ struct OwnFilterCase {
 
 TEST(EcsFilter, ChangesToTheWalkedFilterAreDeferred) {
     const OwnFilterCase cases[] = {
-        {"remove own component while visiting",
-         [](Fixture& f, Entity e) { f.b.Add(e); }, {0, 1, 2, 3}, {}},
+        {"remove own component while visiting", [](Fixture& f, Entity e) { f.b.Add(e); }, {0, 1, 2, 3}, {}},
         {"remove a later entity",
-         [](Fixture& f, Entity e) { if (e == 0) f.b.Add(2); }, {0, 1, 3}, {0, 1, 3}},
+         [](Fixture& f, Entity e) {
+             if (e == 0) f.b.Add(2);
+         },
+         {0, 1, 3},
+         {0, 1, 3}},
         {"delete a later entity and recycle its id",
          [](Fixture& f, Entity e) {
              if (e != 0) return;
              f.world.DelEntity(2);
              f.a.Add(f.world.NewEntity()); // gets id 2 back
-         }, {0, 1, 3}, {0, 1, 2, 3}},
+         },
+         {0, 1, 3},
+         {0, 1, 2, 3}},
         {"new matching entity is not visited",
-         [](Fixture& f, Entity e) { if (e == 0) f.Make(); }, {0, 1, 2, 3}, {0, 1, 2, 3, 4}},
+         [](Fixture& f, Entity e) {
+             if (e == 0) f.Make();
+         },
+         {0, 1, 2, 3},
+         {0, 1, 2, 3, 4}},
         {"removed and re-added is still visited",
-         [](Fixture& f, Entity e) { if (e == 0) { f.b.Add(1); f.b.Del(1); } }, {0, 1, 2, 3}, {0, 1, 2, 3}},
+         [](Fixture& f, Entity e) {
+             if (e == 0) {
+                 f.b.Add(1);
+                 f.b.Del(1);
+             }
+         },
+         {0, 1, 2, 3},
+         {0, 1, 2, 3}},
     };
     for (const auto& tc : cases) {
         SCOPED_TRACE(tc.name);

@@ -7,11 +7,16 @@ using namespace Host::Ecs;
 
 namespace {
 struct Frame {};
-struct Config { int Value = 0; };
+struct Config {
+    int Value = 0;
+};
 struct NeverOffered {};
 
 // Records every step it takes into a shared journal.
-class Recorder : public IPreInitSystem, public IInitSystem, public IRunSystem, public IDestroySystem,
+class Recorder : public IPreInitSystem,
+                 public IInitSystem,
+                 public IRunSystem,
+                 public IDestroySystem,
                  public IPostDestroySystem {
 public:
     Recorder(std::vector<std::string>& journal, std::string tag) : _journal(journal), _tag(std::move(tag)) {}
@@ -47,14 +52,13 @@ TEST(EcsSystems, StepsRunInOrderAndTeardownInReverse) {
     World world;
     std::vector<std::string> journal;
     Systems systems(world);
-    systems.Add(std::make_unique<Recorder>(journal, "a"), "A")
-        .Add(std::make_unique<Recorder>(journal, "b"), "B");
+    systems.Add(std::make_unique<Recorder>(journal, "a"), "A").Add(std::make_unique<Recorder>(journal, "b"), "B");
     systems.Init();
     systems.Run();
     systems.Destroy();
     systems.Destroy(); // once only
-    EXPECT_EQ(journal, (std::vector<std::string>{"pre a", "pre b", "init a", "init b", "run a", "run b",
-                                                 "destroy b", "destroy a", "post b", "post a"}));
+    EXPECT_EQ(journal, (std::vector<std::string>{"pre a", "pre b", "init a", "init b", "run a", "run b", "destroy b",
+                                                 "destroy a", "post b", "post a"}));
 }
 
 TEST(EcsSystems, ThrowingSystemIsLoggedAndTheNextStillRuns) {

@@ -5,9 +5,13 @@
 using namespace Host::Ecs;
 
 namespace {
-struct Position { float X = 0; };
+struct Position {
+    float X = 0;
+};
 struct Tag {};
-struct Shared { std::shared_ptr<int> Asset; };
+struct Shared {
+    std::shared_ptr<int> Asset;
+};
 } // namespace
 
 TEST(EcsWorld, RemovingTheLastComponentDeletesTheEntity) {

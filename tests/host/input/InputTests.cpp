@@ -85,9 +85,12 @@ TEST(InputActionTest, StickWithDeadZoneThenKeys) {
     EXPECT_EQ(move->ReadValue(input), Vector2(0.0f)); // disabled
     move->Enable();
 
-    struct Case { Vector2 raw; float expectedLength; };
-    for (const Case& c : {Case{{0.1f, 0.0f}, 0.0f}, Case{{0.0f, 0.525f}, 0.5f}, Case{{0.0f, 1.0f}, 1.0f},
-                          Case{{0.6f, 0.8f}, 1.0f}}) {
+    struct Case {
+        Vector2 raw;
+        float expectedLength;
+    };
+    for (const Case& c :
+         {Case{{0.1f, 0.0f}, 0.0f}, Case{{0.0f, 0.525f}, 0.5f}, Case{{0.0f, 1.0f}, 1.0f}, Case{{0.6f, 0.8f}, 1.0f}}) {
         input.SetControlValue(kLeftStickControl, c.raw);
         const Vector2 value = move->ReadValue(input);
         EXPECT_NEAR(glm::length(value), c.expectedLength, 1e-4f) << c.raw.x << "," << c.raw.y;
@@ -109,7 +112,8 @@ TEST(InputActionTest, AssetJsonIsChecked) {
     InputActionAsset asset;
     std::string error;
     ASSERT_TRUE(InputActionAsset::FromJson(
-        R"({"actions":[{"name":"Move","controls":["<Gamepad>/leftStick"],"deadZone":0.2,"keys":{"up":"Up"}}]})", asset, error))
+        R"({"actions":[{"name":"Move","controls":["<Gamepad>/leftStick"],"deadZone":0.2,"keys":{"up":"Up"}}]})", asset,
+        error))
         << error;
     ASSERT_NE(asset.FindAction("Move"), nullptr);
     EXPECT_EQ(asset.FindAction("Move")->up, Key::Up);
@@ -129,7 +133,10 @@ TEST(ScriptedInputTest, EntriesArriveAtTheirTimes) {
     EXPECT_EQ(script.Entries().front().kind, ScriptedInput::Entry::Kind::Key); // sorted by time
 
     Input input;
-    auto frame = [&](double time) { script.Apply(time, input); input.BeginFrame(); };
+    auto frame = [&](double time) {
+        script.Apply(time, input);
+        input.BeginFrame();
+    };
     frame(0.0);
     EXPECT_TRUE(input.GetKey(Key::W));
     EXPECT_EQ(input.ControlValue(kLeftStickControl), Vector2(0.0f));

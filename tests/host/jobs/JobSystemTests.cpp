@@ -25,8 +25,7 @@ TEST(JobSystem, ChainedJobsRunInOrder) {
             last);
     last.Complete();
     ASSERT_EQ(order.size(), 200u);
-    for (int i = 0; i < 200; ++i)
-        EXPECT_EQ(order[i], i);
+    for (int i = 0; i < 200; ++i) EXPECT_EQ(order[i], i);
 }
 
 TEST(JobSystem, ParallelJobVisitsEveryIndexOnce) {
@@ -35,16 +34,14 @@ TEST(JobSystem, ParallelJobVisitsEveryIndexOnce) {
     JobHandle handle = jobs.ScheduleParallel(1000, 7, [&](int i) { hits[i]++; });
     handle.Complete();
     EXPECT_TRUE(handle.IsCompleted());
-    for (auto& h : hits)
-        EXPECT_EQ(h.load(), 1);
+    for (auto& h : hits) EXPECT_EQ(h.load(), 1);
 }
 
 TEST(JobSystem, PollingSeesCompletionWithoutBlocking) {
     JobSystem jobs(1);
     std::atomic<bool> release{false};
     JobHandle handle = jobs.Schedule([&] {
-        while (!release)
-            std::this_thread::yield();
+        while (!release) std::this_thread::yield();
     });
     EXPECT_FALSE(handle.IsCompleted());
     release = true;
@@ -84,8 +81,7 @@ TEST(JobSystem, ShutdownFinishesQueuedJobs) {
     std::atomic<int> done{0};
     {
         JobSystem jobs(2);
-        for (int i = 0; i < 50; ++i)
-            jobs.Schedule([&] { done++; });
+        for (int i = 0; i < 50; ++i) jobs.Schedule([&] { done++; });
     }
     EXPECT_EQ(done.load(), 50);
 }

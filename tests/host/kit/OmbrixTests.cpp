@@ -17,9 +17,7 @@ fs::path TempFile(const std::string& name) {
     return fs::temp_directory_path() / ("kestrine-kit-" + std::to_string(::getpid()) + "-" + name);
 }
 
-void WriteFile(const fs::path& path, const std::string& text) {
-    std::ofstream(path, std::ios::binary) << text;
-}
+void WriteFile(const fs::path& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
 
 TEST(OmbrixTest, InitialisesAfterDelayOrNever) {
     Ombrix::Settings settings;

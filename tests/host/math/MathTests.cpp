@@ -22,10 +22,10 @@ TEST(MathConventions, AxisRotationsOfTheLeftHandedFrame) {
         Vector3 expected;
     };
     const Case cases[] = {
-        {{0, 90, 0}, VectorForward(), VectorRight()},  // yaw right turns forward into right
+        {{0, 90, 0}, VectorForward(), VectorRight()}, // yaw right turns forward into right
         {{0, -90, 0}, VectorForward(), VectorLeft()},
-        {{90, 0, 0}, VectorForward(), VectorDown()},   // positive pitch looks down
-        {{0, 0, 90}, VectorRight(), VectorUp()},       // positive roll lifts the right side
+        {{90, 0, 0}, VectorForward(), VectorDown()}, // positive pitch looks down
+        {{0, 0, 90}, VectorRight(), VectorUp()},     // positive roll lifts the right side
         {{0, 180, 0}, VectorRight(), VectorLeft()},
     };
     for (const Case& c : cases) {
@@ -36,8 +36,8 @@ TEST(MathConventions, AxisRotationsOfTheLeftHandedFrame) {
 
 TEST(MathConventions, EulerAppliesZThenXThenY) {
     const Vector3 euler(30.0f, 50.0f, 70.0f);
-    const Quaternion composed = AngleAxis(euler.y, VectorUp()) * AngleAxis(euler.x, VectorRight()) *
-                                AngleAxis(euler.z, VectorForward());
+    const Quaternion composed =
+        AngleAxis(euler.y, VectorUp()) * AngleAxis(euler.x, VectorRight()) * AngleAxis(euler.z, VectorForward());
     ExpectSameRotation(Euler(euler), composed);
     // (90, 90, 0): forward ends pointing down, right ends pointing back.
     ExpectNear(Euler(90, 90, 0) * VectorForward(), VectorDown());

@@ -51,9 +51,9 @@ TEST(NavGeometryTest, HashFollowsTheInputAndJsonIsChecked) {
     ASSERT_TRUE(NavGeometry::FromJson(R"({"quads":[{"center":[0,0,0],"size":[4,2],"area":"Road"}]})", read, error));
     EXPECT_EQ(read.TriangleCount(), 2);
     EXPECT_EQ(read.areas[0], NavArea::Road);
-    for (const char* bad : {"[", R"({"quads":[{"center":[0,0],"size":[4,2]}]})",
-                            R"({"quads":[{"center":[0,0,0],"size":[-1,2]}]})",
-                            R"({"quads":[{"center":[0,0,0],"size":[1,2],"area":"Lava"}]})"}) {
+    for (const char* bad :
+         {"[", R"({"quads":[{"center":[0,0],"size":[4,2]}]})", R"({"quads":[{"center":[0,0,0],"size":[-1,2]}]})",
+          R"({"quads":[{"center":[0,0,0],"size":[1,2],"area":"Lava"}]})"}) {
         NavGeometry untouched;
         EXPECT_FALSE(NavGeometry::FromJson(bad, untouched, error)) << bad;
         EXPECT_EQ(untouched.TriangleCount(), 0);

@@ -30,8 +30,7 @@ struct BounceScene : ::testing::Test {
             w.Step();
             float vy = w.GetVelocity(ball).y;
             bounced |= vy > 0.5f;
-            if (bounced)
-                peak = std::max(peak, w.GetBodyPose(ball).position.y);
+            if (bounced) peak = std::max(peak, w.GetBodyPose(ball).position.y);
         }
         return peak;
     }
@@ -39,9 +38,7 @@ struct BounceScene : ::testing::Test {
 
 } // namespace
 
-TEST_F(BounceScene, WithoutHooksTheBallBounces) {
-    EXPECT_GT(PeakAfterFirstBounce(), 1.5f);
-}
+TEST_F(BounceScene, WithoutHooksTheBallBounces) { EXPECT_GT(PeakAfterFirstBounce(), 1.5f); }
 
 TEST_F(BounceScene, HookSeesFlaggedPairsBodyFirstAndCanKillTheBounce) {
     int calls = 0;
@@ -81,8 +78,7 @@ TEST_F(BounceScene, ChangesLastOneStepAndUnflaggedPairsAreNotSeen) {
     bool soften = true;
     w.AddContactModifyHook([&](std::span<ModifiableContactPair> pairs) {
         for (ModifiableContactPair& p : pairs)
-            for (int i = 0; i < p.contactCount() && soften; ++i)
-                p.SetBounciness(i, 0.0f);
+            for (int i = 0; i < p.contactCount() && soften; ++i) p.SetBounciness(i, 0.0f);
     });
     Steps(w, 60); // landed and stuck
     EXPECT_LT(w.GetBodyPose(ball).position.y, 0.6f);
@@ -104,8 +100,7 @@ TEST_F(BounceScene, TargetVelocityDrivesTheContactLikeABelt) {
     w.SetConstraints(ball, RigidbodyConstraints::FreezeRotation);
     w.AddContactModifyHook([&](std::span<ModifiableContactPair> pairs) {
         for (ModifiableContactPair& p : pairs)
-            for (int i = 0; i < p.contactCount(); ++i)
-                p.SetTargetVelocity(i, Vector3(2, 0, 0)); // ball minus floor
+            for (int i = 0; i < p.contactCount(); ++i) p.SetTargetVelocity(i, Vector3(2, 0, 0)); // ball minus floor
     });
     Steps(w, 150);
     EXPECT_NEAR(w.GetVelocity(ball).x, 2.0f, 0.2f);

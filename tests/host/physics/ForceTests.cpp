@@ -10,7 +10,11 @@ using namespace Host::Test;
 TEST(Forces, FourModesMatchTheirFormulas) {
     const float mass = 4.0f, dt = 0.02f;
     const Vector3 v(2, 0, 0);
-    struct Case { ForceMode mode; Vector3 expectedDv; bool atOnce; };
+    struct Case {
+        ForceMode mode;
+        Vector3 expectedDv;
+        bool atOnce;
+    };
     const Case cases[] = {
         {ForceMode::Force, v / mass * dt, false},
         {ForceMode::Acceleration, v * dt, false},
@@ -55,14 +59,24 @@ TEST(Forces, ForceOffCentreSpinsAndTorqueAsAccelerationIgnoresInertia) {
 }
 
 TEST(Forces, ExplosionFormulaTable) {
-    struct Case { const char* name; Vector3 body; float force; Vector3 centre; float radius; float up; bool hits; Vector3 expected; };
+    struct Case {
+        const char* name;
+        Vector3 body;
+        float force;
+        Vector3 centre;
+        float radius;
+        float up;
+        bool hits;
+        Vector3 expected;
+    };
     const float s = std::sqrt(0.5f);
     const Case cases[] = {
         {"half way, linear falloff", Vector3(5, 0, 0), 100, Vector3(0.0f), 10, 0, true, Vector3(50, 0, 0)},
         {"at the rim", Vector3(10, 0, 0), 100, Vector3(0.0f), 10, 0, true, Vector3(0.0f)},
         {"outside", Vector3(10.5f, 0, 0), 100, Vector3(0.0f), 10, 0, false, Vector3(0.0f)},
         {"radius 0: full force anywhere", Vector3(0, 0, 50), 100, Vector3(0.0f), 0, 0, true, Vector3(0, 0, 100)},
-        {"upwards modifier lowers the centre", Vector3(5, 0, 0), 100, Vector3(0.0f), 10, 5, true, Vector3(50 * s, 50 * s, 0)},
+        {"upwards modifier lowers the centre", Vector3(5, 0, 0), 100, Vector3(0.0f), 10, 5, true,
+         Vector3(50 * s, 50 * s, 0)},
         {"on the centre: straight up", Vector3(0.0f), 100, Vector3(0.0f), 10, 0, true, Vector3(0, 100, 0)},
     };
     for (const Case& c : cases) {
@@ -94,7 +108,7 @@ TEST(Forces, CentreOfMassMovesThePivotButNotThePose) {
     w.SetAngularDrag(b, 0.0f);
     w.SetCenterOfMass(b, Vector3(1, 0, 0));
     EXPECT_EQ(w.GetBodyPose(b).position, Vector3(3, 0, 0));
-    EXPECT_NEAR(w.GetBounds(c).center.x, 3.0f, 1e-5f); // the shape did not move
+    EXPECT_NEAR(w.GetBounds(c).center.x, 3.0f, 1e-5f);                               // the shape did not move
     w.AddForceAtPosition(b, Vector3(0, 0, 1), Vector3(4, 0, 0), ForceMode::Impulse); // at the centre of mass
     EXPECT_NEAR(glm::length(w.GetAngularVelocity(b)), 0.0f, 1e-6f);
     w.AddForceAtPosition(b, Vector3(0, 0, 1), Vector3(3, 0, 0), ForceMode::Impulse); // at the origin: spins

@@ -76,8 +76,7 @@ TEST(PhysicsEvents, CollisionRecordCarriesContactsAndRelativeVelocityWithTheDocu
         before = w.GetVelocity(ball);
         w.Step();
         for (const PhysicsEvent& e : w.StepEvents())
-            if (e.kind == PhysicsEventKind::CollisionEnter)
-                enter = &e;
+            if (e.kind == PhysicsEventKind::CollisionEnter) enter = &e;
     }
     ASSERT_NE(enter, nullptr);
     ASSERT_EQ(enter->a, floor); // lower id first
@@ -104,8 +103,7 @@ TEST(PhysicsEvents, CollisionRecordCarriesContactsAndRelativeVelocityWithTheDocu
 
     // Resting: no second enter; lifted away: one exit without contacts.
     Steps(w, 20);
-    for (const PhysicsEvent& e : w.StepEvents())
-        EXPECT_NE(e.kind, PhysicsEventKind::CollisionEnter);
+    for (const PhysicsEvent& e : w.StepEvents()) EXPECT_NE(e.kind, PhysicsEventKind::CollisionEnter);
     w.SetBodyPose(ball, At(0, 5, 0));
     w.Step();
     ASSERT_EQ(CountKind(w, PhysicsEventKind::CollisionExit, floor, ballCollider), 1);
@@ -127,10 +125,8 @@ TEST(PhysicsEvents, BodyPartsAreReportedByTheirOwnCollider) {
     for (int i = 0; i < 100; ++i) {
         w.Step();
         for (const PhysicsEvent& e : w.StepEvents()) {
-            if (e.kind != PhysicsEventKind::CollisionEnter)
-                continue;
-            if (e.b == left && !sawRight)
-                leftFirst = true;
+            if (e.kind != PhysicsEventKind::CollisionEnter) continue;
+            if (e.b == left && !sawRight) leftFirst = true;
             sawRight |= e.b == right;
         }
     }

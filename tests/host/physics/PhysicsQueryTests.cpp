@@ -21,24 +21,52 @@ struct QueryScene : ::testing::Test {
         w.SetTrigger(trigger, true);
         ball = MakeBall(w, Vector3(15, 0, 0), 0.5f, 1.0f, &ballCollider, 9);
         w.SetUseGravity(ball, false);
-        hidden = w.CreateCollider(ShapeDesc::Box(Vector3(0.0f), Vector3(1, 4, 4)), At(20, 0, 0), PhysicsLayers::kIgnoreRaycast);
+        hidden = w.CreateCollider(ShapeDesc::Box(Vector3(0.0f), Vector3(1, 4, 4)), At(20, 0, 0),
+                                  PhysicsLayers::kIgnoreRaycast);
     }
 };
 
 } // namespace
 
 TEST_F(QueryScene, RayCastsByMaskTriggersAndBuffer) {
-    struct Case { const char* name; uint32_t mask; QueryTriggerInteraction triggers; size_t room; float length;
-                  std::vector<ColliderId QueryScene::*> expected; };
+    struct Case {
+        const char* name;
+        uint32_t mask;
+        QueryTriggerInteraction triggers;
+        size_t room;
+        float length;
+        std::vector<ColliderId QueryScene::*> expected;
+    };
     const Case cases[] = {
-        {"default mask sees all but Ignore Raycast", PhysicsLayers::kDefaultRaycastLayers, QueryTriggerInteraction::Collide, 8,
-         PhysicsWorld::kInfinity, {&QueryScene::wall, &QueryScene::trigger, &QueryScene::ballCollider}},
-        {"triggers ignored", PhysicsLayers::kDefaultRaycastLayers, QueryTriggerInteraction::Ignore, 8, PhysicsWorld::kInfinity,
+        {"default mask sees all but Ignore Raycast",
+         PhysicsLayers::kDefaultRaycastLayers,
+         QueryTriggerInteraction::Collide,
+         8,
+         PhysicsWorld::kInfinity,
+         {&QueryScene::wall, &QueryScene::trigger, &QueryScene::ballCollider}},
+        {"triggers ignored",
+         PhysicsLayers::kDefaultRaycastLayers,
+         QueryTriggerInteraction::Ignore,
+         8,
+         PhysicsWorld::kInfinity,
          {&QueryScene::wall, &QueryScene::ballCollider}},
-        {"mask of layer 9 only", 1u << 9, QueryTriggerInteraction::Collide, 8, PhysicsWorld::kInfinity, {&QueryScene::ballCollider}},
-        {"all layers", PhysicsLayers::kAllLayers, QueryTriggerInteraction::Ignore, 8, PhysicsWorld::kInfinity,
+        {"mask of layer 9 only",
+         1u << 9,
+         QueryTriggerInteraction::Collide,
+         8,
+         PhysicsWorld::kInfinity,
+         {&QueryScene::ballCollider}},
+        {"all layers",
+         PhysicsLayers::kAllLayers,
+         QueryTriggerInteraction::Ignore,
+         8,
+         PhysicsWorld::kInfinity,
          {&QueryScene::wall, &QueryScene::ballCollider, &QueryScene::hidden}},
-        {"full buffer keeps the nearest", PhysicsLayers::kAllLayers, QueryTriggerInteraction::Collide, 2, PhysicsWorld::kInfinity,
+        {"full buffer keeps the nearest",
+         PhysicsLayers::kAllLayers,
+         QueryTriggerInteraction::Collide,
+         2,
+         PhysicsWorld::kInfinity,
          {&QueryScene::wall, &QueryScene::trigger}},
         {"short ray", PhysicsLayers::kAllLayers, QueryTriggerInteraction::Collide, 8, 9.0f, {&QueryScene::wall}},
     };
@@ -46,8 +74,7 @@ TEST_F(QueryScene, RayCastsByMaskTriggersAndBuffer) {
         std::vector<RaycastHit> hits(c.room);
         int n = w.RaycastNonAlloc(Vector3(0.0f), Vector3(2, 0, 0), hits, c.length, c.mask, c.triggers);
         ASSERT_EQ(n, static_cast<int>(c.expected.size())) << c.name;
-        for (int i = 0; i < n; ++i)
-            EXPECT_EQ(hits[i].collider, this->*c.expected[i]) << c.name << " #" << i;
+        for (int i = 0; i < n; ++i) EXPECT_EQ(hits[i].collider, this->*c.expected[i]) << c.name << " #" << i;
     }
     RaycastHit hit;
     ASSERT_TRUE(w.Raycast(Vector3(0.0f), Vector3(1, 0, 0), hit));
@@ -62,7 +89,12 @@ TEST_F(QueryScene, RayCastsByMaskTriggersAndBuffer) {
 }
 
 TEST_F(QueryScene, RayStartingInsideAColliderDoesNotHitIt) {
-    struct Case { Vector3 origin; Vector3 dir; ColliderId QueryScene::*skipped; ColliderId QueryScene::*next; };
+    struct Case {
+        Vector3 origin;
+        Vector3 dir;
+        ColliderId QueryScene::*skipped;
+        ColliderId QueryScene::*next;
+    };
     const Case cases[] = {
         {Vector3(5, 0, 0), Vector3(1, 0, 0), &QueryScene::wall, &QueryScene::ballCollider},
         {Vector3(15, 0, 0), Vector3(-1, 0, 0), &QueryScene::ballCollider, &QueryScene::wall},
@@ -71,33 +103,54 @@ TEST_F(QueryScene, RayStartingInsideAColliderDoesNotHitIt) {
         std::array<RaycastHit, 8> hits;
         int n = w.RaycastNonAlloc(c.origin, c.dir, hits, PhysicsWorld::kInfinity, PhysicsLayers::kAllLayers,
                                   QueryTriggerInteraction::Ignore);
-        for (int i = 0; i < n; ++i)
-            EXPECT_NE(hits[i].collider, this->*c.skipped);
+        for (int i = 0; i < n; ++i) EXPECT_NE(hits[i].collider, this->*c.skipped);
         ASSERT_GT(n, 0);
         EXPECT_EQ(hits[0].collider, this->*c.next);
     }
 }
 
 TEST_F(QueryScene, SphereOverlapByMaskTriggersAndBuffer) {
-    struct Case { Vector3 centre; float radius; uint32_t mask; QueryTriggerInteraction triggers; size_t room;
-                  std::vector<ColliderId QueryScene::*> expected; };
+    struct Case {
+        Vector3 centre;
+        float radius;
+        uint32_t mask;
+        QueryTriggerInteraction triggers;
+        size_t room;
+        std::vector<ColliderId QueryScene::*> expected;
+    };
     const Case cases[] = {
-        {Vector3(10, 0, 0), 6.0f, PhysicsLayers::kAllLayers, QueryTriggerInteraction::Collide, 10,
+        {Vector3(10, 0, 0),
+         6.0f,
+         PhysicsLayers::kAllLayers,
+         QueryTriggerInteraction::Collide,
+         10,
          {&QueryScene::wall, &QueryScene::trigger, &QueryScene::ballCollider}},
-        {Vector3(10, 0, 0), 6.0f, PhysicsLayers::kAllLayers, QueryTriggerInteraction::Ignore, 10,
+        {Vector3(10, 0, 0),
+         6.0f,
+         PhysicsLayers::kAllLayers,
+         QueryTriggerInteraction::Ignore,
+         10,
          {&QueryScene::wall, &QueryScene::ballCollider}},
         {Vector3(10, 0, 0), 6.0f, 1u << 8, QueryTriggerInteraction::Collide, 10, {&QueryScene::wall}},
-        {Vector3(10, 0, 0), 6.0f, PhysicsLayers::kAllLayers, QueryTriggerInteraction::Collide, 2,
+        {Vector3(10, 0, 0),
+         6.0f,
+         PhysicsLayers::kAllLayers,
+         QueryTriggerInteraction::Collide,
+         2,
          {&QueryScene::wall, &QueryScene::trigger}},
-        {Vector3(10, 0, 0), 0.2f, PhysicsLayers::kAllLayers, QueryTriggerInteraction::Collide, 10, {&QueryScene::trigger}},
+        {Vector3(10, 0, 0),
+         0.2f,
+         PhysicsLayers::kAllLayers,
+         QueryTriggerInteraction::Collide,
+         10,
+         {&QueryScene::trigger}},
         {Vector3(12.5f, 0, 0), 1.0f, PhysicsLayers::kAllLayers, QueryTriggerInteraction::Collide, 10, {}},
     };
     for (const Case& c : cases) {
         std::vector<ColliderId> found(c.room);
         int n = w.OverlapSphereNonAlloc(c.centre, c.radius, found, c.mask, c.triggers);
         ASSERT_EQ(n, static_cast<int>(c.expected.size())) << "radius " << c.radius << " room " << c.room;
-        for (int i = 0; i < n; ++i)
-            EXPECT_EQ(found[i], this->*c.expected[i]);
+        for (int i = 0; i < n; ++i) EXPECT_EQ(found[i], this->*c.expected[i]);
     }
 }
 

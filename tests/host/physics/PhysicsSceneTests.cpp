@@ -143,7 +143,8 @@ using ContentTest::TempContent;
 
 TEST(PhysicsContent, SceneFileBodiesUseNamedLayersAndSettle) {
     TempContent content;
-    content.Write("Configs/PhysicsLayers.json", R"({"layers": {"8": "Destructibles"}, "ignore": [["Destructibles", "Destructibles"]]})");
+    content.Write("Configs/PhysicsLayers.json",
+                  R"({"layers": {"8": "Destructibles"}, "ignore": [["Destructibles", "Destructibles"]]})");
     content.Write("Scenes/Yard.json", R"({"objects": [
         {"name": "Floor", "position": [0, -0.5, 0], "behaviours": [{"type": "BoxCollider", "fields": {"size": [20, 1, 20]}}]},
         {"name": "Crate", "layer": "Destructibles", "position": [0, 2, 0], "behaviours": [
@@ -169,7 +170,10 @@ TEST(PhysicsContent, SceneFileBodiesUseNamedLayersAndSettle) {
     EXPECT_FLOAT_EQ(crate->GetBehaviour<BoxCollider>()->Material().friction, 0.9f);
     EXPECT_NEAR(ghost->GetTransform().Position().y, 0.3f, 0.03f); // passed through the crate, same layer
     std::vector<std::string> summary = engine.Summary();
-    EXPECT_NE(std::find(summary.begin(), summary.end(), "Physics: 2 simulated bodies, 2 at rest, 0 kinematic, 333 steps"), summary.end()) << summary.back();
+    EXPECT_NE(
+        std::find(summary.begin(), summary.end(), "Physics: 2 simulated bodies, 2 at rest, 0 kinematic, 333 steps"),
+        summary.end())
+        << summary.back();
     // The physics may go before the engine: behaviours then leave it alone.
     physics.reset();
     engine.RunFrame(1.0 / 60.0);

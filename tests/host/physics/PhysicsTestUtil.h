@@ -17,14 +17,12 @@ inline BodyId MakeBall(PhysicsWorld& w, const Vector3& at, float radius = 0.5f, 
     BodyId b = w.CreateBody(Pose{at, IdentityQuaternion()}, mass);
     ColliderId c = w.CreateCollider(ShapeDesc::Sphere(Vector3(0.0f), radius), {}, layer);
     w.AttachCollider(c, b, Pose{});
-    if (collider)
-        *collider = c;
+    if (collider) *collider = c;
     return b;
 }
 
 inline void Steps(PhysicsWorld& w, int n) {
-    for (int i = 0; i < n; ++i)
-        w.Step();
+    for (int i = 0; i < n; ++i) w.Step();
 }
 
 } // namespace Host::Test

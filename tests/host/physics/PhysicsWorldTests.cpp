@@ -123,8 +123,9 @@ TEST(PhysicsWorld, MeshBakedOnAWorkerCatchesABoxAndEmptyDataIsHarmless) {
     ColliderId empty = w.CreateCollider(ShapeDesc::MeshShape(broken));
     Steps(w, 2);
     EXPECT_EQ(w.GetBounds(empty).extents, Vector3(0.0f));
-    EXPECT_TRUE(CollisionMesh::Bake(std::vector<Vector3>{{0, 0, 0}, {1, 0, 0}, {0, 0, 1}},
-                                    std::vector<uint32_t>{0, 1, 2}, true)->Empty()); // flat hull
+    EXPECT_TRUE(
+        CollisionMesh::Bake(std::vector<Vector3>{{0, 0, 0}, {1, 0, 0}, {0, 0, 1}}, std::vector<uint32_t>{0, 1, 2}, true)
+            ->Empty()); // flat hull
 }
 
 TEST(PhysicsWorld, ClosestPointAndBoundsPerShape) {
@@ -134,17 +135,23 @@ TEST(PhysicsWorld, ClosestPointAndBoundsPerShape) {
     ColliderId sphere = w.CreateCollider(ShapeDesc::Sphere(Vector3(0, 1, 0), 1.0f), At(0, 0, 10));
     ColliderId capsule = w.CreateCollider(ShapeDesc::Capsule(Vector3(0.0f), 0.5f, 3.0f, 1), At(-10, 0, 0));
     std::vector<Vector3> cube;
-    for (int i = 0; i < 8; ++i)
-        cube.emplace_back(i & 1 ? 1 : -1, i & 2 ? 1 : -1, i & 4 ? 1 : -1);
-    std::vector<uint32_t> tris = {0, 1, 2, 1, 3, 2, 4, 6, 5, 5, 6, 7, 0, 4, 1, 1, 4, 5, 2, 3, 6, 3, 7, 6, 0, 2, 4, 2, 6, 4, 1, 5, 3, 3, 5, 7};
+    for (int i = 0; i < 8; ++i) cube.emplace_back(i & 1 ? 1 : -1, i & 2 ? 1 : -1, i & 4 ? 1 : -1);
+    std::vector<uint32_t> tris = {0, 1, 2, 1, 3, 2, 4, 6, 5, 5, 6, 7, 0, 4, 1, 1, 4, 5,
+                                  2, 3, 6, 3, 7, 6, 0, 2, 4, 2, 6, 4, 1, 5, 3, 3, 5, 7};
     ColliderId hull = w.CreateCollider(ShapeDesc::MeshShape(CollisionMesh::Bake(cube, tris, true)), At(0, 0, -10));
 
-    struct Case { ColliderId id; Vector3 query; Vector3 expected; float tolerance; };
+    struct Case {
+        ColliderId id;
+        Vector3 query;
+        Vector3 expected;
+        float tolerance;
+    };
     const Case cases[] = {
-        {box, Vector3(10, 0, 10), Vector3(10, 0, 1), 1e-4f},      // the turned box is 4 wide along x, 2 along z
+        {box, Vector3(10, 0, 10), Vector3(10, 0, 1), 1e-4f},            // the turned box is 4 wide along x, 2 along z
         {box, Vector3(10.5f, 0.2f, 0), Vector3(10.5f, 0.2f, 0), 1e-5f}, // inside
         {sphere, Vector3(0, 1, 13), Vector3(0, 1, 11), 1e-4f},
-        {capsule, Vector3(-10, 5, 2), Vector3(-10, 1.0f + 0.5f * 4 / std::sqrt(20.0f), 0.5f * 2 / std::sqrt(20.0f)), 1e-3f},
+        {capsule, Vector3(-10, 5, 2), Vector3(-10, 1.0f + 0.5f * 4 / std::sqrt(20.0f), 0.5f * 2 / std::sqrt(20.0f)),
+         1e-3f},
         {capsule, Vector3(-8, 0.3f, 0), Vector3(-9.5f, 0.3f, 0), 1e-4f},
         {hull, Vector3(0, 0, -5), Vector3(0, 0, -9), 0.02f},
     };

@@ -16,9 +16,8 @@ namespace fs = std::filesystem;
 class PrefsTest : public testing::Test {
 protected:
     void SetUp() override {
-        _folder = fs::temp_directory_path() /
-                  ("kestrine-prefs-" + std::to_string(::getpid()) + "-" +
-                   testing::UnitTest::GetInstance()->current_test_info()->name());
+        _folder = fs::temp_directory_path() / ("kestrine-prefs-" + std::to_string(::getpid()) + "-" +
+                                               testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(_folder);
     }
     void TearDown() override { fs::remove_all(_folder); }
@@ -79,7 +78,10 @@ TEST_F(PrefsTest, WritesSurviveReopenAndACrashRightAfterTheWrite) {
 TEST_F(PrefsTest, AnUnopenableStoreLogsAndRunsInMemory) {
     fs::create_directories(_folder);
     const fs::path blocker = _folder / "file";
-    { std::FILE* f = std::fopen(blocker.c_str(), "w"); std::fclose(f); }
+    {
+        std::FILE* f = std::fopen(blocker.c_str(), "w");
+        std::fclose(f);
+    }
     Host::LogCapture log;
     auto store = Host::Prefs::Open((blocker / "prefs.db").string()); // a file where a folder must be
     EXPECT_FALSE(store->IsPersistent());
@@ -94,7 +96,10 @@ TEST_F(PrefsTest, PathComesFromFlagThenEnvironmentThenXdgThenHome) {
         return value ? std::optional<std::string>(value) : std::nullopt;
     };
     const auto restore = [](const char* name, const std::optional<std::string>& value) {
-        if (value) ::setenv(name, value->c_str(), 1); else ::unsetenv(name);
+        if (value)
+            ::setenv(name, value->c_str(), 1);
+        else
+            ::unsetenv(name);
     };
     const auto prefs = keep("KESTRINE_PREFS"), xdg = keep("XDG_DATA_HOME"), home = keep("HOME");
 

@@ -67,7 +67,8 @@ TEST_F(OcclusionCullerTest, WithoutOccludersEverythingIsVisible) {
 TEST_F(OcclusionCullerTest, CoveredCellsLieWhollyInsideTheOutline) {
     const Bounds tilted = Box({1.3f, -0.7f, 12.0f}, {3.1f, 2.3f, 0.4f});
     const Matrix4x4 turn = glm::mat4_cast(glm::angleAxis(0.4f, glm::normalize(Vector3(0.3f, 1.0f, 0.2f))));
-    const Matrix4x4 place = glm::translate(Matrix4x4(1.0f), tilted.center) * turn * glm::translate(Matrix4x4(1.0f), -tilted.center);
+    const Matrix4x4 place =
+        glm::translate(Matrix4x4(1.0f), tilted.center) * turn * glm::translate(Matrix4x4(1.0f), -tilted.center);
     ASSERT_TRUE(culler.AddOccluder(place, tilted));
     const Matrix4x4 m = camera.ViewProjection() * place;
     float farthest = -1.0f;

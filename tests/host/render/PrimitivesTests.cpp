@@ -9,7 +9,8 @@ namespace {
 // Every triangle of a closed shape faces away from its centre, and its
 // normals (when given) agree with the winding.
 TEST(PrimitivesTest, TrianglesFaceOutward) {
-    for (PrimitiveType type : {PrimitiveType::Cube, PrimitiveType::Sphere, PrimitiveType::Capsule, PrimitiveType::Cylinder}) {
+    for (PrimitiveType type :
+         {PrimitiveType::Cube, PrimitiveType::Sphere, PrimitiveType::Capsule, PrimitiveType::Cylinder}) {
         auto mesh = Primitives::Get(type);
         ASSERT_TRUE(mesh);
         ASSERT_FALSE(mesh->indices.empty());
@@ -30,9 +31,9 @@ TEST(PrimitivesTest, SizesAndFacing) {
         PrimitiveType type;
         Vector3 extents;
     } cases[] = {
-        {PrimitiveType::Cube, {0.5f, 0.5f, 0.5f}},     {PrimitiveType::Sphere, {0.5f, 0.5f, 0.5f}},
-        {PrimitiveType::Capsule, {0.5f, 1.0f, 0.5f}},  {PrimitiveType::Cylinder, {0.5f, 1.0f, 0.5f}},
-        {PrimitiveType::Plane, {5.0f, 0.0f, 5.0f}},    {PrimitiveType::Quad, {0.5f, 0.5f, 0.0f}},
+        {PrimitiveType::Cube, {0.5f, 0.5f, 0.5f}},    {PrimitiveType::Sphere, {0.5f, 0.5f, 0.5f}},
+        {PrimitiveType::Capsule, {0.5f, 1.0f, 0.5f}}, {PrimitiveType::Cylinder, {0.5f, 1.0f, 0.5f}},
+        {PrimitiveType::Plane, {5.0f, 0.0f, 5.0f}},   {PrimitiveType::Quad, {0.5f, 0.5f, 0.0f}},
     };
     for (const Case& c : cases) {
         auto mesh = Primitives::Get(c.type);

@@ -18,16 +18,17 @@ TEST(FrustumTest, SpheresAndBoundsAgainstACamera) {
         float radius;
         bool visible;
     } cases[] = {
-        {{0, 0, 10}, 0.5f, true},     // straight ahead
-        {{0, 0, -10}, 0.5f, false},   // behind
-        {{20, 0, 10}, 0.5f, false},   // far right of a 30 degree half-angle
-        {{20, 0, 10}, 15.0f, true},   // big enough to reach in
-        {{0, 0, 150}, 0.5f, false},   // past the far plane
-        {{0, 0, 0.1f}, 0.5f, true},   // crossing the near plane
-        {{0, -8, 10}, 0.5f, false},   // below
+        {{0, 0, 10}, 0.5f, true},   // straight ahead
+        {{0, 0, -10}, 0.5f, false}, // behind
+        {{20, 0, 10}, 0.5f, false}, // far right of a 30 degree half-angle
+        {{20, 0, 10}, 15.0f, true}, // big enough to reach in
+        {{0, 0, 150}, 0.5f, false}, // past the far plane
+        {{0, 0, 0.1f}, 0.5f, true}, // crossing the near plane
+        {{0, -8, 10}, 0.5f, false}, // below
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(f.IntersectsSphere(c.center, c.radius), c.visible) << c.center.x << "," << c.center.y << "," << c.center.z;
+        EXPECT_EQ(f.IntersectsSphere(c.center, c.radius), c.visible)
+            << c.center.x << "," << c.center.y << "," << c.center.z;
         Bounds b{c.center, Vector3(c.radius)};
         EXPECT_EQ(f.IntersectsBounds(b), c.visible) << c.center.x << "," << c.center.y << "," << c.center.z;
     }

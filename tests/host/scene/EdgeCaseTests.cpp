@@ -163,7 +163,9 @@ namespace {
 struct Owner : Behaviour {
     ActionList onDie;
     template <class V>
-    void Fields(V& v) { v("onDie", onDie); }
+    void Fields(V& v) {
+        v("onDie", onDie);
+    }
 };
 } // namespace
 

@@ -12,7 +12,9 @@ namespace {
 struct Wheel : Behaviour {
     float radius = 0.5f;
     template <class V>
-    void Fields(V& v) { v("radius", radius); }
+    void Fields(V& v) {
+        v("radius", radius);
+    }
 };
 
 // Points at parts of its own template and at something outside it.
@@ -24,7 +26,9 @@ struct Car : Behaviour {
     struct Seat {
         ObjectHandle anchor;
         template <class V>
-        void Fields(V& v) { v("anchor", anchor); }
+        void Fields(V& v) {
+            v("anchor", anchor);
+        }
     } seat;
     bool sawCopyAtAwake = false;
 

@@ -81,7 +81,8 @@ TEST_F(LifecycleTest, DisableAndEnableBehaviourAndObject) {
     a.SetEnabled(true);
     EXPECT_EQ(Take(), Lines{"a.OnEnable"}); // no second Start
     Frame();
-    EXPECT_EQ(Take(), (Lines{"a.FixedUpdate", "c.FixedUpdate", "a.Update", "c.Update", "a.LateUpdate", "c.LateUpdate"}));
+    EXPECT_EQ(Take(),
+              (Lines{"a.FixedUpdate", "c.FixedUpdate", "a.Update", "c.Update", "a.LateUpdate", "c.LateUpdate"}));
 
     // A child inactive by itself stays silent while its parent toggles.
     child.SetActive(false);
@@ -125,8 +126,8 @@ TEST_F(LifecycleTest, DestroyIsDeferredToTheEndOfTheFrameWithChildren) {
     scene.CreateObject("K").AddBehaviour<Killer>().target = parentHandle;
     Frame();
     // Still updated in the frame of the destroy; callbacks at its end.
-    EXPECT_EQ(Take(), (Lines{"p.FixedUpdate", "c.FixedUpdate", "p.Update", "c.Update", "p.LateUpdate",
-                             "c.LateUpdate", "p.OnDisable", "c.OnDisable", "p.OnDestroy", "c.OnDestroy"}));
+    EXPECT_EQ(Take(), (Lines{"p.FixedUpdate", "c.FixedUpdate", "p.Update", "c.Update", "p.LateUpdate", "c.LateUpdate",
+                             "p.OnDisable", "c.OnDisable", "p.OnDestroy", "c.OnDestroy"}));
     EXPECT_TRUE(parentHandle.IsDestroyed());
     EXPECT_TRUE(childHandle.IsDestroyed());
     EXPECT_TRUE(behaviourHandle.IsDestroyed());

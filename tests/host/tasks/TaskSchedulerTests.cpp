@@ -82,7 +82,10 @@ TEST_F(TasksTest, ConditionWaitsCheckOncePerFrameAndGoOnAtOnceWhenMet) {
     auto routine = [&]() -> Routine {
         co_await WaitUntil{[&] { return true; }};
         log.push_back("already true");
-        co_await WaitUntil{[&] { ++checks; return flag; }};
+        co_await WaitUntil{[&] {
+            ++checks;
+            return flag;
+        }};
         log.push_back("until");
         co_await WaitWhile{[&] { return flag; }};
         log.push_back("while");
