@@ -6,6 +6,7 @@ set -e
 cd "$(dirname "$0")/.."
 scripts/setup.sh
 JOBS="$(nproc)"
+scripts/check-format.sh
 
 cmake -S . -B build -DKESTRINE_TESTS=ON -DKESTRINE_BENCH=ON >/dev/null
 cmake --build build -j"$JOBS"
