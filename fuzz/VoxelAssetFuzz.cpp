@@ -1,8 +1,8 @@
 // Feeds arbitrary bytes to the voxel asset reader: it must either return a
 // grid that matches its sizes or throw VoxelAssetError, never anything else.
-#include "voxels/NativeArray3dSerializer.h"
-#include "voxels/Utilities.h"
-#include "voxels/VoxelMesher.h"
+#include "voxels/grid/NativeArray3dSerializer.h"
+#include "voxels/grid/Utilities.h"
+#include "voxels/meshing/VoxelMesher.h"
 
 #include <cstdlib>
 

@@ -3,9 +3,9 @@
 #include "host/content/BehaviourRegistry.h"
 #include "host/content/Resources.h"
 #include "host/scene/Engine.h"
-#include "voxels/VoxelAssets.h"
 #include "voxels/VoxelEngineConfig.h"
-#include "voxels/VoxelsContainer.h"
+#include "voxels/container/VoxelsContainer.h"
+#include "voxels/grid/VoxelAssets.h"
 
 #include <string>
 #include <vector>

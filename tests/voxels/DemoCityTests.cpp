@@ -6,7 +6,7 @@
 #include "host/scene/Engine.h"
 #include "voxels/RegisterVoxels.h"
 #include "voxels/VoxelEngineConfig.h"
-#include "voxels/VoxelsContainer.h"
+#include "voxels/container/VoxelsContainer.h"
 
 #include <nlohmann/json.hpp>
 

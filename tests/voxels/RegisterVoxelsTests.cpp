@@ -4,7 +4,7 @@
 #include "host/log/Log.h"
 #include "host/scene/Engine.h"
 #include "voxels/VoxelEngineConfig.h"
-#include "voxels/VoxelsContainer.h"
+#include "voxels/container/VoxelsContainer.h"
 
 #include <gtest/gtest.h>
 

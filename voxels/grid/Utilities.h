@@ -5,8 +5,8 @@
 #pragma once
 
 #include "host/render/Mesh.h"
-#include "voxels/NativeArray3d.h"
-#include "voxels/VoxelData.h"
+#include "voxels/grid/NativeArray3d.h"
+#include "voxels/grid/VoxelData.h"
 
 #include <cstdint>
 #include <memory>

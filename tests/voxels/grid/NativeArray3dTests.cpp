@@ -1,5 +1,5 @@
-#include "voxels/NativeArray3d.h"
-#include "voxels/Utilities.h"
+#include "voxels/grid/NativeArray3d.h"
+#include "voxels/grid/Utilities.h"
 
 #include <gtest/gtest.h>
 

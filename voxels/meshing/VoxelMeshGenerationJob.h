@@ -4,7 +4,7 @@
 #pragma once
 
 #include "host/render/Mesh.h"
-#include "voxels/NativeArray.h"
+#include "voxels/grid/NativeArray.h"
 
 #include <memory>
 

@@ -1,4 +1,4 @@
-#include "voxels/SolidCore.h"
+#include "voxels/meshing/SolidCore.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,7 +1,7 @@
-#include "voxels/MeshGenerationJobsScheduler.h"
+#include "voxels/meshing/MeshGenerationJobsScheduler.h"
 
-#include "voxels/VoxelMeshGenerationJob.h"
-#include "voxels/VoxelMesher.h"
+#include "voxels/meshing/VoxelMeshGenerationJob.h"
+#include "voxels/meshing/VoxelMesher.h"
 
 namespace VoxelEngine {
 namespace {

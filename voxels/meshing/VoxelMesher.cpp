@@ -1,6 +1,6 @@
-#include "voxels/VoxelMesher.h"
+#include "voxels/meshing/VoxelMesher.h"
 
-#include "voxels/Utilities.h"
+#include "voxels/grid/Utilities.h"
 
 #include <algorithm>
 #include <cstddef>

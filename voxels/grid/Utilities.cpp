@@ -1,6 +1,6 @@
-#include "voxels/Utilities.h"
+#include "voxels/grid/Utilities.h"
 
-#include "voxels/VoxelMesher.h"
+#include "voxels/meshing/VoxelMesher.h"
 
 namespace {
 bool HasCells(const VoxelEngine::NativeArray3d<int>& grid) {

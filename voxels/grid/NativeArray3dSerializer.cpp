@@ -1,4 +1,4 @@
-#include "voxels/NativeArray3dSerializer.h"
+#include "voxels/grid/NativeArray3dSerializer.h"
 
 #include "host/compress/Gzip.h"
 

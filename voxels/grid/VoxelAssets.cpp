@@ -1,4 +1,4 @@
-#include "voxels/VoxelAssets.h"
+#include "voxels/grid/VoxelAssets.h"
 
 namespace VoxelEngine {
 namespace {

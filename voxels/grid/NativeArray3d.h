@@ -4,7 +4,7 @@
 // bits 8-31 hold the colour (see Utilities).
 #pragma once
 
-#include "voxels/NativeArray.h"
+#include "voxels/grid/NativeArray.h"
 
 #include <algorithm>
 #include <cassert>

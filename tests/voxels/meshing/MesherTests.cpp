@@ -1,5 +1,5 @@
-#include "voxels/Utilities.h"
-#include "voxels/VoxelMesher.h"
+#include "voxels/grid/Utilities.h"
+#include "voxels/meshing/VoxelMesher.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "host/jobs/JobSystem.h"
-#include "voxels/IMeshGenerationJobScheduler.h"
+#include "voxels/meshing/IMeshGenerationJobScheduler.h"
 
 namespace VoxelEngine {
 

@@ -6,7 +6,7 @@
 #include "host/render/Mesh.h"
 #include "host/tasks/CancellationToken.h"
 #include "host/tasks/Routine.h"
-#include "voxels/NativeArray3d.h"
+#include "voxels/grid/NativeArray3d.h"
 
 #include <exception>
 #include <memory>

@@ -1,7 +1,7 @@
-#include "voxels/NativeArray3dSerializer.h"
+#include "voxels/grid/NativeArray3dSerializer.h"
 
 #include "host/compress/Gzip.h"
-#include "voxels/Utilities.h"
+#include "voxels/grid/Utilities.h"
 
 #include <gtest/gtest.h>
 

@@ -1,12 +1,12 @@
-#include "voxels/VoxelsContainer.h"
+#include "voxels/container/VoxelsContainer.h"
 
 #include "host/jobs/JobSystem.h"
 #include "host/scene/SceneObject.h"
 #include "host/time/Time.h"
-#include "voxels/BakeMeshJob.h"
-#include "voxels/MeshGenerationJobsScheduler.h"
-#include "voxels/NativeArray3dSerializer.h"
 #include "voxels/VoxelEngineConfig.h"
+#include "voxels/grid/NativeArray3dSerializer.h"
+#include "voxels/meshing/BakeMeshJob.h"
+#include "voxels/meshing/MeshGenerationJobsScheduler.h"
 
 #include <stdexcept>
 

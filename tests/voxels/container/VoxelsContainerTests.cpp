@@ -1,11 +1,11 @@
-#include "voxels/VoxelsContainer.h"
+#include "voxels/container/VoxelsContainer.h"
 
 #include "host/log/Log.h"
 #include "host/scene/Engine.h"
 #include "host/scene/SceneObject.h"
-#include "voxels/NativeArray3dSerializer.h"
-#include "voxels/Utilities.h"
 #include "voxels/VoxelEngineConfig.h"
+#include "voxels/grid/NativeArray3dSerializer.h"
+#include "voxels/grid/Utilities.h"
 
 #include <gtest/gtest.h>
 

@@ -8,7 +8,7 @@
 // instead of returning a damaged grid.
 #pragma once
 
-#include "voxels/NativeArray3d.h"
+#include "voxels/grid/NativeArray3d.h"
 
 #include <cstdint>
 #include <span>

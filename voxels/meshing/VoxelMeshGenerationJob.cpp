@@ -1,6 +1,6 @@
-#include "voxels/VoxelMeshGenerationJob.h"
+#include "voxels/meshing/VoxelMeshGenerationJob.h"
 
-#include "voxels/VoxelMesher.h"
+#include "voxels/meshing/VoxelMesher.h"
 
 namespace VoxelEngine {
 bool VoxelMeshJobData::CellsFit() const {

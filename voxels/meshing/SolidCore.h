@@ -3,7 +3,7 @@
 // largest such boxes, only cheap, good ones.
 #pragma once
 
-#include "voxels/NativeArray3d.h"
+#include "voxels/grid/NativeArray3d.h"
 
 #include <array>
 #include <optional>

@@ -13,10 +13,10 @@
 #include "host/physics/MeshCollider.h"
 #include "host/render/MeshRenderer.h"
 #include "host/scene/Behaviour.h"
-#include "voxels/IMeshGenerationJobScheduler.h"
-#include "voxels/NativeArray3d.h"
-#include "voxels/SolidCore.h"
-#include "voxels/VoxelAssets.h"
+#include "voxels/grid/NativeArray3d.h"
+#include "voxels/grid/VoxelAssets.h"
+#include "voxels/meshing/IMeshGenerationJobScheduler.h"
+#include "voxels/meshing/SolidCore.h"
 
 #include <cstdint>
 #include <memory>
