@@ -1,7 +1,7 @@
 // Meshing cost per shape and mesher, as one worker job sees it: copy the
 // cells into the job's working buffer, then build the mesh into a reused one.
-#include "voxels/Utilities.h"
-#include "voxels/VoxelMesher.h"
+#include "voxels/grid/Utilities.h"
+#include "voxels/meshing/VoxelMesher.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,6 +1,6 @@
 #include "DemoVoxelModels.h"
 
-#include "voxels/Utilities.h"
+#include "voxels/grid/Utilities.h"
 
 namespace Kestrine::Tools {
 namespace {

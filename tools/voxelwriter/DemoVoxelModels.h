@@ -2,7 +2,7 @@
 // building blocks. Sizes are in cells; the containers' transforms scale them.
 #pragma once
 
-#include "voxels/NativeArray3d.h"
+#include "voxels/grid/NativeArray3d.h"
 
 #include <string>
 #include <vector>

@@ -6,7 +6,7 @@
 // read back to check it.
 #include "DemoVoxelModels.h"
 
-#include "voxels/NativeArray3dSerializer.h"
+#include "voxels/grid/NativeArray3dSerializer.h"
 
 #include <cstdio>
 #include <filesystem>
