@@ -62,7 +62,8 @@ Host::AppComposition GameComposition() {
         Host::RegisterNav(app.behaviours);
         Host::RegisterAnim(app.behaviours);
         Kestrine::RegisterCharacterBehaviours(app.behaviours);
-        if (!Kestrine::InstallCharacterHost(app.engine, app.resources, options.Value("--input-script"))) return false;
+        if (!Kestrine::InstallCharacterHost(app.engine, app.resources, options.Value("--input-script")))
+            return Host::AppExitBadInput;
         Kestrine::RegisterCamera(app.behaviours);
         Host::RegisterUIToolkit(app.behaviours);
         Kestrine::RegisterUI(app.behaviours);
@@ -72,7 +73,7 @@ Host::AppComposition GameComposition() {
         Kestrine::RegisterPlayerDataClasses();
         parts->sequence.emplace(Kestrine::MakeStartupSequence(app.engine, app.resources, parts->systems));
         Kestrine::EnterPoint::UseSequence(&*parts->sequence);
-        return true;
+        return Host::AppExitOk;
     };
     Host::Desktop::AddToComposition(composition); // window, screenshots, the render stage
     return composition;

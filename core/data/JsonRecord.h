@@ -16,6 +16,7 @@
 // Any mismatch throws JsonRecordError naming the member path.
 #pragma once
 
+#include "host/io/JsonText.h"
 #include "host/math/Math.h"
 #include "host/scene/Fields.h"
 
@@ -318,16 +319,18 @@ std::string ToJsonText(const T& value) {
     return ToJson(value).dump();
 }
 
+// Parses text (Host::ParseJson: nesting is bounded); throws JsonRecordError.
+inline JsonValue ParseJsonText(std::string_view text) {
+    std::string error;
+    std::optional<JsonValue> json = Host::ParseJson<JsonValue>(text, error);
+    if (!json) throw JsonRecordError(error);
+    return std::move(*json);
+}
+
 // Parses text into value; throws JsonRecordError for text that is not JSON too.
 template <class T>
 void FromJsonText(std::string_view text, T& value) {
-    JsonValue json;
-    try {
-        json = JsonValue::parse(text);
-    } catch (const nlohmann::json::exception& error) {
-        throw JsonRecordError(error.what());
-    }
-    FromJson(json, value);
+    FromJson(ParseJsonText(text), value);
 }
 
 } // namespace Kestrine

@@ -65,7 +65,7 @@ public:
 
     void LoadData() override {
         PlayerDataStorage::Load(Store(), prefsKey, ClassName(), [this](std::string_view text) {
-            const JsonValue json = ParseOrThrow(text);
+            const JsonValue json = ParseJsonText(text);
             if (json.is_null()) {
                 data.reset();
                 return;
@@ -81,15 +81,6 @@ public:
 
 protected:
     std::unique_ptr<TData> data;
-
-private:
-    static JsonValue ParseOrThrow(std::string_view text) {
-        try {
-            return JsonValue::parse(text);
-        } catch (const nlohmann::json::exception& error) {
-            throw JsonRecordError(error.what());
-        }
-    }
 };
 
 template <class TData, class TSelf>

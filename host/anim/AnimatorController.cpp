@@ -1,5 +1,7 @@
 #include "host/anim/AnimatorController.h"
 
+#include "host/io/JsonText.h"
+
 #include <nlohmann/json.hpp>
 
 #include <cmath>
@@ -88,8 +90,10 @@ bool ParseMode(const std::string& name, AnimatorConditionMode& out) {
 } // namespace
 
 bool AnimatorController::FromJson(std::string_view text, AnimatorController& out, std::string& error) {
-    const json root = json::parse(text, nullptr, false);
-    if (root.is_discarded() || !root.is_object()) {
+    const std::optional<json> parsed = ParseJson(text, error);
+    if (!parsed) return false;
+    const json& root = *parsed;
+    if (!root.is_object()) {
         error = "not a JSON object";
         return false;
     }

@@ -12,11 +12,20 @@ namespace Host {
 
 namespace {
 
+// Digits with an optional fraction: no sign, exponent, hex or "inf".
 bool ParseDecimal(const std::string& text, double& out) {
-    if (text.empty()) return false;
-    char* end = nullptr;
-    out = std::strtod(text.c_str(), &end);
-    return *end == '\0' && std::isfinite(out) && out >= 0.0;
+    size_t digits = 0, point = 0;
+    for (char c : text) {
+        if (c >= '0' && c <= '9')
+            ++digits;
+        else if (c == '.' && point == 0)
+            ++point;
+        else
+            return false;
+    }
+    if (digits == 0) return false;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), out);
+    return error == std::errc() && end == text.data() + text.size() && std::isfinite(out);
 }
 
 bool ParseUnsigned(std::string_view text, uint64_t& out) {
@@ -55,7 +64,14 @@ bool ParseAppOptions(int argc, char** argv, const std::vector<AppFlag>& extraFla
                 error = "flag " + flag + " needs a value";
                 return false;
             }
-            into = argv[++i];
+            const std::string given = argv[i + 1];
+            // "--prefs --headless" means a forgotten value, not a store called "--headless".
+            if (given.empty() || given.starts_with("--")) {
+                error = "flag " + flag + " needs a value, not \"" + given + "\"";
+                return false;
+            }
+            into = given;
+            ++i;
             return true;
         };
         std::string text;
@@ -99,6 +115,17 @@ bool ParseAppOptions(int argc, char** argv, const std::vector<AppFlag>& extraFla
             options.extra[flag] = text;
         }
     }
+    const auto given = [&](const std::string& name) {
+        return name == "--headless" ? options.headless : options.Has(name);
+    };
+    for (const AppFlag& extraFlag : extraFlags) {
+        if (!options.Has(extraFlag.name)) continue;
+        for (const std::string& other : extraFlag.conflicts) {
+            if (!given(other)) continue;
+            error = "flags " + extraFlag.name + " and " + other + " cannot be given together";
+            return false;
+        }
+    }
     if (options.content.empty()) {
         const char* env = std::getenv("KESTRINE_CONTENT");
         options.content = env && *env ? env : KESTRINE_CONTENT_DIR;
@@ -132,9 +159,11 @@ int RunApp(int argc, char** argv, const AppComposition& composition) {
     Resources resources(engine.GetScene(), root, behaviours);
     AppContext context{options, engine, behaviours, resources};
 
-    if (composition.compose && !composition.compose(context)) {
-        engine.Shutdown();
-        return AppExitFailed;
+    if (composition.compose) {
+        if (const AppExitCode composed = composition.compose(context); composed != AppExitOk) {
+            engine.Shutdown();
+            return composed;
+        }
     }
 
     const auto loaded = resources.LoadScene(options.scene);

@@ -12,7 +12,10 @@
 // - without --headless: a windowed backend runs it once one is composed in
 //   (AppComposition::runWindowed); until then it runs headless and says so;
 // - exit codes: 0 done; 2 bad flags, missing content, a bad scene path or a
-//   malformed scene (one clear error line each); 1 the composition failed.
+//   malformed scene, a bad input file the composition reads (one clear error
+//   line each); 1 the composition failed.
+// - a flag value may not be empty nor start with "--"; numbers are plain
+//   decimals; flags that cannot go together are refused naming both.
 //
 // The game's composition (services, behaviour registration, stages, its own
 // flags) comes in through AppComposition, so this file knows nothing of the
@@ -37,12 +40,14 @@ inline constexpr int64_t kDefaultHeadlessFrames = 600;
 enum AppExitCode { AppExitOk = 0, AppExitFailed = 1, AppExitBadInput = 2 };
 
 // A flag the composition adds: "--prefs" with a value, "--kit-never-init"
-// without; a numeric one must be a non-negative decimal number.
+// without; a numeric one must be a non-negative decimal number ("2", "0.5").
+// `conflicts`: flags it cannot be given with ("--headless").
 struct AppFlag {
     std::string name;
     bool takesValue = false;
     std::string help;
     bool numeric = false;
+    std::vector<std::string> conflicts = {};
 };
 
 struct AppOptions {
@@ -76,8 +81,9 @@ struct AppContext {
 struct AppComposition {
     std::vector<AppFlag> flags;
     // Before the scene loads: register behaviours, stages, services.
-    // Return false (after logging why) to stop with exit code 1.
-    std::function<bool(AppContext&)> compose;
+    // AppExitOk goes on; AppExitBadInput (bad input the flags named) or
+    // AppExitFailed stops the run with that code, after logging why.
+    std::function<AppExitCode(AppContext&)> compose;
     // After the run, before the engine shuts down.
     std::function<void(AppContext&)> teardown;
     // A windowed loop; runs the engine until it quits. Empty: headless only.

@@ -1,8 +1,8 @@
 #include "host/content/ContentRoot.h"
 
+#include "host/io/InputFile.h"
+
 #include <algorithm>
-#include <fstream>
-#include <sstream>
 #include <system_error>
 
 namespace fs = std::filesystem;
@@ -10,8 +10,6 @@ namespace fs = std::filesystem;
 namespace Host {
 
 namespace {
-constexpr std::uintmax_t kMaxFileBytes = 64u * 1024u * 1024u;
-
 bool Fail(std::string* why, std::string message) {
     if (why) *why = std::move(message);
     return false;
@@ -58,7 +56,8 @@ bool ContentRoot::IsValidResourcePath(std::string_view path, std::string* why) {
 std::optional<fs::path> ContentRoot::Confine(const fs::path& candidate, std::string* why) const {
     std::error_code error;
     if (!fs::exists(candidate, error)) {
-        Fail(why, "not found");
+        // A missing file is "not found"; anything else (no permission) says why.
+        Fail(why, error ? error.message() : "not found");
         return std::nullopt;
     }
     const fs::path real = fs::canonical(candidate, error); // follows symlinks
@@ -124,20 +123,10 @@ std::optional<std::string> ContentRoot::ReadText(std::string_view file, std::str
 }
 
 std::optional<std::string> ContentRoot::ReadResolved(const fs::path& file, std::string* why) {
-    const fs::path* resolved = &file;
-    std::error_code error;
-    if (fs::file_size(*resolved, error) > kMaxFileBytes) {
-        Fail(why, "file too large");
-        return std::nullopt;
-    }
-    std::ifstream in(*resolved, std::ios::binary);
-    if (!in) {
-        Fail(why, "cannot be read");
-        return std::nullopt;
-    }
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
+    std::string error;
+    auto text = ReadInputFile(file, error);
+    if (!text) Fail(why, error);
+    return text;
 }
 
 } // namespace Host

@@ -1,5 +1,6 @@
 #include "host/content/Resources.h"
 
+#include "host/io/JsonText.h"
 #include "host/log/Log.h"
 
 #include <algorithm>
@@ -224,21 +225,7 @@ std::optional<Json> Resources::ReadJson(std::string_view path, std::string& erro
         error = why;
         return std::nullopt;
     }
-    const std::string text = std::move(*read);
-    Json json = Json::parse(text, nullptr, false);
-    if (json.is_discarded()) {
-        // Parse again with exceptions for the position of the fault.
-        try {
-            const Json again = Json::parse(text);
-            (void)again;
-        } catch (const Json::parse_error& e) {
-            error = std::string("malformed JSON: ") + e.what();
-            return std::nullopt;
-        }
-        error = "malformed JSON";
-        return std::nullopt;
-    }
-    return json;
+    return ParseJson<Json>(*read, error);
 }
 
 Resources::LoadResult Resources::LoadScene(std::string_view path) {

@@ -13,14 +13,18 @@ namespace Host::Desktop {
 
 void AddToComposition(AppComposition& composition) {
     auto stage = std::make_shared<RenderStage>();
-    composition.flags.push_back({"--screenshot", true, "render offscreen and write the last frame to this PNG file"});
-    composition.flags.push_back({"--size", true, "picture or window size, WIDTHxHEIGHT (1280x720)"});
+    // A headless run draws nothing: a picture or a size there would be ignored.
+    composition.flags.push_back(
+        {"--screenshot", true, "render offscreen and write the last frame to this PNG file", false, {"--headless"}});
+    composition.flags.push_back(
+        {"--size", true, "picture or window size, WIDTHxHEIGHT (1280x720)", false, {"--headless"}});
     auto compose = composition.compose;
     composition.compose = [compose, stage](AppContext& app) {
-        if (compose && !compose(app)) return false;
+        if (compose)
+            if (const AppExitCode composed = compose(app); composed != AppExitOk) return composed;
         RegisterRenderBehaviours(app.behaviours);
         stage->Install(app.engine);
-        return true;
+        return AppExitOk;
     };
     composition.runWindowed = [stage](AppContext& app) {
         Options options;

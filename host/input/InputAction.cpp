@@ -1,5 +1,7 @@
 #include "host/input/InputAction.h"
 
+#include "host/io/JsonText.h"
+
 #include <nlohmann/json.hpp>
 
 #include <cmath>
@@ -32,8 +34,10 @@ Vector2 InputAction::ReadValue(const Input& input) const {
 }
 
 bool InputActionAsset::FromJson(std::string_view text, InputActionAsset& out, std::string& error) {
-    const auto json = nlohmann::json::parse(text, nullptr, false);
-    if (json.is_discarded() || !json.is_object() || !json.contains("actions") || !json["actions"].is_array()) {
+    const std::optional<nlohmann::json> parsed = ParseJson(text, error);
+    if (!parsed) return false;
+    const nlohmann::json& json = *parsed;
+    if (!json.is_object() || !json.contains("actions") || !json["actions"].is_array()) {
         error = "expected { \"actions\": [ ... ] }";
         return false;
     }

@@ -1,8 +1,10 @@
 #include "host/input/ScriptedInput.h"
 
+#include "host/io/InputFile.h"
+
 #include <algorithm>
+#include <charconv>
 #include <cmath>
-#include <fstream>
 #include <sstream>
 
 namespace Host {
@@ -54,7 +56,12 @@ bool ScriptedInput::Parse(std::string_view text, std::string& error) {
             else
                 ok = false;
             ok = ok && ReadFinite(in, entry.value.x) && ReadFinite(in, entry.value.y);
-            if (ok && !(in >> entry.fingerId)) entry.fingerId = 0;
+            // The finger is optional; whatever stands there must be one.
+            std::string finger;
+            if (ok && in >> finger) {
+                const auto [end, code] = std::from_chars(finger.data(), finger.data() + finger.size(), entry.fingerId);
+                ok = code == std::errc() && end == finger.data() + finger.size() && entry.fingerId >= 0;
+            }
         } else if (kind == "key") {
             entry.kind = Entry::Kind::Key;
             std::string name, state;
@@ -67,7 +74,7 @@ bool ScriptedInput::Parse(std::string_view text, std::string& error) {
             return false;
         }
         std::string extra;
-        if (!ok || (kind != "touch" && (in >> extra))) {
+        if (!ok || in >> extra) {
             error = "line " + std::to_string(number) + ": malformed \"" + kind + "\" entry";
             return false;
         }
@@ -81,14 +88,12 @@ bool ScriptedInput::Parse(std::string_view text, std::string& error) {
 }
 
 bool ScriptedInput::LoadFile(const std::filesystem::path& file, std::string& error) {
-    std::ifstream stream(file);
-    if (!stream) {
-        error = "cannot read input script " + file.string();
+    const std::optional<std::string> text = ReadInputFile(file, error);
+    if (!text) {
+        error = "cannot read input script " + file.string() + ": " + error;
         return false;
     }
-    std::stringstream text;
-    text << stream.rdbuf();
-    if (!Parse(text.str(), error)) {
+    if (!Parse(*text, error)) {
         error = file.string() + ": " + error;
         return false;
     }

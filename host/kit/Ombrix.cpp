@@ -1,18 +1,23 @@
 #include "host/kit/Ombrix.h"
 
+#include "host/io/InputFile.h"
+#include "host/io/JsonText.h"
 #include "host/log/Log.h"
 
 #include <nlohmann/json.hpp>
 
+#include <cmath>
 #include <fstream>
 #include <limits>
-#include <sstream>
 
 namespace Host {
 
 namespace {
 
 std::unique_ptr<Ombrix> g_shared;
+
+// Remote settings are a few kilobytes; parsed JSON takes some twenty times its text.
+constexpr std::uintmax_t kMaxRemoteSettingsBytes = 1024u * 1024u;
 
 using Json = nlohmann::json;
 
@@ -26,27 +31,41 @@ std::string ReadTextEntry(const Json& root, const char* key) {
     return it->dump();
 }
 
-int32_t ReadFlag(const Json& root, const char* key) {
+// A flag is a whole number that fits 32 bits; anything else is its default, 0.
+int32_t ReadFlag(const Json& root, const char* key, std::string_view origin) {
     auto it = root.find(key);
-    if (it == root.end() || !it->is_number()) return 0;
-    return static_cast<int32_t>(it->get<double>());
+    if (it == root.end() || it->is_null()) return 0;
+    const double number = it->is_number() ? it->get<double>() : std::nan("");
+    if (!std::isfinite(number) || std::floor(number) != number ||
+        number < static_cast<double>(std::numeric_limits<int32_t>::min()) ||
+        number > static_cast<double>(std::numeric_limits<int32_t>::max())) {
+        Log::Warning("Remote settings from " + std::string(origin) + ": member '" + key + "': " + it->dump() +
+                     " is not a 32-bit whole number; using 0");
+        return 0;
+    }
+    return static_cast<int32_t>(number);
 }
 
 OmbrixGameConfig ParseGameConfig(std::string_view text, std::string_view origin) {
-    OmbrixGameConfig config;
-    try {
-        Json root = Json::parse(text);
-        if (!root.is_object()) throw std::runtime_error("the root is not an object");
-        config.camera = ReadTextEntry(root, "camera");
-        config.ads = ReadTextEntry(root, "ads");
-        config.quests = ReadTextEntry(root, "quests");
-        config.police = ReadTextEntry(root, "police");
-        config.ignoreCarAttack = ReadFlag(root, "ignoreCarAttack");
-        config.goToAttackTargetEnabled = ReadFlag(root, "goToAttackTargetEnabled");
-    } catch (const std::exception& error) {
-        Log::Error("Remote settings from " + std::string(origin) + " ignored: " + error.what());
+    std::string error;
+    std::optional<Json> parsed;
+    if (text.size() > kMaxRemoteSettingsBytes)
+        error = "larger than 1 MB";
+    else
+        parsed = ParseJson<Json>(text, error);
+    if (parsed && !parsed->is_object()) error = "the root is not an object";
+    if (!error.empty()) {
+        Log::Error("Remote settings from " + std::string(origin) + " ignored: " + error);
         return {};
     }
+    const Json& root = *parsed;
+    OmbrixGameConfig config;
+    config.camera = ReadTextEntry(root, "camera");
+    config.ads = ReadTextEntry(root, "ads");
+    config.quests = ReadTextEntry(root, "quests");
+    config.police = ReadTextEntry(root, "police");
+    config.ignoreCarAttack = ReadFlag(root, "ignoreCarAttack", origin);
+    config.goToAttackTargetEnabled = ReadFlag(root, "goToAttackTargetEnabled", origin);
     return config;
 }
 
@@ -88,14 +107,12 @@ void Ombrix::Initialize() {
     if (_hasRemoteJson) {
         _gameConfig = ParseGameConfig(_remoteJson, "text");
     } else if (!_settings.remoteConfigPath.empty()) {
-        std::ifstream file(_settings.remoteConfigPath, std::ios::binary);
-        if (!file) {
-            Log::Warning("Remote settings file not found: " + _settings.remoteConfigPath);
-            _gameConfig = {};
+        std::string error;
+        if (auto text = ReadInputFile(_settings.remoteConfigPath, error, kMaxRemoteSettingsBytes)) {
+            _gameConfig = ParseGameConfig(*text, _settings.remoteConfigPath);
         } else {
-            std::stringstream text;
-            text << file.rdbuf();
-            _gameConfig = ParseGameConfig(text.str(), _settings.remoteConfigPath);
+            Log::Warning("Remote settings file " + _settings.remoteConfigPath + " ignored: " + error);
+            _gameConfig = {};
         }
     }
 }

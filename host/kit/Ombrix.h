@@ -7,6 +7,8 @@
 //   JSON text, delivered when the kit is initialised; GameConfig() always
 //   returns a record, empty before that or when the file is missing or bad.
 //   In the file, string entries may be JSON text or JSON objects/arrays.
+//   Files or texts over 1 MB, nesting deeper than 256 levels and flags that
+//   are not 32-bit whole numbers are refused with a line saying why.
 // - Analytics: every event is appended as one JSON line to
 //   Settings::analyticsLogPath (when set) and kept in memory (Events()).
 // - Ads: availability and outcome per kind come from Settings; close

@@ -1,5 +1,6 @@
 #include "host/nav/NavGeometry.h"
 
+#include "host/io/JsonText.h"
 #include "host/nav/NavAreas.h"
 
 #include <nlohmann/json.hpp>
@@ -96,8 +97,10 @@ uint64_t NavGeometry::Hash() const {
 }
 
 bool NavGeometry::FromJson(std::string_view text, NavGeometry& out, std::string& error) {
-    const auto json = nlohmann::json::parse(text, nullptr, false);
-    if (json.is_discarded() || !json.is_object()) {
+    const std::optional<nlohmann::json> parsed = ParseJson(text, error);
+    if (!parsed) return false;
+    const nlohmann::json& json = *parsed;
+    if (!json.is_object()) {
         error = "not a JSON object";
         return false;
     }

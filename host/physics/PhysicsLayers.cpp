@@ -1,5 +1,6 @@
 #include "host/physics/PhysicsLayers.h"
 
+#include "host/io/JsonText.h"
 #include "host/log/Log.h"
 
 #include <nlohmann/json.hpp>
@@ -61,12 +62,14 @@ void PhysicsLayers::SetCollides(int a, int b, bool collides) {
 uint32_t PhysicsLayers::CollisionMask(int layer) const { return IsValid(layer) ? _masks[layer] : 0u; }
 
 bool PhysicsLayers::LoadJson(std::string_view text, std::string_view sourceName) {
-    nlohmann::json doc = nlohmann::json::parse(text, nullptr, false);
-    if (doc.is_discarded() || !doc.is_object()) {
-        Log::Warning(std::string("Physics layers: ") + std::string(sourceName) +
-                     " is not a JSON object; keeping the built-in table");
+    std::string error;
+    const std::optional<nlohmann::json> parsed = ParseJson(text, error);
+    if (!parsed || !parsed->is_object()) {
+        Log::Warning(std::string("Physics layers: ") + std::string(sourceName) + " is not a JSON object" +
+                     (error.empty() ? "" : " (" + error + ")") + "; keeping the built-in table");
         return false;
     }
+    const nlohmann::json& doc = *parsed;
     auto warn = [&](const std::string& what) {
         Log::Warning(std::string("Physics layers: ") + std::string(sourceName) + ": " + what);
     };

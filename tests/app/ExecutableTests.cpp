@@ -66,6 +66,13 @@ TEST(Executable, BadInputExitsWithCode2AndOneClearLine) {
         {"--headless --content " + content.Root().string() + " --scene Scenes/Broken", "malformed JSON"},
         {"--headless --content " + content.Root().string() + " --scene Scenes/Wrong", "expected a JSON object"},
         {"--headless --content " + content.Root().string() + "/nothing-here", "No content folder at"},
+        {"--headless --input-script /dev/zero", "/dev/zero: is not a regular file"},
+        {"--headless --input-script " + content.Root().string() + "/Scenes", "is a directory"},
+        {"--headless --input-script " + content.Root().string() + "/Scenes/Wrong.json", "line 1: expected a time"},
+        {"--prefs --headless", "flag --prefs needs a value, not \"--headless\""},
+        {"--headless --prefs ''", "flag --prefs needs a value, not \"\""},
+        {"--headless --screenshot shot.png", "flags --screenshot and --headless cannot be given together"},
+        {"--headless --kit-init-delay 0x10", "flag --kit-init-delay needs a number, not \"0x10\""},
     };
     for (const Case& c : cases) {
         const Result result = RunKestrine(c.args);

@@ -26,8 +26,11 @@ int RunWith(std::vector<std::string> args, const AppComposition& composition = {
 } // namespace
 
 TEST(AppOptions, ParsesKnownFlagsAndRefusesTheRest) {
-    const std::vector<AppFlag> extra = {
-        {"--prefs", true, ""}, {"--kit-never-init", false, ""}, {"--kit-init-delay", true, "", true}};
+    const std::vector<AppFlag> extra = {{"--prefs", true, ""},
+                                        {"--kit-never-init", false, ""},
+                                        {"--kit-init-delay", true, "", true},
+                                        {"--size", true, "", false, {"--headless"}},
+                                        {"--screenshot", true, "", false, {"--headless", "--kit-never-init"}}};
     struct Case {
         std::vector<std::string> args;
         bool ok;
@@ -45,6 +48,27 @@ TEST(AppOptions, ParsesKnownFlagsAndRefusesTheRest) {
         {{"--kit-init-delay", "1.5"}, true, ""},
         {{"--kit-init-delay", "soon"}, false, "flag --kit-init-delay needs a number, not \"soon\""},
         {{"--kit-init-delay", "-1"}, false, "needs a number"},
+        // Values that are missing, empty or another flag.
+        {{"--prefs", ""}, false, "flag --prefs needs a value, not \"\""},
+        {{"--prefs", "--headless"}, false, "flag --prefs needs a value, not \"--headless\""},
+        {{"--screenshot", ""}, false, "flag --screenshot needs a value, not \"\""},
+        {{"--scene", "--headless"}, false, "flag --scene needs a value"},
+        {{"--frames", "--seed"}, false, "flag --frames needs a value"},
+        {{"--prefs", "-"}, true, ""},
+        // Numbers are plain decimals.
+        {{"--kit-init-delay", "0x10"}, false, "needs a number, not \"0x10\""},
+        {{"--kit-init-delay", "1e3"}, false, "needs a number"},
+        {{"--kit-init-delay", "inf"}, false, "needs a number"},
+        {{"--kit-init-delay", "+2"}, false, "needs a number"},
+        {{"--kit-init-delay", "."}, false, "needs a number"},
+        {{"--kit-init-delay", "0.25"}, true, ""},
+        {{"--kit-init-delay", "3."}, true, ""},
+        {{"--frames", "0x10"}, false, "needs a whole number"},
+        // Flags that cannot go together name both, in either order.
+        {{"--headless", "--size", "640x480"}, false, "flags --size and --headless cannot be given together"},
+        {{"--screenshot", "a.png", "--headless"}, false, "flags --screenshot and --headless cannot be given together"},
+        {{"--kit-never-init", "--screenshot", "a.png"}, false, "flags --screenshot and --kit-never-init"},
+        {{"--size", "640x480", "--screenshot", "a.png"}, true, ""},
     };
     for (const Case& c : cases) {
         std::vector<std::string> args = c.args;
@@ -55,7 +79,7 @@ TEST(AppOptions, ParsesKnownFlagsAndRefusesTheRest) {
         std::string error;
         bool help = false;
         EXPECT_EQ(ParseAppOptions(static_cast<int>(argv.size()), argv.data(), extra, options, error, help), c.ok)
-            << args[1];
+            << args[1] << " " << error;
         EXPECT_NE(error.find(c.error), std::string::npos) << error;
     }
 
@@ -94,7 +118,7 @@ TEST(AppRun, ExitCodesForBadInput) {
     EXPECT_TRUE(log.Contains("Scene \"Scenes/Broken\": malformed JSON"));
 
     AppComposition failing;
-    failing.compose = [](AppContext&) { return false; };
+    failing.compose = [](AppContext&) { return AppExitFailed; };
     EXPECT_EQ(RunWith({"--headless", "--content", content.Root().string()}, failing), AppExitFailed);
 }
 
@@ -110,7 +134,7 @@ TEST(AppRun, HeadlessRunsTheSceneAndPrintsTheSummary) {
         context.behaviours.Register<Spinner>("Spinner");
         context.engine.AddSummaryProvider([](std::vector<std::string>& lines) { lines.push_back("spinners: 1"); });
         seed = context.engine.Seed();
-        return true;
+        return AppExitOk;
     };
     composition.teardown = [&](AppContext& context) {
         updates = context.engine.GetScene().FindFirst<Spinner>()->updates;

@@ -47,7 +47,7 @@ protected:
             app.behaviours.Register<Canvas>("Canvas");
             app.behaviours.Register<RectTransform>("RectTransform");
             app.behaviours.Register<Host::Image>("Image");
-            return true;
+            return AppExitOk;
         };
         Desktop::AddToComposition(composition);
     }

@@ -159,11 +159,25 @@ TEST(ScriptedInputTest, MalformedLinesAreRefusedByNumber) {
     std::string error;
     ASSERT_TRUE(script.Parse("0 stick 1 0\n", error));
     for (const char* bad : {"0 stick 1\n", "x stick 0 0\n", "1 jump\n", "-1 stick 0 0\n", "1 key Hyper down\n",
-                            "1 stick nan 0\n", "1 touch sideways 0 0\n", "1 tap 1 2 3\n"}) {
+                            "1 stick nan 0\n", "1 touch sideways 0 0\n", "1 tap 1 2 3\n",
+                            // a touch took anything after its point without a word
+                            "1 touch down 1 2 junk\n", "1 touch down 1 2 3 junk\n", "1 touch up 1 2 -1\n"}) {
         EXPECT_FALSE(script.Parse(std::string("0 stick 0 0\n") + bad, error)) << bad;
         EXPECT_NE(error.find("line 2"), std::string::npos) << error;
         EXPECT_EQ(script.Entries().size(), 1u); // the earlier script is kept
     }
+    ASSERT_TRUE(script.Parse("1 touch down 1 2 3\n1 touch up 1 2\n", error)) << error;
+    EXPECT_EQ(script.Entries()[0].fingerId, 3);
+    EXPECT_EQ(script.Entries()[1].fingerId, 0);
+}
+
+TEST(ScriptedInputTest, AFileThatIsNoScriptIsRefusedWithTheReason) {
+    ScriptedInput script;
+    std::string error;
+    EXPECT_FALSE(script.LoadFile("/dev/zero", error)); // was read until memory ran out
+    EXPECT_NE(error.find("is not a regular file"), std::string::npos) << error;
+    EXPECT_FALSE(script.LoadFile("/nonexistent/script.txt", error));
+    EXPECT_NE(error.find("No such file or directory"), std::string::npos) << error;
 }
 
 } // namespace

@@ -56,19 +56,33 @@ TEST(OmbrixTest, RemoteSettingsDeliveredAtInitialisation) {
 }
 
 TEST(OmbrixTest, BadOrMissingRemoteSettingsGiveAnEmptyRecord) {
+    std::string deep = R"({"camera": )";
+    for (int i = 0; i < 100000; ++i) deep += "[";
+    for (int i = 0; i < 100000; ++i) deep += "]";
+    deep += "}";
+    enum class Make { Nothing, Text, Folder, Huge };
     struct Case {
-        const char* text; // null: no file
+        Make make;
+        std::string text;
         const char* logged;
     };
     const Case cases[] = {
-        {nullptr, "Remote settings file not found"},
-        {"{not json", "Remote settings from"},
-        {"[1, 2]", "the root is not an object"},
+        {Make::Nothing, "", "bad.json ignored: No such file or directory"},
+        {Make::Folder, "", "bad.json ignored: is a directory"},
+        {Make::Huge, "", "bad.json ignored: is larger than 1 MB"},
+        {Make::Text, "{not json", "Remote settings from"},
+        {Make::Text, "[1, 2]", "the root is not an object"},
+        {Make::Text, deep, "nested deeper than 256 levels"}, // used to overflow the stack writing the entry back
     };
     for (const Case& c : cases) {
         fs::path file = TempFile("bad.json");
-        fs::remove(file);
-        if (c.text) WriteFile(file, c.text);
+        fs::remove_all(file);
+        if (c.make == Make::Text) WriteFile(file, c.text);
+        if (c.make == Make::Folder) fs::create_directory(file);
+        if (c.make == Make::Huge) {
+            WriteFile(file, "{}");
+            fs::resize_file(file, 62u * 1024u * 1024u); // sparse: used to take 1.3 GB to parse
+        }
         Host::LogCapture log;
         Ombrix::Settings settings;
         settings.remoteConfigPath = file.string();
@@ -76,7 +90,28 @@ TEST(OmbrixTest, BadOrMissingRemoteSettingsGiveAnEmptyRecord) {
         EXPECT_TRUE(log.Contains(c.logged)) << log.Text();
         EXPECT_TRUE(kit.GameConfig().camera.empty());
         EXPECT_EQ(kit.GameConfig().ignoreCarAttack, 0);
-        fs::remove(file);
+        fs::remove_all(file);
+    }
+}
+
+TEST(OmbrixTest, FlagsOutsideA32BitWholeNumberWarnAndReadAsZero) {
+    struct Case {
+        const char* value;
+        int32_t read;
+        bool warned;
+    };
+    const Case cases[] = {
+        {"1", 1, false},   {"0", 0, false},     {"-2147483648", INT32_MIN, false}, {"null", 0, false},
+        {"1e20", 0, true}, {"1.5", 0, true},    {"2147483648", 0, true},           {"\"1\"", 0, true},
+        {"true", 0, true}, {"-1e300", 0, true},
+    };
+    for (const Case& c : cases) {
+        Host::LogCapture log;
+        Ombrix kit;
+        kit.SetRemoteConfigJson(std::string(R"({"ads": "x", "ignoreCarAttack": )") + c.value + "}");
+        EXPECT_EQ(kit.GameConfig().ignoreCarAttack, c.read) << c.value;
+        EXPECT_EQ(kit.GameConfig().ads, "x") << c.value; // the rest still applies
+        EXPECT_EQ(log.Contains("member 'ignoreCarAttack'"), c.warned) << c.value << log.Text();
     }
 }
 
