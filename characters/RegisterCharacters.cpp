@@ -3,6 +3,7 @@
 #include "characters/animation/AnimationComps.h"
 #include "characters/animation/AnimationControllerSystem.h"
 #include "characters/animation/RootMotionHelper.h"
+#include "characters/input/CameraDirectionSystem.h"
 #include "characters/input/DynamicScreenStick.h"
 #include "characters/input/InputComps.h"
 #include "characters/input/MoveInputSystem.h"
@@ -26,6 +27,7 @@ void RegisterCharacterSystems(EcsSystemsRegistry& registry) {
     registry.Add<CreatePlayerSystem>();
     registry.Add<RespawnPlayerSystem>();
     registry.Add<ReadInputSystem>();
+    registry.Add<CameraDirectionSystem>();
     registry.Add<MoveInputSystem>();
     registry.Add<LookAtShootTargetSystem>();
     registry.Add<SetPlayerCameraSystem>();

@@ -49,8 +49,11 @@ struct RagDollComp {
 
 // Cars (filled by the vehicles subsystem, read by characters).
 struct InCarComp {};
+// The active camera's heading, written every frame by CameraDirectionSystem
+// on every entity with InputComp.
 struct CameraDirectionComp {
-    float Angle = 0; // degrees about the world vertical
+    float Angle = 0;               // degrees from world forward, clockwise seen from above
+    Host::Vector3 Direction{0.0f}; // the flattened forward, unit length; zero looking straight down
 };
 struct AiCarComp {
     bool HasForcedTargetPosition = false;

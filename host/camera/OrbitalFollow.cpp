@@ -12,11 +12,14 @@ void OrbitalFollow::UpdateBody(VirtualCamera& camera, float deltaTime) {
     SceneObject* target = camera.Follow.Get();
     if (!target) return;
     _sinceInput += deltaTime;
+    Vector3 forward = target->GetTransform().Forward();
+    float targetYaw = glm::degrees(std::atan2(forward.x, forward.z));
+    if (_hasTargetYaw) XAxisValue = DeltaAngle(0.0f, XAxisValue - DeltaAngle(_lastTargetYaw, targetYaw));
+    _lastTargetYaw = targetYaw;
+    _hasTargetYaw = true;
     if (recenteringEnabled && _sinceInput >= recenterWaitTime)
         XAxisValue *= 1.0f - DampAmount(recenteringTime, deltaTime);
 
-    Vector3 forward = target->GetTransform().Forward();
-    float targetYaw = glm::degrees(std::atan2(forward.x, forward.z));
     float heading = targetYaw + HeadingBias + XAxisValue;
     Quaternion headingRotation = glm::angleAxis(glm::radians(heading), Vector3(0.0f, 1.0f, 0.0f));
     Vector3 goal = target->GetTransform().Position() + headingRotation * followOffset;

@@ -1,8 +1,10 @@
 // The body of a virtual camera that orbits its Follow target: the camera
 // sits at followOffset (x right, y up, z forward) turned by the heading =
 // target's yaw + HeadingBias + XAxisValue, damped per axis (seconds) in that
-// heading's frame. With recentring on, XAxisValue returns to 0 over
-// recenteringTime after recenterWaitTime; RecenterNow() snaps it.
+// heading's frame. The heading holds in the world while the target turns
+// (XAxisValue takes up the turn), so a stick read relative to the camera
+// keeps its meaning; with recentring on, XAxisValue returns to 0 (behind the
+// target) over recenteringTime after recenterWaitTime; RecenterNow() snaps it.
 #pragma once
 
 #include "host/math/Math.h"
@@ -44,6 +46,8 @@ public:
 
 private:
     float _sinceInput = 0.0f;
+    float _lastTargetYaw = 0.0f;
+    bool _hasTargetYaw = false;
 };
 
 } // namespace Host

@@ -1,7 +1,6 @@
 // The start scene's move stick, in the game's own composition: start-up
 // registers it, its images are in the UI draw list, and a mouse press and
 // drag on it walk the player the way the drag points.
-#include "app/GameComposition.h"
 #include "characters/input/DynamicScreenStick.h"
 #include "characters/player/PlayerComps.h"
 #include "characters/shared/CharacterComps.h"
@@ -15,54 +14,17 @@
 #include "host/scene/SceneObject.h"
 #include "host/ui/Screen.h"
 #include "host/ui/UIDrawList.h"
+#include "tests/support/StartScene.h"
 
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <algorithm>
-#include <filesystem>
-#include <functional>
 #include <string>
 
 using namespace Kestrine;
+using Kestrine::Testing::WithStartScene;
 
 namespace {
-
-constexpr int kMaxStartFrames = 600;
-
-// Runs the start scene through the game's composition; `play` gets the
-// running engine once the player is in the world.
-void WithStartScene(const std::function<void(Host::Engine&)>& play) {
-    const std::string prefs =
-        (std::filesystem::temp_directory_path() / ("kestrine-stick-prefs-" + std::to_string(::getpid()) + ".db"))
-            .string();
-    Host::Screen::Reset();
-    Host::AppComposition composition = GameComposition();
-    bool played = false;
-    composition.runWindowed = [&](Host::AppContext& app) {
-        Host::Ecs::World* world = nullptr;
-        for (int i = 0; i < kMaxStartFrames; ++i) {
-            app.engine.RunFrame(Host::Engine::kDefaultHeadlessDelta);
-            if (ServiceLocator::TryGet(world) && world && world->IsAlive() &&
-                !world->GetPool<PlayerComp>().GetEntities().empty())
-                break;
-        }
-        // A few frames more for the gameplay window and the camera to settle.
-        for (int i = 0; i < 30; ++i) app.engine.RunFrame(Host::Engine::kDefaultHeadlessDelta);
-        play(app.engine);
-        played = true;
-        return static_cast<int>(Host::AppExitOk);
-    };
-    std::string name = "stick_test", prefsFlag = "--prefs", contentFlag = "--content", content = KESTRINE_CONTENT_DIR;
-    char* argv[] = {name.data(), prefsFlag.data(), const_cast<char*>(prefs.c_str()), contentFlag.data(),
-                    content.data()};
-    EXPECT_EQ(Host::RunApp(5, argv, composition), Host::AppExitOk);
-    EnterPoint::UseSequence(nullptr);
-    Host::Screen::Reset();
-    std::filesystem::remove(prefs);
-    EXPECT_TRUE(played) << "the start scene did not run";
-}
 
 struct PlayerView {
     Host::SceneObject* object = nullptr;

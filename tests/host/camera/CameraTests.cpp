@@ -122,4 +122,33 @@ TEST(OrbitalFollowTest, FollowsBehindTheTargetWithDamping) {
     EXPECT_NEAR(body.XAxisValue, 0.0f, 1e-2f);
 }
 
+// A stick read against the camera's heading only steers when the heading
+// does not turn with the target: it holds until recentring brings it behind.
+TEST(OrbitalFollowTest, HeadingHoldsWhileTheTargetTurnsUntilRecentred) {
+    Engine engine;
+    Scene& scene = engine.GetScene();
+    SceneObject& target = scene.CreateObject("Target");
+    SceneObject& object = scene.CreateObject("Cam");
+    VirtualCamera& camera = object.AddBehaviour<VirtualCamera>();
+    OrbitalFollow& body = object.AddBehaviour<OrbitalFollow>();
+    body.followOffset = {0, 2, -5};
+    body.damping = Vector3(0.0f);
+    camera.Follow = target.Handle();
+    camera.PreviousStateIsValid = false;
+    body.UpdateBody(camera, 0.1f);
+    camera.PreviousStateIsValid = true;
+
+    target.GetTransform().SetEulerAngles({0, 90, 0}); // turns to face +x
+    for (int i = 0; i < 20; ++i) body.UpdateBody(camera, 0.1f);
+    EXPECT_NEAR(object.GetTransform().Position().x, 0.0f, 1e-3f); // still south of it
+    EXPECT_NEAR(object.GetTransform().Position().z, -5.0f, 1e-3f);
+    EXPECT_NEAR(body.XAxisValue, -90.0f, 1e-3f);
+
+    body.recenteringEnabled = true;
+    body.recenterWaitTime = 0.0f;
+    for (int i = 0; i < 200; ++i) body.UpdateBody(camera, 0.1f);
+    EXPECT_NEAR(object.GetTransform().Position().x, -5.0f, 1e-2f); // behind it again
+    EXPECT_NEAR(object.GetTransform().Position().z, 0.0f, 1e-2f);
+}
+
 } // namespace

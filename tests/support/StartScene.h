@@ -1,0 +1,64 @@
+// Runs the start scene through the game's own composition (as the
+// executable does, with a throwaway prefs file) and hands the running
+// engine to `play` once the player is in the world and the camera has
+// settled. `extraArgs` are more command-line flags, e.g. {"--seed", "3"}.
+#pragma once
+
+#include "app/GameComposition.h"
+#include "characters/player/PlayerComps.h"
+#include "core/ServiceLocator.h"
+#include "core/startup/EnterPoint.h"
+#include "host/ecs/World.h"
+#include "host/scene/Engine.h"
+#include "host/ui/Screen.h"
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <atomic>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace Kestrine::Testing {
+
+inline constexpr int kMaxStartFrames = 600;
+
+inline void WithStartScene(const std::function<void(Host::Engine&)>& play,
+                           const std::vector<std::string>& extraArgs = {}) {
+    static std::atomic<int> counter{0};
+    const std::string prefs = (std::filesystem::temp_directory_path() /
+                               ("kestrine-start-prefs-" + std::to_string(::getpid()) + "-" +
+                                std::to_string(counter++) + ".db"))
+                                  .string();
+    Host::Screen::Reset();
+    Host::AppComposition composition = GameComposition();
+    bool played = false;
+    composition.runWindowed = [&](Host::AppContext& app) {
+        Host::Ecs::World* world = nullptr;
+        for (int i = 0; i < kMaxStartFrames; ++i) {
+            app.engine.RunFrame(Host::Engine::kDefaultHeadlessDelta);
+            if (ServiceLocator::TryGet(world) && world && world->IsAlive() &&
+                !world->GetPool<PlayerComp>().GetEntities().empty())
+                break;
+        }
+        // A few frames more for the gameplay window and the camera to settle.
+        for (int i = 0; i < 30; ++i) app.engine.RunFrame(Host::Engine::kDefaultHeadlessDelta);
+        play(app.engine);
+        played = true;
+        return static_cast<int>(Host::AppExitOk);
+    };
+    std::vector<std::string> args = {"start_scene_test", "--prefs", prefs, "--content", KESTRINE_CONTENT_DIR};
+    args.insert(args.end(), extraArgs.begin(), extraArgs.end());
+    std::vector<char*> argv;
+    for (std::string& arg : args) argv.push_back(arg.data());
+    EXPECT_EQ(Host::RunApp(static_cast<int>(argv.size()), argv.data(), composition), Host::AppExitOk);
+    EnterPoint::UseSequence(nullptr);
+    Host::Screen::Reset();
+    std::filesystem::remove(prefs);
+    EXPECT_TRUE(played) << "the start scene did not run";
+}
+
+} // namespace Kestrine::Testing
