@@ -52,10 +52,14 @@ TEST(SteeringTest, StickAndKeysWalkTheirOwnWayRelativeToTheCamera) {
         };
         // Each pair walks out and back, so every pair starts at the spawn point.
         const Leg legs[] = {
-            {"stick forward", {0, 1}, Host::Key::Unknown}, {"stick back", {0, -1}, Host::Key::Unknown},
-            {"stick right", {1, 0}, Host::Key::Unknown},   {"stick left", {-1, 0}, Host::Key::Unknown},
-            {"W", {0, 1}, Host::Key::W},                   {"S", {0, -1}, Host::Key::S},
-            {"D", {1, 0}, Host::Key::D},                   {"A", {-1, 0}, Host::Key::A},
+            {"stick forward", {0, 1}, Host::Key::Unknown},
+            {"stick back", {0, -1}, Host::Key::Unknown},
+            {"stick right", {1, 0}, Host::Key::Unknown},
+            {"stick left", {-1, 0}, Host::Key::Unknown},
+            {"W", {0, 1}, Host::Key::W},
+            {"S", {0, -1}, Host::Key::S},
+            {"D", {1, 0}, Host::Key::D},
+            {"A", {-1, 0}, Host::Key::A},
         };
         const Host::Vector3 spawn = FindPlayer().object->GetTransform().Position();
         for (size_t i = 0; i < std::size(legs); ++i) {

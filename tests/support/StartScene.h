@@ -29,10 +29,10 @@ inline constexpr int kMaxStartFrames = 600;
 inline void WithStartScene(const std::function<void(Host::Engine&)>& play,
                            const std::vector<std::string>& extraArgs = {}) {
     static std::atomic<int> counter{0};
-    const std::string prefs = (std::filesystem::temp_directory_path() /
-                               ("kestrine-start-prefs-" + std::to_string(::getpid()) + "-" +
-                                std::to_string(counter++) + ".db"))
-                                  .string();
+    const std::string prefs =
+        (std::filesystem::temp_directory_path() /
+         ("kestrine-start-prefs-" + std::to_string(::getpid()) + "-" + std::to_string(counter++) + ".db"))
+            .string();
     Host::Screen::Reset();
     Host::AppComposition composition = GameComposition();
     bool played = false;
