@@ -17,12 +17,15 @@ CameraRigChoice CameraRigBuilder::Choose(RemoteCameraConfigProvider& provider, c
         if (!RemoteCameraConfigProvider::IsAllowedPrefabPath(config.Prefab)) {
             Host::Log::Error("Camera rig path \"" + config.Prefab + "\" is not inside " +
                              RemoteCameraConfigProvider::DefaultResourceFolder + "; using the default rig");
-        } else if (Host::ObjectHandle loaded = loadTemplate(config.Prefab); loaded.IsAlive()) {
+        } else if (Host::ObjectHandle loaded = loadTemplate(config.Prefab);
+                   loaded.IsAlive() && loaded->GetBehaviour<CameraRig>()) {
             playerConfig.disableCameraHeadingWithInput = !config.InputHeading;
             choice.rigTemplate = loaded;
             choice.fromConfig = true;
             choice.path = config.Prefab;
             return choice;
+        } else if (loaded.IsAlive()) {
+            Host::Log::Warning("Camera rig \"" + config.Prefab + "\" is not a camera rig; using the default rig");
         } else {
             Host::Log::Warning("Camera rig \"" + config.Prefab + "\" did not load; using the default rig");
         }

@@ -60,14 +60,23 @@ class SceneBuilder {
 public:
     SceneBuilder(Resources& resources, std::string source) : _resources(resources), _source(std::move(source)) {}
 
+    // `depth`: the object's level in the hierarchy being built (a root is 1).
     SceneObject* Build(const Json& record, SceneObject* parent, SceneObject* templateRoot,
-                       const std::string& defaultName) {
+                       const std::string& defaultName, int depth = 1) {
         if (!record.is_object()) {
             Warn("an object record is not a JSON object; skipped");
             return nullptr;
         }
         BuildContext context(_source, nullptr, nullptr);
         const std::string name = StringMember(record, "name", defaultName);
+        // Bounded depth keeps every walk of the hierarchy (copies, destruction) within the stack.
+        const auto tooDeep = [&](int levels) {
+            if (levels <= Resources::kMaxHierarchyDepth) return false;
+            Warn("object \"" + name + "\": the hierarchy nests deeper than " +
+                 std::to_string(Resources::kMaxHierarchyDepth) + " levels; skipped");
+            return true;
+        };
+        if (tooDeep(depth)) return nullptr;
 
         SceneObject* object = nullptr;
         if (auto it = record.find("template"); it != record.end()) {
@@ -80,6 +89,9 @@ public:
                 Warn("object \"" + name + "\": template \"" + it->get<std::string>() + "\" not loaded; skipped");
                 return nullptr;
             }
+            const int levels = depth - 1 + _resources.TemplateHeight(it->get<std::string>());
+            if (tooDeep(levels)) return nullptr;
+            _height = std::max(_height, levels);
             // The root of a template file may itself be another template's copy (a variant).
             object = parent == nullptr && _makeTemplate ? &_resources._scene.InstantiateTemplate(*source)
                                                         : &_resources._scene.Instantiate(*source, parent);
@@ -91,6 +103,7 @@ public:
         } else {
             object = &_resources._scene.CreateObject(name, parent);
         }
+        _height = std::max(_height, depth);
         if (!parent) _madeRoots.push_back(object->Handle());
         ApplyCommon(record, *object, name);
 
@@ -101,7 +114,7 @@ public:
                     Warn("object \"" + name + "\": 'children' is not an array");
                 else
                     for (const Json& child : *it)
-                        Build(child, object, templateRoot ? templateRoot : _madeTemplate, "Object");
+                        Build(child, object, templateRoot ? templateRoot : _madeTemplate, "Object", depth + 1);
             }
         }
         return object;
@@ -125,6 +138,8 @@ public:
     void MakeTemplate() { _makeTemplate = true; }
     SceneObject* MadeTemplate() const { return _madeTemplate; }
     const std::vector<ObjectHandle>& MadeRoots() const { return _madeRoots; }
+    // Levels of the deepest hierarchy built, copies of templates included.
+    int Height() const { return _height; }
 
 private:
     void Warn(const std::string& message) { Log::Warning(_source + ": " + message); }
@@ -206,6 +221,7 @@ private:
     SceneObject* _madeTemplate = nullptr;
     std::vector<ObjectHandle> _madeRoots; // top-level objects as soon as they exist
     bool _makeTemplate = false;
+    int _height = 0;
 };
 
 Resources::Resources(Scene& scene, ContentRoot root, const BehaviourRegistry& registry)
@@ -279,20 +295,30 @@ ObjectHandle Resources::LoadTemplate(std::string_view path) {
         if (it->second.IsAlive()) return it->second;
         _templates.erase(it);
     }
+    // A template that failed is not read again (nor logged again) until Clear():
+    // its file cannot have been fixed in between for anything but a test.
+    if (_failedTemplates.count(path)) return {};
     const std::string key(path);
     const std::string source = "Template \"" + key + "\"";
     if (std::find(_loadingTemplates.begin(), _loadingTemplates.end(), key) != _loadingTemplates.end()) {
         Log::Error(source + ": contains itself");
         return {};
     }
+    if (_loadingTemplates.size() >= kMaxTemplateNesting) {
+        Log::Error(source + ": templates inside templates nest deeper than " + std::to_string(kMaxTemplateNesting) +
+                   " levels");
+        return {};
+    }
     std::string error;
     auto json = ReadJson(path, error);
     if (!json) {
         Log::Error(source + ": " + error);
+        _failedTemplates.insert(key);
         return {};
     }
     if (!json->is_object()) {
         Log::Error(source + ": expected one object record");
+        _failedTemplates.insert(key);
         return {};
     }
     _loadingTemplates.push_back(key);
@@ -312,9 +338,18 @@ ObjectHandle Resources::LoadTemplate(std::string_view path) {
         Log::Error(source + ": " + e.what());
     }
     _loadingTemplates.pop_back();
-    if (!root) return {};
+    if (!root) {
+        _failedTemplates.insert(key);
+        return {};
+    }
     _templates[key] = root->Handle();
+    _templateHeights[key] = builder.Height();
     return root->Handle();
+}
+
+int Resources::TemplateHeight(std::string_view path) const {
+    auto it = _templateHeights.find(path);
+    return it == _templateHeights.end() ? 1 : it->second;
 }
 
 bool Resources::ReadConfigJson(std::string_view path, Json& json) {
@@ -349,6 +384,8 @@ void Resources::Clear() {
     for (auto& [path, handle] : _templates)
         if (SceneObject* object = handle.Get()) _scene.DestroyImmediate(*object);
     _templates.clear();
+    _templateHeights.clear();
+    _failedTemplates.clear();
     _configs.clear();
 }
 

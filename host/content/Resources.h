@@ -16,7 +16,10 @@
 //
 // Bad content never crashes: a malformed scene fails LoadScene with one
 // clear message; inside a file, an unknown behaviour type, a bad member or a
-// dangling reference is logged as a warning and skipped.
+// dangling reference is logged as a warning and skipped. Files nest at most
+// 256 JSON levels, templates inside templates at most kMaxTemplateNesting,
+// and an object that would stand deeper than kMaxHierarchyDepth levels
+// (template copies included) is skipped with a warning.
 #pragma once
 
 #include "host/content/BehaviourRegistry.h"
@@ -27,6 +30,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <typeindex>
@@ -39,6 +43,9 @@ public:
     // Layer names to indexes for "layer": "Traffic" (-1 = unknown); the
     // composition root wires Host::PhysicsLayers here.
     using LayerResolver = std::function<int(std::string_view)>;
+
+    static constexpr size_t kMaxTemplateNesting = 32;
+    static constexpr int kMaxHierarchyDepth = 256;
 
     Resources(Scene& scene, ContentRoot root, const BehaviourRegistry& registry);
     ~Resources();
@@ -57,7 +64,8 @@ public:
     // are made). On failure nothing is created.
     LoadResult LoadScene(std::string_view path);
 
-    // The template root (cached), or an empty handle with an error logged.
+    // The template root (cached), or an empty handle with an error logged
+    // once: a failed path stays failed, unread, until Clear().
     ObjectHandle LoadTemplate(std::string_view path);
     // Resource paths of the JSON assets in a folder, sorted ("RemoteCameras/").
     std::vector<std::string> List(std::string_view folder) const { return _root.ListAssets(folder); }
@@ -70,7 +78,7 @@ public:
     // Raw files (voxel assets and the like), confined like everything else.
     std::optional<std::string> ReadFile(std::string_view path) const;
 
-    // Drops cached templates (destroying them) and configs.
+    // Drops cached templates (destroying them), failed template paths and configs.
     void Clear();
 
     // The last segment of a path: a config's asset name ("Configs/Police" -> "Police").
@@ -86,7 +94,12 @@ private:
     ContentRoot _root;
     const BehaviourRegistry& _registry;
     LayerResolver _layerResolver;
+    // Levels of a loaded template's hierarchy, so a copy knows how deep it goes.
+    int TemplateHeight(std::string_view path) const;
+
     std::map<std::string, ObjectHandle, std::less<>> _templates;
+    std::map<std::string, int, std::less<>> _templateHeights;
+    std::set<std::string, std::less<>> _failedTemplates;
     std::vector<std::string> _loadingTemplates; // cycle guard
     std::map<std::pair<std::type_index, std::string>, std::shared_ptr<const void>> _configs;
 

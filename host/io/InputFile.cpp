@@ -36,7 +36,7 @@ std::optional<std::string> ReadInputFile(const std::filesystem::path& file, std:
         error = SystemReason(errno);
         return std::nullopt;
     }
-    struct stat info{};
+    struct stat info {};
     if (::fstat(in.fd, &info) != 0) {
         error = SystemReason(errno);
         return std::nullopt;

@@ -204,17 +204,33 @@ TEST_F(RespawnTest, FirstSpawnAtStartAndAZeroRotationIsIdentity) {
     EXPECT_NEAR(Host::Angle(spawns.Get(spawns.GetEntities()[0]).Rotation, Host::IdentityQuaternion()), 0.0f, 1e-3f);
 }
 
-TEST_F(RespawnTest, MissingTemplateKeepsTheRequest) {
-    game.config.playerPrefab.path = "Characters/Nobody";
+// A template that cannot be had keeps the request waiting, logged once (each
+// frame used to read, parse and log it again); once the content can have
+// changed, the request is served.
+class RespawnWithoutTemplateTest : public RespawnTest, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(RespawnWithoutTemplateTest, KeepsTheRequestAndLogsOnce) {
+    game.Content({{"Characters/Broken.json", R"({"name": )"}, {"Characters/Good.json", R"({"name": "Player"})"}});
+    game.config.playerPrefab.path = GetParam();
     game.Group<RespawnPlayerSystem>();
     Point(15, {1, 0, 0});
     const Entity old = Player({0, 0, 0});
     const Entity r = Request(RespawnType::Wasted);
     Host::LogCapture log;
-    game.Frame();
-    EXPECT_TRUE(log.Contains("Characters/Nobody"));
+    game.Frame(300);
+    EXPECT_TRUE(log.Contains(GetParam()));
+    EXPECT_EQ(log.Count(Host::LogLevel::Error) + log.Count(Host::LogLevel::Warning), 2) << log.Text();
     EXPECT_TRUE(game.Has<RespawnPlayerComp>(r));
     EXPECT_FALSE(game.Has<DestroyComp>(old));
+
+    game.resources->Clear();
+    game.config.playerPrefab.path = "Characters/Good";
+    game.Frame();
+    EXPECT_FALSE(game.Has<RespawnPlayerComp>(r));
+    EXPECT_TRUE(game.Has<DestroyComp>(old));
 }
+
+INSTANTIATE_TEST_SUITE_P(MissingOrMalformed, RespawnWithoutTemplateTest,
+                         ::testing::Values("Characters/Nobody", "Characters/Broken"));
 
 } // namespace

@@ -26,6 +26,7 @@ protected:
             root.AddBehaviour<CameraRig>();
             templates[name] = root.Handle();
         }
+        templates["RemoteCameras/NotARig"] = engine.GetScene().CreateTemplate("NotARig").Handle();
     }
     Host::ObjectHandle Load(std::string_view path) {
         auto it = templates.find(std::string(path));
@@ -62,6 +63,9 @@ TEST_F(CameraRigTest, ChoiceTable) {
          "is not inside RemoteCameras/"},
         {"missing template", std::nullopt, R"({"Prefab": "RemoteCameras/Gone"})", "Default", std::nullopt,
          "did not load"},
+        // Used to leave the game with no rig at all.
+        {"not a rig", std::nullopt, R"({"InputHeading": false, "Prefab": "RemoteCameras/NotARig"})", "Default",
+         std::nullopt, "\"RemoteCameras/NotARig\" is not a camera rig; using the default rig"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -232,3 +232,71 @@ TEST(BehaviourRegistry, NamesAndFieldLists) {
     EXPECT_EQ(registry.NameOf(BehaviourType::Of<Probe>()), "Probe");
     EXPECT_EQ(registry.Find("Nope"), nullptr);
 }
+
+TEST_F(ResourcesTest, DeepNestingIsRefusedNotACrash) {
+    // A scene whose children nest 30,000 deep crashed the builder.
+    std::string deep = R"({"objects": [)";
+    for (int i = 0; i < 30000; ++i) deep += R"({"name": "N", "children": [)";
+    for (int i = 0; i < 30000; ++i) deep += "]}";
+    deep += "]}";
+    content.Write("Scenes/Deep.json", deep);
+    const auto loaded = resources.LoadScene("Scenes/Deep");
+    EXPECT_FALSE(loaded.ok);
+    EXPECT_EQ(loaded.error, "Scene \"Scenes/Deep\": nested deeper than 256 levels");
+    EXPECT_EQ(engine.GetScene().ObjectCount(), 0);
+}
+
+TEST_F(ResourcesTest, ATemplateChainIsCutAtItsNestingLimit) {
+    // 3,000 templates, each holding the one before: it overflowed the stack and
+    // copied every level into every template (22 s, 1.5 GB).
+    const int count = 3000;
+    for (const bool variant : {false, true}) {
+        SCOPED_TRACE(variant ? "each a variant of the one before" : "each holding the one before as a child");
+        const std::string folder = variant ? "Variants/" : "Chain/";
+        content.Write(folder + "T0.json", R"({"name": "T0"})");
+        for (int i = 1; i < count; ++i) {
+            const std::string previous = folder + "T" + std::to_string(i - 1);
+            content.Write(folder + "T" + std::to_string(i) + ".json",
+                          variant ? R"({"template": ")" + previous + R"("})"
+                                  : R"({"name": "T", "children": [{"template": ")" + previous + R"("}]})");
+        }
+        LogCapture log;
+        const ObjectHandle top = resources.LoadTemplate(folder + "T" + std::to_string(count - 1));
+        EXPECT_TRUE(log.Contains("templates inside templates nest deeper than 32 levels")) << log.Text();
+        // A variant of a refused template is refused; a child of one is skipped.
+        EXPECT_EQ(top.IsAlive(), !variant);
+        int levels = 0;
+        for (SceneObject* at = top.Get(); at; at = at->FindChild("T")) ++levels;
+        EXPECT_LE(levels, static_cast<int>(Resources::kMaxTemplateNesting));
+    }
+}
+
+TEST_F(ResourcesTest, AnObjectDeeperThanTheHierarchyLimitIsSkipped) {
+    // 100 levels per file, template copies stacked on top: 100, 200, then 300.
+    const auto column = [](const std::string& inner) {
+        std::string text;
+        for (int i = 0; i < 99; ++i) text += R"({"name": "L", "children": [)";
+        text += inner;
+        for (int i = 0; i < 99; ++i) text += "]}";
+        return text;
+    };
+    content.Write("Deep/A.json", column(R"({"name": "Bottom"})"));
+    content.Write("Deep/B.json", column(R"({"template": "Deep/A", "name": "A"})"));
+    content.Write("Deep/C.json", column(R"({"template": "Deep/B", "name": "B"})"));
+    LogCapture log;
+    EXPECT_TRUE(resources.LoadTemplate("Deep/B"));
+    EXPECT_FALSE(log.Contains("deeper"));
+    const ObjectHandle c = resources.LoadTemplate("Deep/C");
+    ASSERT_TRUE(c);
+    EXPECT_TRUE(log.Contains("object \"B\": the hierarchy nests deeper than 256 levels; skipped")) << log.Text();
+}
+
+TEST_F(ResourcesTest, AFailedTemplateIsReadAndLoggedOnceUntilCleared) {
+    LogCapture log;
+    for (int i = 0; i < 100; ++i) EXPECT_FALSE(resources.LoadTemplate("Templates/Later"));
+    EXPECT_EQ(log.Count(LogLevel::Error), 1) << log.Text();
+    content.Write("Templates/Later.json", R"({"name": "Later"})");
+    EXPECT_FALSE(resources.LoadTemplate("Templates/Later")); // not looked at again...
+    resources.Clear();
+    EXPECT_TRUE(resources.LoadTemplate("Templates/Later")); // ...until the cache is dropped
+}
