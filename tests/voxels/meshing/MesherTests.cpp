@@ -1,3 +1,4 @@
+#include "ReferenceMesher.h"
 #include "voxels/grid/Utilities.h"
 #include "voxels/meshing/VoxelMesher.h"
 
@@ -180,6 +181,52 @@ TEST(VoxelMesher, SmallShapes) {
         // Merged quads cover exactly the exposed faces here: no face between solid cells.
         EXPECT_DOUBLE_EQ(Analyse(plain).area, faces);
         EXPECT_DOUBLE_EQ(Analyse(optimized).area, faces);
+    }
+}
+
+// Both variants give exactly the vertices, colours and indices of the
+// literal cell-by-cell mesher, in its order: random grids from sparse to
+// full, with several colours, stray low bits and flag-only cells, grids
+// wider than a 64-bit row, and the shapes the benchmark meshes.
+TEST(VoxelMesher, OutputMatchesTheCellByCellMesherExactly) {
+    std::mt19937 random(77);
+    const int palette[] = {Red, Red | 0x40, Blue, Blue | 0x81, Utilities::MakeCell(1, 2, 3), 0x21, -1};
+    std::vector<std::pair<std::string, NativeArray3d<int>>> grids;
+    for (int round = 0; round < 120; ++round) {
+        const bool wide = round % 10 == 9;
+        const int sx = wide ? 60 + int(random() % 80) : 1 + int(random() % 9);
+        const int sy = 1 + int(random() % 6);
+        const int sz = wide ? 60 + int(random() % 80) : 1 + int(random() % 9);
+        NativeArray3d<int> grid(sx, sy, sz);
+        const int fill = int(random() % 9), colours = 1 + int(random() % 7); // empty to full, one colour to many
+        for (int& c : grid.NativeArray.AsSpan()) c = int(random() % 8) < fill ? palette[random() % colours] : 0;
+        grids.emplace_back("random " + std::to_string(round), std::move(grid));
+    }
+    NativeArray3d<int> sphere(32, 32, 32), checkerboard(16, 16, 16);
+    for (int z = 0; z < 32; ++z)
+        for (int y = 0; y < 32; ++y)
+            for (int x = 0; x < 32; ++x) {
+                const float dx = x - 15.5f, dy = y - 15.5f, dz = z - 15.5f;
+                if (dx * dx + dy * dy + dz * dz <= 256.0f) sphere(x, y, z) = Red;
+                if (x < 16 && y < 16 && z < 16 && (x + y + z) % 2 == 0) checkerboard(x, y, z) = Blue;
+            }
+    grids.emplace_back("sphere", std::move(sphere));
+    grids.emplace_back("checkerboard", std::move(checkerboard));
+    for (auto& [name, grid] : grids) {
+        SCOPED_TRACE(name);
+        for (Variant variant : {Variant::Plain, Variant::Optimized}) {
+            NativeArray3d<int> work = grid.Copy(Allocator::Temp);
+            Host::Mesh expected;
+            Testing::ReferenceVoxelMesh(work.SizeX, work.SizeY, work.SizeZ, work.NativeArray.Data(),
+                                        variant == Variant::Optimized, expected);
+            work.Dispose();
+            const Host::Mesh mesh = Build(grid, variant);
+            EXPECT_EQ(mesh.vertices, expected.vertices) << (variant == Variant::Plain ? "plain" : "optimized");
+            EXPECT_EQ(mesh.colors, expected.colors);
+            EXPECT_EQ(mesh.indices, expected.indices);
+        }
+        grid.Dispose();
+        if (HasFailure()) return;
     }
 }
 
