@@ -86,7 +86,7 @@ void WriteGameMesh(const BinaryGreedyQuads& quads, Host::Mesh& mesh) {
                         z = float(BinaryGreedyQuads::Z(q)), w = float(BinaryGreedyQuads::W(q)),
                         h = float(BinaryGreedyQuads::H(q));
             const float d = float(face & 1); // the far side of the cell for + faces
-            if (face < 2) // bits along z, rows along y
+            if (face < 2)                    // bits along z, rows along y
                 v[0] = {x + d, y, z}, v[1] = {x + d, y + h, z}, v[2] = {x + d, y + h, z + w}, v[3] = {x + d, y, z + w};
             else if (face < 4) // bits along z, rows along x
                 v[0] = {x, y + d, z}, v[1] = {x + h, y + d, z}, v[2] = {x + h, y + d, z + w}, v[3] = {x, y + d, z + w};

@@ -73,6 +73,25 @@ public:
         _indexCount += n;
         return out;
     }
+    // A cell with no solid neighbour: six unit quads whose corners and
+    // triangles are always the same, laid down from the variant's table.
+    template <size_t V, size_t I>
+    void UnitCell(float x, float y, float z, const Host::Color& color, const uint8_t (&corners)[V][3],
+                  const uint8_t (&indices)[I]) {
+        VertexRoom(V);
+        IndexRoom(I);
+        const auto base = uint32_t(_vertexCount);
+        Vector3* v = _vertices + _vertexCount;
+        Host::Color* c = _colors + _vertexCount;
+        for (size_t i = 0; i < V; ++i) {
+            v[i] = Vector3{x + float(corners[i][0]), y + float(corners[i][1]), z + float(corners[i][2])};
+            c[i] = color;
+        }
+        uint32_t* out = _indices + _indexCount;
+        for (size_t i = 0; i < I; ++i) out[i] = base + indices[i];
+        _vertexCount += V;
+        _indexCount += I;
+    }
 
 private:
     void Grow(size_t vertices, size_t indices) {
@@ -105,6 +124,17 @@ class PlainEmitter {
 public:
     explicit PlainEmitter(Host::Mesh& mesh) : _out(mesh) {}
     void BeginCell(int cell) { _color.Set(cell); }
+    // What Quad gives for the six unit faces of a cell at the origin.
+    void IsolatedCell(int cell, float x, float y, float z) {
+        static constexpr uint8_t corners[24][3] = {{1, 0, 1}, {0, 0, 0}, {0, 0, 1}, {1, 0, 0}, {1, 1, 1}, {0, 1, 0},
+                                                   {0, 1, 1}, {1, 1, 0}, {1, 1, 0}, {1, 0, 0}, {0, 0, 0}, {0, 1, 0},
+                                                   {1, 1, 1}, {0, 1, 1}, {1, 0, 1}, {0, 0, 1}, {0, 0, 0}, {0, 0, 1},
+                                                   {0, 1, 1}, {0, 1, 0}, {1, 0, 0}, {1, 1, 1}, {1, 0, 1}, {1, 1, 0}};
+        static constexpr uint8_t indices[36] = {2,  1,  0,  1,  3,  0,  4,  5,  6,  4,  7,  5,  8,  9,  10, 11, 8,  10,
+                                                12, 13, 14, 13, 15, 14, 16, 17, 18, 19, 16, 18, 20, 21, 22, 20, 23, 21};
+        _color.Set(cell);
+        _out.UnitCell(x, y, z, _color.Get(), corners, indices);
+    }
 
     void Quad(int face, float x, float y, float z, float w, float h) {
         Vector3 v[4];
@@ -159,6 +189,17 @@ public:
         _color.Set(cell);
         std::fill(std::begin(_slots), std::end(_slots), -1);
         _keptWidth = _keptHeight = -1;
+    }
+    // What Quad gives for the six unit faces of a cell at the origin: 15
+    // corners, added 4, 4, 3, 0, 2 and 2 at a time.
+    void IsolatedCell(int cell, float x, float y, float z) {
+        static constexpr uint8_t corners[15][3] = {{0, 0, 0}, {0, 0, 1}, {1, 0, 1}, {1, 0, 0}, {0, 1, 0},
+                                                   {0, 1, 1}, {1, 1, 1}, {1, 1, 0}, {0, 1, 0}, {1, 1, 0},
+                                                   {1, 0, 0}, {0, 1, 1}, {0, 0, 1}, {1, 1, 1}, {1, 0, 1}};
+        static constexpr uint8_t indices[36] = {0, 3, 1, 3, 2, 1, 4, 5,  7,  5, 6,  7, 0,  8, 9,  9,  10, 0,
+                                                5, 1, 2, 6, 5, 2, 0, 12, 11, 0, 11, 8, 10, 9, 13, 14, 10, 13};
+        _color.Set(cell);
+        _out.UnitCell(x, y, z, _color.Get(), corners, indices);
     }
 
     void Quad(int face, float x, float y, float z, float w, float h) {
@@ -579,33 +620,13 @@ struct FacePlane {
         });
 }
 
-// What the cells hold afterwards in the whole-grid builders: flag bits
-// cleared, then per solid cell its solid neighbours' bits and the faces
-// that quads cover.
+// What the cells hold afterwards in the whole-grid builders. Every side of
+// a solid cell ends up flagged: a solid neighbour's by the scan, an open one
+// by the quad that starts there or by the earlier quad that covers it. So
+// solid cells hold all six bits and the others (flag bits only) none.
 void WriteFlags(const BitRows& rows, int* cells) {
-    for (int z = 0; z < rows.sz; ++z)
-        for (int y = 0; y < rows.sy; ++y)
-            for (int x = 0; x < rows.sx; ++x) {
-                int& cell = cells[x + size_t(rows.sx) * (y + size_t(rows.sy) * z)];
-                cell &= ~MeshFace::All;
-                if (!cell) continue;
-                const uint64_t* row = rows.solidZ + rows.ZRow(x, y);
-                const size_t xWord = rows.XRow(y, z) + (x >> 6), zWord = rows.ZRow(x, y) + (z >> 6);
-                const int xBit = x & 63, zBit = z & 63;
-                int bits = 0;
-                auto mark = [&](bool set, int face) { bits |= set ? face : 0; };
-                mark(z + 1 < rows.sz && TestBit(row, z + 1), MeshFace::PosZ);
-                mark(TestBit(rows.solidZ + rows.ZRow(x, y + 1), z), MeshFace::PosY);
-                mark(TestBit(rows.solidZ + rows.ZRow(x + 1, y), z), MeshFace::PosX);
-                mark(TestBit(rows.solidZ + rows.ZRow(x - 1, y), z), MeshFace::NegX);
-                mark(z > 0 && TestBit(row, z - 1), MeshFace::NegZ);
-                mark(TestBit(rows.solidZ + rows.ZRow(x, y - 1), z), MeshFace::NegY);
-                for (int face : {MeshFace::NegY, MeshFace::PosY, MeshFace::NegZ, MeshFace::PosZ})
-                    mark((rows.merged[BitRows::Slot(face)][xWord] >> xBit) & 1, face);
-                for (int face : {MeshFace::NegX, MeshFace::PosX})
-                    mark((rows.merged[BitRows::Slot(face)][zWord] >> zBit) & 1, face);
-                cell |= bits;
-            }
+    const size_t count = size_t(rows.sx) * rows.sy * rows.sz;
+    for (size_t i = 0; i < count; ++i) cells[i] = (cells[i] & ~MeshFace::All) ? cells[i] | MeshFace::All : 0;
 }
 
 template <typename Emitter>
@@ -649,10 +670,20 @@ void Generate(int sizeX, int sizeY, int sizeZ, int* cells, Host::Mesh& mesh, boo
                 uint64_t freeNegX = solid & ~xm[w] & ~negX.covered[zRow + w];
                 uint64_t freePosX = solid & ~xp[w] & ~posX.covered[zRow + w];
                 const uint64_t openNegZ = solid & ~down, openPosZ = solid & ~up;
+                // Cells without a solid neighbour: no quad can reach them from elsewhere and each of
+                // their faces is a unit quad, laid down whole.
+                const uint64_t isolated = solid & ~(up | down | ym[w] | yp[w] | xm[w] | xp[w]);
                 auto candidates = [&] { return freeNegY | freePosY | freeNegX | freePosX | openNegZ | openPosZ; };
                 for (uint64_t open = candidates(); open;) {
                     const int bit = __builtin_ctzll(open);
                     const uint64_t one = uint64_t{1} << bit, later = ~(one | (one - 1));
+                    if (isolated & one) {
+                        const int z = w * 64 + bit;
+                        emit.IsolatedCell(cells[x + size_t(sizeX) * (y + size_t(sizeY) * z)], float(x), float(y),
+                                          float(z));
+                        open &= later;
+                        continue;
+                    }
                     // The word's cells up to n - 1 past this one (those before it are done).
                     auto upTo = [&](int n) { return n >= 64 - bit ? ~uint64_t{0} : (one << n) - 1; };
                     const int z = w * 64 + bit;

@@ -219,11 +219,21 @@ TEST(VoxelMesher, OutputMatchesTheCellByCellMesherExactly) {
             Host::Mesh expected;
             Testing::ReferenceVoxelMesh(work.SizeX, work.SizeY, work.SizeZ, work.NativeArray.Data(),
                                         variant == Variant::Optimized, expected);
-            work.Dispose();
             const Host::Mesh mesh = Build(grid, variant);
             EXPECT_EQ(mesh.vertices, expected.vertices) << (variant == Variant::Plain ? "plain" : "optimized");
             EXPECT_EQ(mesh.colors, expected.colors);
             EXPECT_EQ(mesh.indices, expected.indices);
+            // The whole-grid builders leave the same scratch flags in the cells.
+            NativeArray3d<int> flagged = grid.Copy(Allocator::Temp);
+            Host::Mesh again;
+            if (variant == Variant::Plain)
+                GenerateVoxelMesh(grid.SizeX, grid.SizeY, grid.SizeZ, flagged.NativeArray.Data(), again, true);
+            else
+                GenerateOptimizedVoxelMesh(grid.SizeX, grid.SizeY, grid.SizeZ, flagged.NativeArray.Data(), again, true);
+            EXPECT_EQ(flagged.ToArray(), work.ToArray());
+            EXPECT_EQ(again.indices, expected.indices);
+            flagged.Dispose();
+            work.Dispose();
         }
         grid.Dispose();
         if (HasFailure()) return;

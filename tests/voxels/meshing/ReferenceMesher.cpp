@@ -17,7 +17,7 @@ struct Face {
 };
 // In the order a start cell's faces are handled.
 constexpr Face Faces[6] = {
-    {MeshFace::NegY, {0, -1, 0}, 0, 2}, {MeshFace::PosY, {0, 1, 0}, 0, 2}, {MeshFace::NegZ, {0, 0, -1}, 0, 1},
+    {MeshFace::NegY, {0, -1, 0}, 0, 2}, {MeshFace::PosY, {0, 1, 0}, 0, 2},  {MeshFace::NegZ, {0, 0, -1}, 0, 1},
     {MeshFace::PosZ, {0, 0, 1}, 0, 1},  {MeshFace::NegX, {-1, 0, 0}, 2, 1}, {MeshFace::PosX, {1, 0, 0}, 2, 1},
 };
 
@@ -89,18 +89,22 @@ void OptimizedQuad(Host::Mesh& mesh, Slots& s, int bit, float x, float y, float 
     switch (bit) {
     case MeshFace::NegY:
         clear({0b000, 0b001, 0b101, 0b100});
-        corners = {Corner{0b000, {x, y, z}}, {0b001, {x, y, z + fh}}, {0b101, {x + fw, y, z + fh}}, {0b100, {x + fw, y, z}}};
+        corners = {
+            Corner{0b000, {x, y, z}}, {0b001, {x, y, z + fh}}, {0b101, {x + fw, y, z + fh}}, {0b100, {x + fw, y, z}}};
         tris = {0b000, 0b100, 0b001, 0b100, 0b101, 0b001};
         break;
     case MeshFace::PosY:
         clear({0b010, 0b011, 0b111, 0b110});
-        corners = {Corner{0b010, {x, y + 1, z}}, {0b011, {x, y + 1, z + fh}}, {0b111, {x + fw, y + 1, z + fh}},
+        corners = {Corner{0b010, {x, y + 1, z}},
+                   {0b011, {x, y + 1, z + fh}},
+                   {0b111, {x + fw, y + 1, z + fh}},
                    {0b110, {x + fw, y + 1, z}}};
         tris = {0b010, 0b011, 0b110, 0b011, 0b111, 0b110};
         break;
     case MeshFace::NegZ:
         clear({0b100, 0b110, 0b010, 0b110});
-        corners = {Corner{0b000, {x, y, z}}, {0b010, {x, y + fh, z}}, {0b110, {x + fw, y + fh, z}}, {0b100, {x + fw, y, z}}};
+        corners = {
+            Corner{0b000, {x, y, z}}, {0b010, {x, y + fh, z}}, {0b110, {x + fw, y + fh, z}}, {0b100, {x + fw, y, z}}};
         tris = {0b000, 0b010, 0b110, 0b110, 0b100, 0b000};
         s.keptWidth = w, s.keptHeight = h;
         break;
@@ -108,20 +112,25 @@ void OptimizedQuad(Host::Mesh& mesh, Slots& s, int bit, float x, float y, float 
         if (w != s.keptWidth) clear({0b111, 0b101});
         if (h != s.keptHeight) clear({0b111, 0b011});
         s.keptHeight = h;
-        corners = {Corner{0b011, {x, y + fh, z + 1}}, {0b111, {x + fw, y + fh, z + 1}}, {0b101, {x + fw, y, z + 1}},
+        corners = {Corner{0b011, {x, y + fh, z + 1}},
+                   {0b111, {x + fw, y + fh, z + 1}},
+                   {0b101, {x + fw, y, z + 1}},
                    {0b001, {x, y, z + 1}}};
         tris = {0b011, 0b001, 0b101, 0b111, 0b011, 0b101};
         break;
     case MeshFace::NegX:
         if (h != s.keptHeight) clear({0b010, 0b011});
         clear({0b001, 0b011});
-        corners = {Corner{0b000, {x, y, z}}, {0b010, {x, y + fh, z}}, {0b011, {x, y + fh, z + fw}}, {0b001, {x, y, z + fw}}};
+        corners = {
+            Corner{0b000, {x, y, z}}, {0b010, {x, y + fh, z}}, {0b011, {x, y + fh, z + fw}}, {0b001, {x, y, z + fw}}};
         tris = {0b000, 0b001, 0b011, 0b000, 0b011, 0b010};
         break;
     default:
         if (h != s.keptHeight) clear({0b111, 0b110});
         clear({0b111, 0b101});
-        corners = {Corner{0b100, {x + 1, y, z}}, {0b110, {x + 1, y + fh, z}}, {0b111, {x + 1, y + fh, z + fw}},
+        corners = {Corner{0b100, {x + 1, y, z}},
+                   {0b110, {x + 1, y + fh, z}},
+                   {0b111, {x + 1, y + fh, z + fw}},
                    {0b101, {x + 1, y, z + fw}}};
         tris = {0b100, 0b110, 0b111, 0b101, 0b100, 0b111};
         break;
