@@ -26,27 +26,21 @@ void BinaryGreedyMesher::Mesh(int sx, int sy, int sz, const int* cells, BinaryGr
     uint64_t* alongX = _columns.data();
     uint64_t* alongY = alongX + colsX;
     uint64_t* alongZ = alongY + colsY;
-    _type.resize(size_t(sx) * sy * sz);
     for (int z = 0; z < sz; ++z)
         for (int y = 0; y < sy; ++y) {
             const size_t at = size_t(sx) * (y + size_t(sy) * z);
             uint64_t column = 0; // along x, kept in a register
-            uint64_t* ys = alongY + 1 + size_t(px) * (z + 1);
-            uint64_t* zs = alongZ + 1 + size_t(px) * (y + 1);
+            uint64_t* __restrict ys = alongY + 1 + size_t(px) * (z + 1);
+            uint64_t* __restrict zs = alongZ + 1 + size_t(px) * (y + 1);
             for (int x = 0; x < sx; ++x) {
                 const int cell = cells[at + x];
                 const uint64_t solid = (cell & ~0x3F) != 0;
                 column |= solid << (x + 1);
                 ys[x] |= solid << (y + 1);
                 zs[x] |= solid << (z + 1);
-                if (solid) {
-                    const int colour = int(unsigned(cell) >> 8);
-                    _type[at + x] = uint8_t(colour == _lastColour && _lastType >= 0 ? _lastType : TypeOf(cell, out));
-                }
             }
             alongX[(y + 1) + size_t(py) * (z + 1)] = column;
         }
-    const int types = std::max<int>(1, int(out.types.size()));
     // Planes per face: slices along the face's axis, rows along a second axis, bits along the third.
     // -x/+x: slice x, row y, bits z; -y/+y: slice y, row x, bits z; -z/+z: slice z, row x, bits y.
     const int slices[3] = {sx, sy, sz}, rows[3] = {sy, sx, sx};
@@ -56,9 +50,17 @@ void BinaryGreedyMesher::Mesh(int sx, int sy, int sz, const int* cells, BinaryGr
         faceBase[f] = total;
         total += faceSize[f];
     }
-    _planes.assign(total * size_t(types), 0);
-    auto plane = [&](int type, int face) { return _planes.data() + size_t(type) * total + faceBase[face]; };
-    auto typeAt = [&](int x, int y, int z) { return _type[x + size_t(sx) * (y + size_t(sy) * z)]; };
+    _planes.assign(total, 0);
+    // One plane set per type, added as types turn up.
+    auto plane = [&](int type, int face) {
+        if (_planes.size() < size_t(type + 1) * total) _planes.resize(size_t(type + 1) * total, 0);
+        return _planes.data() + size_t(type) * total + faceBase[face];
+    };
+    // Types are looked up for face cells only; neighbours mostly share one.
+    auto typeAt = [&](int x, int y, int z) {
+        const int cell = cells[x + size_t(sx) * (y + size_t(sy) * z)];
+        return int(unsigned(cell) >> 8) == _lastColour && _lastType >= 0 ? _lastType : TypeOf(cell, out);
+    };
     const uint64_t strip = ~uint64_t{0} >> 1; // drop the low padding bit after the shift
     // Faces by shifts of each column against itself; the bits go to the slice of the face.
     for (int z = 0; z < sz; ++z)
@@ -95,6 +97,7 @@ void BinaryGreedyMesher::Mesh(int sx, int sy, int sz, const int* cells, BinaryGr
             }
         }
     // Greedy merge: a run of bits in a row, grown over the following rows that hold all of it.
+    const int types = int(_planes.size() / total);
     for (int type = 0; type < types; ++type)
         for (int f = 0; f < 6; ++f) {
             uint64_t* p = plane(type, f);

@@ -35,7 +35,6 @@ private:
     int TypeOf(int cell, BinaryGreedyQuads& out);
     std::vector<uint64_t> _columns; // [axis][v][u] along the axis, padded
     std::vector<uint64_t> _planes;  // [type][face][slice][row]: face bits of one slice
-    std::vector<uint8_t> _type;     // per cell: its type index
     int _lastColour = 0, _lastType = -1;
 };
 
