@@ -73,7 +73,7 @@ void BM_FilterWalk(benchmark::State& state) {
     Filter& filter = world.GetFilter<Inc<Position, Velocity>>();
     for (auto _ : state) {
         for (Entity e : filter) Integrate(positions.Get(e), velocities.Get(e), 0.016f);
-        benchmark::DoNotOptimize(positions.GetRawComponents());
+        benchmark::DoNotOptimize(positions.GetAt(0));
         benchmark::ClobberMemory();
     }
     state.SetItemsProcessed(state.iterations() * kEntities);
@@ -103,7 +103,7 @@ void BM_WalkOverPlainRatio(benchmark::State& state) {
         benchmark::ClobberMemory();
         auto t1 = Clock::now();
         for (Entity e : filter) Integrate(positions.Get(e), velocities.Get(e), 0.016f);
-        benchmark::DoNotOptimize(positions.GetRawComponents());
+        benchmark::DoNotOptimize(positions.GetAt(0));
         benchmark::ClobberMemory();
         auto t2 = Clock::now();
         plain += t1 - t0;

@@ -1,12 +1,21 @@
-// One pool per component type per world: components live in a dense array
-// (swap-with-last on delete), found through a sparse table by entity.
-// References returned by Add/Get stay valid until the next Add or Del on the
-// same pool.
+// One pool per component type per world: components live densely in
+// fixed-size pages (swap-with-last on delete), found through a sparse table by
+// entity.
+//
+// Pages never move and are kept once allocated, so a reference returned by
+// Add or Get stays valid across any number of later adds. A removal moves one
+// component: the pool's last, into the removed one's slot. A reference to the
+// removed component, or to the last one, is the only one a removal invalidates.
 #pragma once
 
 #include "host/ecs/Entity.h"
 
+#include <bit>
+#include <cstdint>
+#include <memory>
+#include <new>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace Host::Ecs {
@@ -53,7 +62,11 @@ protected:
 template <class T>
 class Pool final : public IPool {
 public:
+    // About 16 KiB a page, a power of two so a dense index splits by shift.
+    static constexpr size_t kPageSize = std::bit_floor(sizeof(T) >= 16384 ? size_t{1} : 16384 / sizeof(T));
+
     Pool(World& world, int typeId) : IPool(world, typeId) {}
+    ~Pool() override;
 
     // Adds a value-initialised component; throws when the entity has one.
     T& Add(Entity entity);
@@ -69,20 +82,22 @@ public:
     const T& Get(Entity entity) const { return const_cast<Pool*>(this)->Get(entity); }
     void Del(Entity entity) override;
 
-    int GetCount() const override { return static_cast<int>(_dense.size()); }
+    int GetCount() const override { return static_cast<int>(_entities.size()); }
     const std::string& GetTypeName() const override;
-    // Dense views, in pool order; entities[i] owns components[i].
+    // The owners in pool order: entities[i] owns the component at dense index
+    // i. The vector itself may move on the next Add.
     const std::vector<Entity>& GetEntities() const { return _entities; }
-    T* GetRawComponents() { return _dense.data(); }
+    T& GetAt(size_t index) { return *SlotAt(index); }
 
 private:
     void RemoveForDeletion(Entity entity) override { Remove(entity); }
     void Remove(Entity entity);
-    void Repoint();
     [[noreturn, gnu::noinline, gnu::cold]] void ThrowMissing(Entity entity) const;
+    T* SlotAt(size_t index) const { return _pages[index / kPageSize] + index % kPageSize; }
 
-    std::vector<T> _dense;
-    std::vector<Entity> _entities;
+    std::vector<T*> _pages;        // kPageSize slots each; constructed up to GetCount()
+    std::vector<Entity> _entities; // dense index -> owner
+    std::vector<int32_t> _indexes; // entity -> dense index, while it has one
 };
 
 } // namespace Host::Ecs

@@ -106,17 +106,38 @@ Pool<T>& World::GetPool() {
 }
 
 template <class T>
+Pool<T>::~Pool() {
+    for (size_t i = 0; i < _entities.size(); ++i) std::destroy_at(SlotAt(i));
+    std::allocator<T> allocator;
+    for (T* page : _pages) allocator.deallocate(page, kPageSize);
+}
+
+template <class T>
 T& Pool<T>::Add(Entity entity) {
     _world->CheckAliveEntity(entity, GetTypeName());
     if (Has(entity)) throw std::logic_error("Entity " + std::to_string(entity) + " already has " + GetTypeName());
-    if (static_cast<size_t>(entity) >= _sparse.size()) GrowSparse(entity);
-    const T* before = _dense.data();
-    T& component = _dense.emplace_back();
+    const auto slot = static_cast<size_t>(entity);
+    if (slot >= _sparseSize) {
+        GrowSparse(entity);
+        _indexes.resize(_sparseSize, -1);
+    }
+    const size_t index = _entities.size();
+    if (index == _pages.size() * kPageSize) {
+        if (_pages.size() == _pages.capacity()) _pages.reserve(_pages.size() * 2 + 1);
+        _pages.push_back(std::allocator<T>().allocate(kPageSize)); // cannot throw once reserved
+    }
     _entities.push_back(entity);
-    if (_dense.data() != before) Repoint();
-    _sparse[static_cast<size_t>(entity)] = &component;
+    T* component = SlotAt(index);
+    try {
+        ::new (static_cast<void*>(component)) T();
+    } catch (...) {
+        _entities.pop_back();
+        throw;
+    }
+    _sparse[slot] = component;
+    _indexes[slot] = static_cast<int32_t>(index);
     _world->OnComponentAdded(entity, _typeId);
-    return component;
+    return *component;
 }
 
 template <class T>
@@ -128,22 +149,22 @@ void Pool<T>::Del(Entity entity) {
 
 template <class T>
 void Pool<T>::Remove(Entity entity) {
-    const auto index = static_cast<size_t>(static_cast<T*>(_sparse[static_cast<size_t>(entity)]) - _dense.data());
-    const size_t last = _dense.size() - 1;
+    const auto slot = static_cast<size_t>(entity);
+    const auto index = static_cast<size_t>(_indexes[slot]);
+    const size_t last = _entities.size() - 1;
+    T* lastComponent = SlotAt(last);
     if (index != last) {
-        _dense[index] = std::move(_dense[last]);
-        _entities[index] = _entities[last];
-        _sparse[static_cast<size_t>(_entities[index])] = &_dense[index];
+        T* component = static_cast<T*>(_sparse[slot]);
+        *component = std::move(*lastComponent);
+        const Entity moved = _entities[last];
+        _entities[index] = moved;
+        _sparse[static_cast<size_t>(moved)] = component;
+        _indexes[static_cast<size_t>(moved)] = static_cast<int32_t>(index);
     }
-    _sparse[static_cast<size_t>(entity)] = nullptr;
+    std::destroy_at(lastComponent);
+    _sparse[slot] = nullptr;
+    _indexes[slot] = -1;
     _entities.pop_back();
-    _dense.pop_back();
-}
-
-// The dense array moved: every listed component has a new address.
-template <class T>
-void Pool<T>::Repoint() {
-    for (size_t i = 0; i < _dense.size(); ++i) _sparse[static_cast<size_t>(_entities[i])] = &_dense[i];
 }
 
 template <class T>

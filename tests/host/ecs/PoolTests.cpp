@@ -1,0 +1,95 @@
+#include "host/ecs/World.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+using namespace Host::Ecs;
+
+namespace {
+struct Health {
+    int Value = 0;
+};
+
+// Counts live instances, so a component constructed or destroyed twice, or
+// never, shows up.
+struct Tracked {
+    static inline int Live = 0;
+    int Value = 0;
+    Tracked() { ++Live; }
+    Tracked(const Tracked& other) : Value(other.Value) { ++Live; }
+    Tracked& operator=(const Tracked&) = default;
+    ~Tracked() { --Live; }
+};
+
+constexpr int kManyPages = 5 * static_cast<int>(Pool<Health>::kPageSize) + 7;
+
+class EcsPool : public ::testing::Test {
+protected:
+    // Entities 0 .. count-1, each with a Health equal to its id.
+    std::vector<Health*> AddMany(int count) {
+        std::vector<Health*> held;
+        for (int i = 0; i < count; ++i) {
+            Entity e = world.NewEntity();
+            Health& h = pool.Add(e);
+            h.Value = e;
+            held.push_back(&h);
+        }
+        return held;
+    }
+
+    World world;
+    Pool<Health>& pool = world.GetPool<Health>();
+};
+} // namespace
+
+TEST_F(EcsPool, ReferencesSurviveAddsThatGrowThePool) {
+    Health& first = pool.Add(world.NewEntity());
+    first.Value = -5;
+    const std::vector<Health*> held = AddMany(kManyPages); // several new pages
+    EXPECT_EQ(first.Value, -5);
+    EXPECT_EQ(&pool.Get(0), &first);
+    for (size_t i = 0; i < held.size(); ++i) {
+        SCOPED_TRACE(i);
+        const Entity e = static_cast<Entity>(i + 1);
+        ASSERT_EQ(&pool.Get(e), held[i]);
+        EXPECT_EQ(held[i]->Value, e);
+    }
+}
+
+TEST_F(EcsPool, ARemovalMovesOnlyTheLastComponent) {
+    const std::vector<Health*> held = AddMany(kManyPages);
+    const Entity removed = 3;
+    const Entity last = kManyPages - 1;
+    pool.Del(removed);
+    EXPECT_FALSE(pool.Has(removed));
+    EXPECT_EQ(&pool.Get(last), held[static_cast<size_t>(removed)]); // the last fills the hole
+    EXPECT_EQ(pool.Get(last).Value, last);
+    for (Entity e = 0; e < last; ++e) {
+        if (e == removed) continue;
+        SCOPED_TRACE(e);
+        ASSERT_EQ(&pool.Get(e), held[static_cast<size_t>(e)]);
+        EXPECT_EQ(held[static_cast<size_t>(e)]->Value, e);
+    }
+    EXPECT_EQ(pool.GetEntities()[static_cast<size_t>(removed)], last);
+    EXPECT_EQ(&pool.GetAt(static_cast<size_t>(removed)), &pool.Get(last));
+}
+
+TEST_F(EcsPool, ComponentsAreDestroyedOnceOnRemovalAndWithTheWorld) {
+    {
+        World own;
+        auto& tracked = own.GetPool<Tracked>();
+        std::vector<Entity> entities;
+        for (int i = 0; i < kManyPages; ++i) {
+            entities.push_back(own.NewEntity());
+            tracked.Add(entities.back()).Value = i;
+        }
+        EXPECT_EQ(Tracked::Live, kManyPages);
+        for (size_t i = 0; i < entities.size(); i += 2) tracked.Del(entities[i]); // from the middle and the end
+        EXPECT_EQ(Tracked::Live, tracked.GetCount());
+        for (int i = 0; i < 10; ++i) tracked.Add(own.NewEntity()); // refills kept pages
+        EXPECT_EQ(Tracked::Live, tracked.GetCount());
+        EXPECT_EQ(tracked.Get(entities[1]).Value, 1);
+    }
+    EXPECT_EQ(Tracked::Live, 0);
+}
