@@ -7,7 +7,10 @@
 // Delivery (Send) goes to the subscribers present when it began, in
 // subscription order, skipping those disposed since; one that subscribes
 // during a delivery is not called for it. Each call gets its own copy.
-// Nothing is caught: a failing subscriber ends Send.
+// Send catches nothing: a failing subscriber ends it. The dispatch system
+// delivers with SendGuarded instead, which logs a failing subscriber (the
+// event type and the error) and goes on with the next one, so one bad
+// callback costs nobody else their events.
 //
 // Bodies returned by reference point into the bus's storage: use them at
 // once, never keep them.
@@ -15,9 +18,11 @@
 
 #include "core/events/EventMarkers.h"
 #include "host/ecs/Systems.h"
+#include "host/log/Log.h"
 
 #include <atomic>
 #include <cstdint>
+#include <exception>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -122,7 +127,13 @@ public:
     void Send(T e) {
         const auto id = static_cast<size_t>(Host::Ecs::TypeId<T>());
         if (id >= _subscribers.size() || !_subscribers[id]) return;
-        static_cast<SubscriberList<T>&>(*_subscribers[id]).Deliver(e);
+        static_cast<SubscriberList<T>&>(*_subscribers[id]).Deliver(e, false);
+    }
+    template <class T>
+    void SendGuarded(T e) {
+        const auto id = static_cast<size_t>(Host::Ecs::TypeId<T>());
+        if (id >= _subscribers.size() || !_subscribers[id]) return;
+        static_cast<SubscriberList<T>&>(*_subscribers[id]).Deliver(e, true);
     }
     // Subscriptions listed for T (disposed ones excluded).
     template <class T>
@@ -171,7 +182,7 @@ private:
                 return;
             }
         }
-        void Deliver(const T& e) {
+        void Deliver(const T& e, bool guarded) {
             const uint64_t presentBelow = NextId;
             struct Scope {
                 SubscriberList& list;
@@ -186,8 +197,21 @@ private:
             for (size_t i = 0; i < Items.size(); ++i) {
                 Subscriber* s = Items[i].get();
                 if (s->Removed || s->Id >= presentBelow) continue;
-                s->Callback(e); // by value: a fresh copy per call
+                if (!guarded) {
+                    s->Callback(e); // by value: a fresh copy per call
+                    continue;
+                }
+                try {
+                    s->Callback(e);
+                } catch (const std::exception& error) {
+                    Failed(error.what());
+                } catch (...) {
+                    Failed("an exception that is not a std::exception");
+                }
             }
+        }
+        static void Failed(const char* what) {
+            Host::Log::Error("EventBus: a subscriber of " + Host::Ecs::ShortTypeName<T>() + " failed: " + what);
         }
     };
 
@@ -230,7 +254,7 @@ public:
         _invokeActions.push_back([bus = _eventBus] {
             if (!bus->HasEventSingleton<S>()) return;
             S body = bus->GetEventBodySingleton<S>();
-            bus->Send<S>(body);
+            bus->SendGuarded<S>(body);
         });
         return *this;
     }
@@ -240,7 +264,7 @@ public:
         _invokeActions.push_back([bus = _eventBus] {
             Host::Ecs::Pool<R>* pool = nullptr;
             Host::Ecs::Filter& filter = bus->GetEventBodies<R>(pool);
-            for (Host::Ecs::Entity e : filter) bus->Send<R>(R(pool->Get(e)));
+            for (Host::Ecs::Entity e : filter) bus->SendGuarded<R>(R(pool->Get(e)));
         });
         return *this;
     }

@@ -9,6 +9,9 @@
 #include "host/log/Log.h"
 #include "host/time/Time.h"
 
+#include <exception>
+#include <string>
+
 namespace Kestrine {
 
 using Host::Ecs::Entity;
@@ -43,7 +46,15 @@ void SpawnSystem::Run(Host::Ecs::Systems& systems) {
     auto& links = systems.GetPool<GameObjectComp>();
     for (Entity r : *_requests) {
         const SpawnPrefabComp request = requests.Get(r);
-        PrefabFactory::Result made = factory->Spawn(request);
+        PrefabFactory::Result made;
+        try {
+            made = factory->Spawn(request);
+        } catch (const std::exception& error) {
+            // A bad request must not hold up the ones after it: it is dropped.
+            Host::Log::Error("SpawnSystem: spawn request on entity " + std::to_string(r) + " dropped: " + error.what());
+            if (world.IsEntityAlive(r)) requests.Del(r);
+            continue;
+        }
         const Host::ComponentHandle<MonoEntity> mono = HandleOf(*made.Mono);
         if (!links.Has(made.Entity)) {
             auto& link = links.Add(made.Entity);

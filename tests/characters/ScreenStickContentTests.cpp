@@ -55,7 +55,8 @@ bool Drawn(const std::vector<Host::UIDrawItem>& items, const Host::SceneObject& 
 
 TEST(ScreenStickContentTest, StartSceneStickIsRegisteredDrawnAndWalksThePlayer) {
     Host::LogCapture log;
-    WithStartScene([](Host::Engine& engine) {
+    WithStartScene([](Host::AppContext& app) {
+        Host::Engine& engine = app.engine;
         Host::Scene& scene = engine.GetScene();
         auto* stick = scene.FindFirst<DynamicScreenStick>(true);
         ASSERT_NE(stick, nullptr) << "the start scene has no move stick";

@@ -41,7 +41,8 @@ Player FindPlayer() {
 
 TEST(SteeringTest, StickAndKeysWalkTheirOwnWayRelativeToTheCamera) {
     Host::LogCapture log;
-    Kestrine::Testing::WithStartScene([](Host::Engine& engine) {
+    Kestrine::Testing::WithStartScene([](Host::AppContext& app) {
+        Host::Engine& engine = app.engine;
         Host::InputModule* module = Host::InputModule::Find(engine.GetScene());
         ASSERT_NE(module, nullptr);
         Host::Input& input = module->Input();

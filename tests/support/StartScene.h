@@ -1,6 +1,6 @@
 // Runs the start scene through the game's own composition (as the
 // executable does, with a throwaway prefs file) and hands the running
-// engine to `play` once the player is in the world and the camera has
+// app (engine, resources, options) to `play` once the player is in the world and the camera has
 // settled. `extraArgs` are more command-line flags, e.g. {"--seed", "3"}.
 #pragma once
 
@@ -26,7 +26,7 @@ namespace Kestrine::Testing {
 
 inline constexpr int kMaxStartFrames = 600;
 
-inline void WithStartScene(const std::function<void(Host::Engine&)>& play,
+inline void WithStartScene(const std::function<void(Host::AppContext&)>& play,
                            const std::vector<std::string>& extraArgs = {}) {
     static std::atomic<int> counter{0};
     const std::string prefs =
@@ -46,7 +46,7 @@ inline void WithStartScene(const std::function<void(Host::Engine&)>& play,
         }
         // A few frames more for the gameplay window and the camera to settle.
         for (int i = 0; i < 30; ++i) app.engine.RunFrame(Host::Engine::kDefaultHeadlessDelta);
-        play(app.engine);
+        play(app);
         played = true;
         return static_cast<int>(Host::AppExitOk);
     };

@@ -77,12 +77,26 @@ TEST(EventDispatch, ReplicantRaisedDuringItsWalkIsNotDeliveredThenDeleted) {
     EXPECT_FALSE(frame.bus.HasEvents<DropCollectedEvent>());
 }
 
-TEST(EventDispatch, AFailingSubscriberIsLoggedAndDeletionStillRuns) {
+// A throwing subscriber is logged with its event type and costs nobody
+// else their events: not the next subscriber of its type, not later types.
+TEST(EventDispatch, AFailingSubscriberIsLoggedAndEveryOtherOneStillGetsItsEvents) {
     FrameEnd frame;
+    std::vector<std::string> got;
     auto failing = frame.bus.SubSingleton<GameOverEvent>([](GameOverEvent) { throw std::runtime_error("window"); });
+    auto after = frame.bus.SubSingleton<GameOverEvent>([&](GameOverEvent) { got.push_back("game over"); });
+    auto quests = frame.bus.SubSingleton<QuestAddEvent>([&](QuestAddEvent) { got.push_back("quest"); });
+    auto drops = frame.bus.Sub<DropCollectedEvent>([&](DropCollectedEvent) { got.push_back("drop"); });
     frame.bus.NewEventSingleton<GameOverEvent>();
+    frame.bus.NewEventSingleton<QuestAddEvent>();
+    frame.bus.NewEvent<DropCollectedEvent>();
+    frame.bus.NewEvent<DropCollectedEvent>();
     Host::LogCapture log;
     frame.systems.Run();
-    EXPECT_TRUE(log.Contains("InvokeSystem"));
+    EXPECT_EQ(got, (std::vector<std::string>{"game over", "quest", "drop", "drop"}));
+    EXPECT_EQ(log.Count(Host::LogLevel::Error), 1) << log.Text();
+    EXPECT_TRUE(log.Contains("GameOverEvent")) << log.Text();
+    EXPECT_TRUE(log.Contains("window")) << log.Text();
     EXPECT_FALSE(frame.bus.HasEventSingleton<GameOverEvent>());
+    EXPECT_FALSE(frame.bus.HasEventSingleton<QuestAddEvent>());
+    EXPECT_FALSE(frame.bus.HasEvents<DropCollectedEvent>());
 }

@@ -1,0 +1,105 @@
+// Faults that only show in the running game: each case starts the start
+// scene through the game's own composition (start-up, services, the frame
+// order) and pokes it the way a later feature or a bad asset would.
+#include "app/SpawnProbe.h"
+#include "core/ServiceLocator.h"
+#include "core/bridge/CommonComps.h"
+#include "core/bridge/MonoEntity.h"
+#include "core/events/EventBus.h"
+#include "core/events/GameEvents.h"
+#include "core/spawn/SpawnComps.h"
+#include "host/log/Log.h"
+#include "host/scene/SceneObject.h"
+#include "tests/support/StartScene.h"
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+using namespace Kestrine;
+using Kestrine::Testing::WithStartScene;
+
+namespace {
+
+Host::Ecs::World& GameWorld() {
+    Host::Ecs::World* world = nullptr;
+    if (!ServiceLocator::TryGet(world) || !world) throw std::runtime_error("no game world");
+    return *world;
+}
+
+void Frames(Host::AppContext& app, int count) {
+    for (int i = 0; i < count; ++i) app.engine.RunFrame(Host::Engine::kDefaultHeadlessDelta);
+}
+
+} // namespace
+
+TEST(GameComposition, ABadSpawnRequestIsDroppedAndTheOneAfterItSpawnsThatFrame) {
+    Host::LogCapture log;
+    WithStartScene([&](Host::AppContext& app) {
+        Host::Ecs::World& world = GameWorld();
+        Host::Scene& scene = app.engine.GetScene();
+        Host::SceneObject& doomed = scene.CreateTemplate("Doomed");
+        doomed.AddBehaviour<MonoEntity>();
+        const Host::ObjectHandle dead = doomed.Handle();
+        scene.Destroy(doomed);
+        Frames(app, 1);
+        ASSERT_FALSE(dead.IsAlive());
+        const Host::ObjectHandle good = app.resources.LoadTemplate(kSpawnProbeTemplate);
+        ASSERT_TRUE(good.IsAlive());
+
+        // Requests in their common form: the copy lands on the request's own entity.
+        auto& requests = world.GetPool<SpawnPrefabComp>();
+        auto request = [&](Host::ObjectHandle prefab) {
+            const Host::Ecs::Entity e = world.NewEntity();
+            SpawnPrefabComp& spawn = requests.Add(e);
+            spawn.Prefab = prefab;
+            spawn.Entity = e;
+            spawn.ReuseEntity = true;
+            return world.PackEntity(e);
+        };
+        const Host::Ecs::PackedEntity badPacked = request(dead);
+        const Host::Ecs::PackedEntity finePacked = request(good);
+        const int errorsBefore = log.Count(Host::LogLevel::Error);
+
+        Frames(app, 1);
+        Host::Ecs::Entity spawned = 0;
+        ASSERT_TRUE(world.Unpack(finePacked, spawned)) << "the good request's entity is gone";
+        auto& objects = world.GetPool<GameObjectComp>();
+        ASSERT_TRUE(objects.Has(spawned)) << "the good request waited behind the bad one";
+        EXPECT_NE(objects.Get(spawned).GameObject.Get(), nullptr);
+        EXPECT_FALSE(requests.Has(spawned));
+        Host::Ecs::Entity stale = 0;
+        EXPECT_FALSE(world.Unpack(badPacked, stale) && requests.Has(stale)) << "the bad request stays";
+        EXPECT_EQ(log.Count(Host::LogLevel::Error), errorsBefore + 1) << log.Text();
+        EXPECT_TRUE(log.Contains("dropped")) << log.Text();
+
+        Frames(app, 10);
+        EXPECT_EQ(log.Count(Host::LogLevel::Error), errorsBefore + 1) << "the bad request is logged again";
+    });
+}
+
+TEST(GameComposition, AThrowingSubscriberCostsNoOtherSubscriberItsEvents) {
+    Host::LogCapture log;
+    WithStartScene([&](Host::AppContext& app) {
+        EventBus* bus = nullptr;
+        ASSERT_TRUE(ServiceLocator::TryGet(bus) && bus);
+        std::vector<std::string> got;
+        auto failing = bus->SubSingleton<GameOverEvent>([](GameOverEvent) { throw std::runtime_error("window"); });
+        auto quests = bus->SubSingleton<QuestAddEvent>([&](QuestAddEvent) { got.push_back("quest"); });
+        auto drops = bus->Sub<DropCollectedEvent>([&](DropCollectedEvent) { got.push_back("drop"); });
+        // Raised between frames, as windows do.
+        bus->NewEventSingleton<GameOverEvent>();
+        bus->NewEventSingleton<QuestAddEvent>();
+        bus->NewEvent<DropCollectedEvent>();
+        const int errorsBefore = log.Count(Host::LogLevel::Error);
+        Frames(app, 1);
+        EXPECT_EQ(got, (std::vector<std::string>{"quest", "drop"}));
+        EXPECT_EQ(log.Count(Host::LogLevel::Error), errorsBefore + 1) << log.Text();
+        EXPECT_TRUE(log.Contains("GameOverEvent")) << log.Text();
+        EXPECT_FALSE(bus->HasEventSingleton<GameOverEvent>());
+        Frames(app, 1);
+        EXPECT_EQ(got.size(), 2u) << "delivered again in the next frame";
+    });
+}
