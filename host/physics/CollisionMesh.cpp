@@ -5,8 +5,6 @@
 
 #include <BulletCollision/CollisionShapes/btShapeHull.h>
 
-#include <chrono>
-
 namespace Host {
 
 CollisionMesh::CollisionMesh(std::unique_ptr<Impl> impl, bool convex, int triangles, Bounds bounds)
@@ -72,27 +70,6 @@ std::shared_ptr<const CollisionMesh> CollisionMesh::Bake(std::span<const Vector3
 
 std::shared_ptr<const CollisionMesh> CollisionMesh::Bake(const Mesh& mesh, bool convex) {
     return Bake(std::span<const Vector3>(mesh.vertices), std::span<const uint32_t>(mesh.indices), convex);
-}
-
-CollisionMeshBake CollisionMeshBake::Start(std::vector<Vector3> vertices, std::vector<uint32_t> indices, bool convex) {
-    CollisionMeshBake bake;
-    bake._future = std::async(std::launch::async, [v = std::move(vertices), i = std::move(indices), convex]() {
-        return CollisionMesh::Bake(std::span<const Vector3>(v), std::span<const uint32_t>(i), convex);
-    });
-    return bake;
-}
-
-CollisionMeshBake CollisionMeshBake::Start(const Mesh& mesh, bool convex) {
-    return Start(mesh.vertices, mesh.indices, convex);
-}
-
-bool CollisionMeshBake::IsDone() const {
-    return _future.valid() && _future.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
-}
-
-std::shared_ptr<const CollisionMesh> CollisionMeshBake::Get() {
-    if (!_future.valid()) return nullptr;
-    return _future.get();
 }
 
 } // namespace Host

@@ -3,14 +3,13 @@
 // hull of the vertices (any body). The bake copies the data, so the source
 // mesh may be cleared and refilled afterwards.
 //
-// Baking can run on a worker thread (CollisionMeshBake); the result is handed
-// to a mesh collider on the main thread.
+// Baking touches no shared state, so it may run on a worker thread; the
+// result is handed to a mesh collider on the main thread.
 #pragma once
 
 #include "host/math/Math.h"
 #include "host/render/Mesh.h"
 
-#include <future>
 #include <memory>
 #include <span>
 #include <vector>
@@ -42,22 +41,6 @@ private:
     bool _convex = false;
     int _triangles = 0;
     Bounds _bounds;
-};
-
-// A bake running on a worker thread. Poll IsDone() each frame, then Get().
-class CollisionMeshBake {
-public:
-    CollisionMeshBake() = default;
-    static CollisionMeshBake Start(std::vector<Vector3> vertices, std::vector<uint32_t> indices, bool convex);
-    static CollisionMeshBake Start(const Mesh& mesh, bool convex);
-
-    bool Valid() const { return _future.valid(); }
-    bool IsDone() const;
-    // Blocks until the bake is done; the bake is consumed.
-    std::shared_ptr<const CollisionMesh> Get();
-
-private:
-    std::future<std::shared_ptr<const CollisionMesh>> _future;
 };
 
 } // namespace Host

@@ -2,8 +2,8 @@
 // Without a mesh it collides with nothing. Simulated bodies need convex
 // meshes; triangle meshes suit static and kinematic colliders.
 //
-// SetSharedMesh bakes on the calling thread; for large meshes bake with
-// CollisionMeshBake on a worker and hand the result to SetMesh.
+// SetSharedMesh bakes on the calling thread; large meshes can be baked with
+// CollisionMesh::Bake on a worker and the result handed to SetMesh.
 #pragma once
 
 #include "host/physics/Collider.h"

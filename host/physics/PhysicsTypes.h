@@ -2,7 +2,8 @@
 // the per-step events. Nothing here knows Bullet.
 //
 // Ids are the instance ids of bodies and colliders: positive, unique for the
-// life of the world and never reused, so a stale id simply finds nothing.
+// life of the world and never reused, so a stale id finds nothing (and the
+// world reports it, see PhysicsWorld.h).
 #pragma once
 
 #include "host/math/Math.h"

@@ -13,6 +13,10 @@
 // (pair gone). A collider that is destroyed or disabled leaves its pairs
 // without an exit. Pairs come out sorted by collider ids.
 //
+// Ids: every call but ColliderExists and BodyExists takes an id it does not
+// know for the caller's mistake: it is logged (once per id in release
+// builds) and, in debug builds, thrown as std::invalid_argument.
+//
 // Queries write into the caller's buffer and return how many they wrote;
 // when there are more hits than room, the nearest (rays, sweeps) or lowest
 // ids (overlaps) are kept. An unlimited length is kMaxQueryDistance. A ray
@@ -98,7 +102,7 @@ public:
     // Passes this collider's contact pairs to the contact hook.
     void SetModifiableContacts(ColliderId id, bool on);
     bool HasModifiableContacts(ColliderId id) const;
-    // World axis-aligned bounds; zero bounds for an empty or unknown collider.
+    // World axis-aligned bounds; zero bounds for an empty collider.
     Bounds GetBounds(ColliderId id) const;
     // Exact for box, sphere, capsule and convex meshes; a triangle mesh gives
     // the closest point of its bounds. A point inside gives itself.

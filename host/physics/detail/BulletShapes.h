@@ -3,6 +3,7 @@
 #pragma once
 
 #include "host/physics/CollisionMesh.h"
+#include "host/physics/detail/BulletMath.h"
 
 #include <btBulletCollisionCommon.h>
 
@@ -16,10 +17,5 @@ struct CollisionMesh::Impl {
     std::unique_ptr<btBvhTriangleMeshShape> bvh; // non-convex
     std::vector<btVector3> hullPoints;           // convex
 };
-
-inline btVector3 ToBt(const Vector3& v) { return btVector3(v.x, v.y, v.z); }
-inline Vector3 FromBt(const btVector3& v) { return Vector3(v.x(), v.y(), v.z()); }
-inline btQuaternion ToBt(const Quaternion& q) { return btQuaternion(q.x, q.y, q.z, q.w); }
-inline Quaternion FromBt(const btQuaternion& q) { return MakeQuaternion(q.x(), q.y(), q.z(), q.w()); }
 
 } // namespace Host

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <stdexcept>
 
 using namespace Host;
 using namespace Host::Test;
@@ -99,14 +100,13 @@ TEST(PhysicsWorld, FixedStepChangesAtRunTimeAndRefusesNonsense) {
     EXPECT_EQ(w.StepCount(), 10u);
 }
 
-TEST(PhysicsWorld, MeshBakedOnAWorkerCatchesABoxAndEmptyDataIsHarmless) {
+TEST(PhysicsWorld, BakedMeshCatchesABoxAndEmptyDataIsHarmless) {
     // A 10 x 10 ground quad at y = 0, wound clockwise seen from above.
     Mesh quad;
     quad.vertices = {{-5, 0, -5}, {-5, 0, 5}, {5, 0, 5}, {5, 0, -5}};
     quad.indices = {0, 1, 2, 0, 2, 3};
-    CollisionMeshBake bake = CollisionMeshBake::Start(quad, false);
+    auto mesh = CollisionMesh::Bake(quad, false);
     quad.Clear(); // the bake owns a copy
-    auto mesh = bake.Get();
     ASSERT_TRUE(mesh);
     EXPECT_EQ(mesh->TriangleCount(), 2);
     PhysicsWorld w;
@@ -165,7 +165,7 @@ TEST(PhysicsWorld, ClosestPointAndBoundsPerShape) {
     EXPECT_NEAR(glm::length(w.ClosestPointOnBounds(sphere, Vector3(5, 1, 10)) - Vector3(1, 1, 10)), 0.0f, 0.05f);
 }
 
-TEST(PhysicsWorld, ScaledCollidersAndDestroyedIdsAreSafe) {
+TEST(PhysicsWorld, ScaledCollidersAndDestroyedIdsAreReported) {
     PhysicsWorld w;
     ColliderId c = w.CreateCollider(ShapeDesc::Box(Vector3(0, 1, 0), Vector3(1.0f)), At(0, 0, 0));
     w.SetColliderScale(c, Vector3(2, 3, -4));
@@ -180,8 +180,23 @@ TEST(PhysicsWorld, ScaledCollidersAndDestroyedIdsAreSafe) {
     EXPECT_EQ(w.GetAttachedBody(c), kNoId);
     w.DestroyCollider(c);
     EXPECT_FALSE(w.ColliderExists(c));
+    EXPECT_FALSE(w.BodyExists(body));
+
+    // A dead id is the caller's mistake: thrown in debug builds, logged once
+    // per id in release ones; the world goes on either way.
+    LogCapture log;
+#ifndef NDEBUG
+    EXPECT_THROW(w.SetLayer(c, 3), std::invalid_argument);
+    EXPECT_THROW(w.AddForce(body, Vector3(1.0f)), std::invalid_argument);
+    EXPECT_THROW(w.GetBodyPose(body), std::invalid_argument);
+#else
     w.SetLayer(c, 3);
+    w.SetLayer(c, 4);
     w.AddForce(body, Vector3(1.0f));
     EXPECT_EQ(w.GetBodyPose(body).position, Vector3(0.0f));
+    EXPECT_EQ(log.Count(LogLevel::Error), 2);
+#endif
+    EXPECT_TRUE(log.Contains("SetLayer was given the unknown collider id"));
+    EXPECT_TRUE(log.Contains("AddForce was given the unknown body id"));
     Steps(w, 2);
 }
