@@ -36,7 +36,8 @@ void PhysicsWorld::Impl::BodyFilter(const BodyRec& b, int& group, int& mask) con
 void PhysicsWorld::Impl::RebuildBody(BodyRec& b) {
     if (b.inWorld) world.removeRigidBody(b.rb.get());
     b.inWorld = false;
-    while (b.compound->getNumChildShapes() > 0) b.compound->removeChildShapeByIndex(b.compound->getNumChildShapes() - 1);
+    while (b.compound->getNumChildShapes() > 0)
+        b.compound->removeChildShapeByIndex(b.compound->getNumChildShapes() - 1);
     b.parts.clear();
     for (ColliderId id : b.colliders) {
         ColliderRec& c = *C(id);
@@ -62,7 +63,8 @@ void PhysicsWorld::Impl::RebuildBody(BodyRec& b) {
 
 void PhysicsWorld::Impl::ApplyMass(BodyRec& b) {
     btRigidBody& rb = *b.rb;
-    int flags = rb.getCollisionFlags() & ~(btCollisionObject::CF_KINEMATIC_OBJECT | btCollisionObject::CF_STATIC_OBJECT);
+    int flags =
+        rb.getCollisionFlags() & ~(btCollisionObject::CF_KINEMATIC_OBJECT | btCollisionObject::CF_STATIC_OBJECT);
     if (b.kinematic) {
         rb.setCollisionFlags(flags | btCollisionObject::CF_KINEMATIC_OBJECT);
         rb.setMassProps(0.0f, btVector3(0, 0, 0));

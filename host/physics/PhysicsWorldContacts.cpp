@@ -10,7 +10,9 @@
 
 namespace Host {
 
-bool PhysicsWorld::Impl::Simulated(const btCollisionObject* o) const { return BodyOf(o) && !o->isStaticOrKinematicObject(); }
+bool PhysicsWorld::Impl::Simulated(const btCollisionObject* o) const {
+    return BodyOf(o) && !o->isStaticOrKinematicObject();
+}
 
 void PhysicsWorld::Impl::RunContactHooks() {
     overrides.clear();
@@ -87,8 +89,7 @@ void PhysicsWorld::Impl::RunContactHooks() {
             pt.m_distance1 = mc.separation;
             bool capped = std::isfinite(mc.maxImpulse);
             if (capped)
-                pt.m_appliedImpulse =
-                    std::min(pt.m_appliedImpulse, std::max(0.0f, mc.maxImpulse)); // warm start too
+                pt.m_appliedImpulse = std::min(pt.m_appliedImpulse, std::max(0.0f, mc.maxImpulse)); // warm start too
             if (capped || mc.targetVelocity != Vector3(0.0f)) {
                 SolverOverride o;
                 o.maxImpulse = mc.maxImpulse;
