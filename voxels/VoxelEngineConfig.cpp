@@ -1,6 +1,9 @@
 #include "voxels/VoxelEngineConfig.h"
 
+#include "host/log/Log.h"
+
 #include <optional>
+#include <string>
 
 namespace VoxelEngine {
 namespace {
@@ -27,6 +30,11 @@ const VoxelEngineConfigData& VoxelEngineConfig::Values() {
         std::shared_ptr<const VoxelEngineConfigData> data;
         if (state.loader) data = state.loader(ConfigResourcePath);
         state.values = data ? *data : VoxelEngineConfigData{};
+        if (state.values->MaxMeshTriangles <= 0) {
+            Host::Log::Warning("\"" + std::string(ConfigResourcePath) + "\": MaxMeshTriangles must be above 0; using " +
+                               std::to_string(VoxelEngineConfigData::DefaultMaxMeshTriangles));
+            state.values->MaxMeshTriangles = VoxelEngineConfigData::DefaultMaxMeshTriangles;
+        }
     }
     return *state.values;
 }

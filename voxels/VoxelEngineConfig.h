@@ -1,8 +1,9 @@
 // The voxel engine's global settings, read once from the designers'
 // "VoxelEngineConfig" asset on first use. Without the asset every setting is
-// off or 0.
+// off or 0, but for the mesh budget, which keeps its default.
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <string_view>
@@ -14,6 +15,12 @@ struct VoxelEngineConfigData {
     bool RunJointsCheckTask = false;
     int MaxFracturesPerObject = 0;
     int IncreaseFractureSizeRadiusThreshold = 0;
+    // The most triangles one voxel mesh (and its collider) may have: a small
+    // asset can describe a grid whose mesh would not fit in memory. The
+    // largest demo asset has under a thousand; a 16-cell cube shot into a
+    // checkerboard, the worst a building block can become, 24,576.
+    int MaxMeshTriangles = DefaultMaxMeshTriangles;
+    static constexpr int DefaultMaxMeshTriangles = 200000;
 
     template <class V>
     void Fields(V& v) {
@@ -21,6 +28,7 @@ struct VoxelEngineConfigData {
         v("RunJointsCheckTask", RunJointsCheckTask);
         v("MaxFracturesPerObject", MaxFracturesPerObject);
         v("IncreaseFractureSizeRadiusThreshold", IncreaseFractureSizeRadiusThreshold);
+        v("MaxMeshTriangles", MaxMeshTriangles);
     }
 };
 
@@ -39,6 +47,7 @@ public:
     static bool RunJointsCheckTask() { return Values().RunJointsCheckTask; }
     static int MaxFracturesPerObject() { return Values().MaxFracturesPerObject; }
     static int IncreaseFractureSizeRadiusThreshold() { return Values().IncreaseFractureSizeRadiusThreshold; }
+    static size_t MaxMeshTriangles() { return size_t(Values().MaxMeshTriangles); }
 
 private:
     static const VoxelEngineConfigData& Values();

@@ -8,6 +8,7 @@
 #include "voxels/meshing/BakeMeshJob.h"
 #include "voxels/meshing/MeshGenerationJobsScheduler.h"
 
+#include <new>
 #include <stdexcept>
 
 namespace VoxelEngine {
@@ -72,7 +73,7 @@ Host::Routine VoxelsContainer::RebuildMesh(bool forceUpdateCollider) {
     ApplyOccluder();
     MeshJobResult result;
     co_await meshGenerationJobsScheduler->Run(Data, token, dynamicMesh, result);
-    if (result.Error) std::rethrow_exception(result.Error);
+    if (result.Error && !isDestroyed) Fail(result.Error);
     dynamicMesh = result.Mesh;
     if (isDestroyed) co_return;
     if (result.Mesh && build == occluderBuild) occluderCells = std::move(core);
@@ -93,6 +94,31 @@ void VoxelsContainer::ApplyOccluder() {
     }
 }
 
+void VoxelsContainer::RefuseMesh(const std::string& why) {
+    dynamicMesh.reset();
+    occluderCells.clear();
+    if (Host::MeshRenderer* renderer = MeshRenderer()) {
+        renderer->mesh.reset();
+        renderer->occluderBoxes.clear();
+    }
+    if (Host::MeshCollider* collider = FindCollider()) {
+        collider->SetEnabled(false);
+        collider->SetMesh(nullptr);
+    }
+    throw VoxelAssetError("Voxel asset \"" + Asset.path + "\" on \"" + Object().Name() + "\": " + why +
+                          "; the object keeps no mesh");
+}
+
+void VoxelsContainer::Fail(std::exception_ptr error) {
+    try {
+        std::rethrow_exception(error);
+    } catch (const MeshBudgetError& e) {
+        RefuseMesh(e.what());
+    } catch (const std::bad_alloc&) {
+        RefuseMesh("there is not enough memory for its mesh");
+    }
+}
+
 Host::MeshRenderer* VoxelsContainer::MeshRenderer() {
     if (!meshRenderer.IsAlive()) meshRenderer = Object().GetHandle<Host::MeshRenderer>();
     return meshRenderer.Get();
@@ -108,7 +134,7 @@ Host::MeshCollider* VoxelsContainer::FindCollider() {
 
 Host::JobHandle VoxelsContainer::ScheduleBake(const Host::Mesh& mesh, bool convex,
                                               std::shared_ptr<std::shared_ptr<const Host::CollisionMesh>>& result) {
-    BakeMeshJob job = BakeMeshJob::From(mesh, convex);
+    BakeMeshJob job = BakeMeshJob::From(mesh, convex, VoxelEngineConfig::MaxMeshTriangles());
     auto output = job.Result;
     result = std::make_shared<std::shared_ptr<const Host::CollisionMesh>>();
     auto into = result;
@@ -126,10 +152,18 @@ Host::JobHandle VoxelsContainer::ScheduleBake(const Host::Mesh& mesh, bool conve
 void VoxelsContainer::AssignCollider(Host::MeshCollider& collider, const std::shared_ptr<Host::Mesh>& mesh,
                                      std::shared_ptr<const Host::CollisionMesh> baked) {
     const bool modifiable = collider.HasModifiableContacts();
-    if (baked)
+    if (baked) {
         collider.SetMesh(std::move(baked));
-    else
-        collider.SetSharedMesh(mesh.get());
+    } else {
+        // Baked here, on assignment: the same budget as the bake job's.
+        const size_t budget = VoxelEngineConfig::MaxMeshTriangles();
+        if (mesh->indices.size() / 3 > budget) RefuseMesh(MeshBudgetError(budget).what());
+        try {
+            collider.SetSharedMesh(mesh.get());
+        } catch (...) {
+            Fail(std::current_exception());
+        }
+    }
     collider.SetEnabled(true);
     collider.SetHasModifiableContacts(modifiable);
 }
@@ -154,8 +188,14 @@ Host::Routine VoxelsContainer::UpdateCollider(bool forceUpdateCollider) {
     std::shared_ptr<const Host::CollisionMesh> baked;
     if (useBakeJob) {
         std::shared_ptr<std::shared_ptr<const Host::CollisionMesh>> result;
-        Host::JobHandle handle = ScheduleBake(*dynamicMesh, collider->Convex(), result);
+        Host::JobHandle handle;
+        try {
+            handle = ScheduleBake(*dynamicMesh, collider->Convex(), result);
+        } catch (...) {
+            Fail(std::current_exception());
+        }
         handle.Complete();
+        if (auto error = handle.Error()) Fail(error);
         baked = *result;
     }
     AssignCollider(*collider, dynamicMesh, std::move(baked));
@@ -178,9 +218,15 @@ Host::Routine VoxelsContainer::UpdateColliderAsync(Host::CancellationToken token
         if (useBakeJob) {
             Host::MeshCollider* collider = FindCollider();
             std::shared_ptr<std::shared_ptr<const Host::CollisionMesh>> result;
-            Host::JobHandle handle = ScheduleBake(*mesh, collider && collider->Convex(), result);
+            Host::JobHandle handle;
+            try {
+                handle = ScheduleBake(*mesh, collider && collider->Convex(), result);
+            } catch (...) {
+                Fail(std::current_exception());
+            }
             co_await Host::WaitUntil([&] { return handle.IsCompleted() || token.IsCancellationRequested(); });
             if (token.IsCancellationRequested() || isColliderDisabled) co_return;
+            if (auto error = handle.Error()) Fail(error);
             baked = *result;
         }
         if (Host::MeshCollider* collider = FindCollider()) AssignCollider(*collider, mesh, std::move(baked));

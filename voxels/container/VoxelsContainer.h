@@ -81,6 +81,11 @@ private:
     // False (and no change) without bytes; throws on a bad asset.
     bool ReplaceData(std::optional<std::vector<uint8_t>> bytes);
     // Gives the collider the mesh's collision data (baked, or baked here).
+    // A mesh or collider over the mesh budget, or one there was no memory
+    // for: the object keeps neither, and the error names the asset.
+    [[noreturn]] void RefuseMesh(const std::string& why);
+    // Rethrows a failed build or bake; the budget and memory ones refuse the mesh.
+    [[noreturn]] void Fail(std::exception_ptr error);
     void AssignCollider(Host::MeshCollider& collider, const std::shared_ptr<Host::Mesh>& mesh,
                         std::shared_ptr<const Host::CollisionMesh> baked);
     Host::JobHandle ScheduleBake(const Host::Mesh& mesh, bool convex,

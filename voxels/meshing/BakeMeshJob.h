@@ -5,6 +5,7 @@
 
 #include "host/physics/CollisionMesh.h"
 #include "host/render/Mesh.h"
+#include "voxels/meshing/VoxelMesher.h"
 
 #include <memory>
 #include <vector>
@@ -20,11 +21,17 @@ struct BakeMeshJob {
     std::vector<uint32_t> Indices;
     bool Convex = false;
     std::shared_ptr<Output> Result = std::make_shared<Output>();
+    // Past this many triangles the bake gives up with MeshBudgetError.
+    size_t MaxTriangles = NoMeshBudget;
 
-    static BakeMeshJob From(const Host::Mesh& mesh, bool convex) {
-        return {mesh.vertices, mesh.indices, convex, std::make_shared<Output>()};
+    static BakeMeshJob From(const Host::Mesh& mesh, bool convex, size_t maxTriangles = NoMeshBudget) {
+        if (mesh.indices.size() / 3 > maxTriangles) throw MeshBudgetError(maxTriangles); // before copying it
+        return {mesh.vertices, mesh.indices, convex, std::make_shared<Output>(), maxTriangles};
     }
-    void Execute(int index) { Result->Mesh = Host::CollisionMesh::Bake(Vertices, Indices, Convex); }
+    void Execute(int index) {
+        if (Indices.size() / 3 > MaxTriangles) throw MeshBudgetError(MaxTriangles);
+        Result->Mesh = Host::CollisionMesh::Bake(Vertices, Indices, Convex);
+    }
 };
 
 } // namespace VoxelEngine

@@ -1,5 +1,6 @@
 #include "voxels/meshing/MeshGenerationJobsScheduler.h"
 
+#include "voxels/VoxelEngineConfig.h"
 #include "voxels/meshing/VoxelMeshGenerationJob.h"
 #include "voxels/meshing/VoxelMesher.h"
 
@@ -15,7 +16,7 @@ Host::Routine RunMeshJob(Host::JobSystem& jobs, Host::JobHandle& lastJobHandle, 
     // owner leaves no worker writing into freed memory.
     auto meshData = std::make_shared<Host::Mesh>();
     NativeArray<int> copy = grid.AllocateNativeDataCopy(Allocator::Persistent);
-    Job job{{grid.SizeX, grid.SizeY, grid.SizeZ, meshData, copy}};
+    Job job{{grid.SizeX, grid.SizeY, grid.SizeZ, meshData, copy, VoxelEngineConfig::MaxMeshTriangles()}};
     Host::JobHandle after = lastJobHandle.IsCompleted() ? Host::JobHandle() : lastJobHandle;
     Host::JobHandle handle = jobs.Schedule([job]() mutable { job.Execute(); }, after);
     lastJobHandle = handle;

@@ -13,7 +13,8 @@ void VoxelMeshGenerationJob::Execute() {
         MeshData->Clear();
         return;
     }
-    GenerateVoxelMesh(SizeX, SizeY, SizeZ, Voxels.Data(), *MeshData);
+    if (!GenerateVoxelMesh(SizeX, SizeY, SizeZ, Voxels.Data(), *MeshData, false, MaxTriangles))
+        throw MeshBudgetError(MaxTriangles);
 }
 
 void VoxelOptimizedMeshGenerationJob::Execute() {
@@ -21,7 +22,8 @@ void VoxelOptimizedMeshGenerationJob::Execute() {
         MeshData->Clear();
         return;
     }
-    GenerateOptimizedVoxelMesh(SizeX, SizeY, SizeZ, Voxels.Data(), *MeshData);
+    if (!GenerateOptimizedVoxelMesh(SizeX, SizeY, SizeZ, Voxels.Data(), *MeshData, false, MaxTriangles))
+        throw MeshBudgetError(MaxTriangles);
 }
 
 void VoxelMeshGenerationBatchJob::Execute(int index) {

@@ -6,6 +6,8 @@
 #include "host/render/Mesh.h"
 #include "voxels/grid/NativeArray.h"
 
+#include <cstddef>
+#include <cstdint>
 #include <memory>
 
 namespace VoxelEngine {
@@ -18,6 +20,8 @@ struct VoxelMeshJobData {
     int SizeZ = 0;
     std::shared_ptr<Host::Mesh> MeshData;
     NativeArray<int> Voxels;
+    // Past this many triangles the job gives up with MeshBudgetError.
+    size_t MaxTriangles = SIZE_MAX;
 
     // Whether the sizes fit the cells (a job given less meshes nothing).
     bool CellsFit() const;

@@ -38,9 +38,16 @@ private:
 // room (no re-initialising when a mesh is rebuilt) and are cut to the real
 // size at the end. Room is asked for exactly, so a mesh rebuilt to the same
 // size never grows.
+// Thrown past the budget: the mesh is given up whole.
+struct OverBudget {};
+
 class MeshWriter {
 public:
-    explicit MeshWriter(Host::Mesh& mesh) : _mesh(mesh) {
+    // A mesh of at most maxTriangles triangles: as many indices, and at most
+    // two vertices a triangle (four a quad). The budget is only looked at when
+    // the arrays must grow, so it costs the per-quad path nothing.
+    MeshWriter(Host::Mesh& mesh, size_t maxTriangles)
+        : _mesh(mesh), _maxIndices(Triple(maxTriangles)), _maxVertices(_maxIndices / 3 * 2) {
         _mesh.normals.clear();
         _mesh.bounds = {};
         Point();
@@ -94,25 +101,29 @@ public:
     }
 
 private:
+    static size_t Triple(size_t triangles) { return triangles > SIZE_MAX / 3 ? SIZE_MAX : 3 * triangles; }
     void Grow(size_t vertices, size_t indices) {
+        if (_vertexCount + vertices > _maxVertices || _indexCount + indices > _maxIndices) throw OverBudget{};
         if (_vertexCount + vertices > _vertexRoom) {
-            const size_t size = std::max<size_t>(256, 2 * (_vertexCount + vertices));
+            const size_t size = std::min(_maxVertices, std::max<size_t>(256, 2 * (_vertexCount + vertices)));
             _mesh.vertices.resize(size);
             _mesh.colors.resize(size);
         }
         if (_indexCount + indices > _indexRoom)
-            _mesh.indices.resize(std::max<size_t>(384, 2 * (_indexCount + indices)));
+            _mesh.indices.resize(std::min(_maxIndices, std::max<size_t>(384, 2 * (_indexCount + indices))));
         Point();
     }
+    // Room within the budget only, so that going past it always comes through Grow.
     void Point() {
         _vertices = _mesh.vertices.data();
         _colors = _mesh.colors.data();
         _indices = _mesh.indices.data();
-        _vertexRoom = std::min(_mesh.vertices.size(), _mesh.colors.size());
-        _indexRoom = _mesh.indices.size();
+        _vertexRoom = std::min({_mesh.vertices.size(), _mesh.colors.size(), _maxVertices});
+        _indexRoom = std::min(_mesh.indices.size(), _maxIndices);
     }
 
     Host::Mesh& _mesh;
+    size_t _maxIndices, _maxVertices;
     Vector3* _vertices = nullptr;
     Host::Color* _colors = nullptr;
     uint32_t* _indices = nullptr;
@@ -122,7 +133,7 @@ private:
 
 class PlainEmitter {
 public:
-    explicit PlainEmitter(Host::Mesh& mesh) : _out(mesh) {}
+    PlainEmitter(Host::Mesh& mesh, size_t maxTriangles) : _out(mesh, maxTriangles) {}
     void BeginCell(int cell) { _color.Set(cell); }
     // What Quad gives for the six unit faces of a cell at the origin.
     void IsolatedCell(int cell, float x, float y, float z) {
@@ -183,7 +194,7 @@ private:
 // Corner slots 0..7 = (x bit << 2) | (y bit << 1) | z bit of the quad's corner.
 class OptimizedEmitter {
 public:
-    explicit OptimizedEmitter(Host::Mesh& mesh) : _out(mesh) {}
+    OptimizedEmitter(Host::Mesh& mesh, size_t maxTriangles) : _out(mesh, maxTriangles) {}
 
     void BeginCell(int cell) {
         _color.Set(cell);
@@ -630,8 +641,8 @@ void WriteFlags(const BitRows& rows, int* cells) {
 }
 
 template <typename Emitter>
-void Generate(int sizeX, int sizeY, int sizeZ, int* cells, Host::Mesh& mesh, bool leaveFlags) {
-    Emitter emit(mesh);
+void GenerateInto(int sizeX, int sizeY, int sizeZ, int* cells, Host::Mesh& mesh, bool leaveFlags, size_t maxTriangles) {
+    Emitter emit(mesh, maxTriangles);
     if (sizeX <= 0 || sizeY <= 0 || sizeZ <= 0 || !cells) return;
     BitRows rows(sizeX, sizeY, sizeZ, cells);
     const int words = rows.wz;
@@ -739,14 +750,28 @@ void Generate(int sizeX, int sizeY, int sizeZ, int* cells, Host::Mesh& mesh, boo
     if (leaveFlags) WriteFlags(rows, cells);
 }
 
-} // namespace
-
-void GenerateVoxelMesh(int sizeX, int sizeY, int sizeZ, int* cells, Host::Mesh& mesh, bool leaveFlags) {
-    Generate<PlainEmitter>(sizeX, sizeY, sizeZ, cells, mesh, leaveFlags);
+template <typename Emitter>
+bool Generate(int sizeX, int sizeY, int sizeZ, int* cells, Host::Mesh& mesh, bool leaveFlags, size_t maxTriangles) {
+    try {
+        GenerateInto<Emitter>(sizeX, sizeY, sizeZ, cells, mesh, leaveFlags, maxTriangles);
+        return true;
+    } catch (const OverBudget&) {
+        mesh.Clear();
+        mesh = Host::Mesh{{}, {}, {}, {}, {}, mesh.revision}; // and give its memory back
+        return false;
+    }
 }
 
-void GenerateOptimizedVoxelMesh(int sizeX, int sizeY, int sizeZ, int* cells, Host::Mesh& mesh, bool leaveFlags) {
-    Generate<OptimizedEmitter>(sizeX, sizeY, sizeZ, cells, mesh, leaveFlags);
+} // namespace
+
+bool GenerateVoxelMesh(int sizeX, int sizeY, int sizeZ, int* cells, Host::Mesh& mesh, bool leaveFlags,
+                       size_t maxTriangles) {
+    return Generate<PlainEmitter>(sizeX, sizeY, sizeZ, cells, mesh, leaveFlags, maxTriangles);
+}
+
+bool GenerateOptimizedVoxelMesh(int sizeX, int sizeY, int sizeZ, int* cells, Host::Mesh& mesh, bool leaveFlags,
+                                size_t maxTriangles) {
+    return Generate<OptimizedEmitter>(sizeX, sizeY, sizeZ, cells, mesh, leaveFlags, maxTriangles);
 }
 
 } // namespace VoxelEngine

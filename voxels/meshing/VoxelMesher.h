@@ -12,6 +12,11 @@
 
 #include "host/render/Mesh.h"
 
+#include <cstddef>
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+
 namespace VoxelEngine {
 
 namespace MeshFace {
@@ -19,8 +24,20 @@ constexpr int PosZ = 0x01, PosY = 0x02, PosX = 0x04, NegX = 0x08, NegZ = 0x10, N
 constexpr int All = 0x3F;
 } // namespace MeshFace
 
-void GenerateVoxelMesh(int sizeX, int sizeY, int sizeZ, int* cells, Host::Mesh& mesh, bool leaveFlags = false);
-void GenerateOptimizedVoxelMesh(int sizeX, int sizeY, int sizeZ, int* cells, Host::Mesh& mesh, bool leaveFlags = false);
+// A mesh that would hold more than maxTriangles triangles is given up: the
+// mesh is left empty and the call returns false.
+constexpr size_t NoMeshBudget = SIZE_MAX;
+
+// What the mesh jobs and the collider bake raise for a mesh over the budget.
+class MeshBudgetError : public std::runtime_error {
+public:
+    explicit MeshBudgetError(size_t maxTriangles)
+        : std::runtime_error("its mesh is over the budget of " + std::to_string(maxTriangles) + " triangles") {}
+};
+bool GenerateVoxelMesh(int sizeX, int sizeY, int sizeZ, int* cells, Host::Mesh& mesh, bool leaveFlags = false,
+                       size_t maxTriangles = NoMeshBudget);
+bool GenerateOptimizedVoxelMesh(int sizeX, int sizeY, int sizeZ, int* cells, Host::Mesh& mesh, bool leaveFlags = false,
+                                size_t maxTriangles = NoMeshBudget);
 
 } // namespace VoxelEngine
 

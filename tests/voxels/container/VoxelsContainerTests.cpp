@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
 #include <map>
 
 using namespace VoxelEngine;
@@ -253,4 +255,53 @@ TEST_F(VoxelsContainerTest, GivesTheRendererItsSolidCoreAsOccluders) {
     renderer->mesh = std::make_shared<Host::Mesh>();
     container.StartRoutine(container.RebuildMesh(false));
     EXPECT_TRUE(renderer->occluderBoxes.empty());
+}
+
+// A small asset whose mesh would not fit in memory (a 256 x 256 x 64
+// checkerboard: some 60 KB zipped, 25 million triangles) is refused with an error
+// naming it, and the object keeps no mesh; a demo car beside it meshes as
+// ever. Both meshers, the collider baked on a worker and on assignment.
+TEST_F(VoxelsContainerTest, AMeshOverTheBudgetIsRefusedAndTheObjectKeepsNone) {
+    NativeArray3d<int> checkerboard(256, 256, 64);
+    const int colour = Utilities::MakeCell(40, 200, 40);
+    for (int z = 0; z < 64; ++z)
+        for (int y = 0; y < 256; ++y)
+            for (int x = 0; x < 256; ++x)
+                if ((x + y + z) % 2 == 0) checkerboard(x, y, z) = colour;
+    const std::vector<uint8_t> bytes = NativeArray3dSerializer::Serialize(checkerboard, true);
+    checkerboard.Dispose();
+    EXPECT_LT(bytes.size(), 100u * 1024); // small: well within the reader's caps
+    AddFile("Voxels/Checkerboard.bytes", bytes);
+    std::ifstream car(KESTRINE_VOXEL_FIXTURES "/../../../content/Voxels/Cars/Sedan.bytes", std::ios::binary);
+    ASSERT_TRUE(car);
+    AddFile("Voxels/Sedan.bytes", {std::istreambuf_iterator<char>(car), {}});
+
+    for (bool optimized : {false, true})
+        for (bool bake : {false, true}) {
+            SCOPED_TRACE(std::string(optimized ? "optimized" : "plain") + (bake ? ", baked on a worker" : ""));
+            VoxelEngineConfig::SetLoader([optimized](std::string_view) {
+                auto data = std::make_shared<VoxelEngineConfigData>();
+                data->UseOptimizedMeshGenerationAtRuntime = optimized;
+                return data;
+            });
+            Host::LogCapture log;
+            VoxelsContainer& huge = Make("Voxels/Checkerboard.bytes", true, bake);
+            VoxelsContainer& sedan = Make("Voxels/Sedan.bytes", true, bake);
+            Settle();
+            EXPECT_EQ(log.Count(Host::LogLevel::Error), 1) << log.Text();
+            EXPECT_TRUE(log.Contains("Voxel asset \"Voxels/Checkerboard.bytes\" on \"Crate\": its mesh is over the "
+                                     "budget of 200000 triangles; the object keeps no mesh"))
+                << log.Text();
+            EXPECT_EQ(huge.DynamicMesh(), nullptr);
+            EXPECT_EQ(huge.MeshRenderer()->mesh, nullptr);
+            EXPECT_FALSE(huge.MeshCollider()->Enabled());
+            EXPECT_EQ(huge.MeshCollider()->GetMesh(), nullptr);
+            ASSERT_NE(sedan.MeshRenderer()->mesh, nullptr);
+            EXPECT_GT(sedan.MeshRenderer()->mesh->indices.size(), 0u);
+            ASSERT_NE(sedan.MeshCollider()->GetMesh(), nullptr);
+            EXPECT_TRUE(sedan.MeshCollider()->Enabled());
+            engine.GetScene().Destroy(huge.Object());
+            engine.GetScene().Destroy(sedan.Object());
+            Frames(1);
+        }
 }

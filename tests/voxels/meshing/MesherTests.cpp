@@ -1,5 +1,6 @@
 #include "ReferenceMesher.h"
 #include "voxels/grid/Utilities.h"
+#include "voxels/meshing/BakeMeshJob.h"
 #include "voxels/meshing/VoxelMesher.h"
 
 #include <gtest/gtest.h>
@@ -346,5 +347,39 @@ TEST(VoxelMesher, WholeGridBuildersKeepScratchFlagsInTheGrid) {
     EXPECT_EQ(again->indices.size(), 36u);
     EXPECT_TRUE(again->normals.empty());
     EXPECT_EQ(again->bounds.Max(), Host::Vector3(2, 1, 1));
+    grid.Dispose();
+}
+
+// The budget lets a mesh of exactly that many triangles through and gives up
+// on one more, leaving the mesh empty; the collider bake keeps the same one.
+TEST(VoxelMesher, AMeshOverTheBudgetIsGivenUpWhole) {
+    NativeArray3d<int> grid(3, 3, 3);
+    for (int i = 0; i < 27; i += 2) grid.NativeArray[i] = Red; // 14 separate cells: 168 triangles
+    struct Case {
+        size_t budget;
+        bool fits;
+    };
+    for (const Case& c : {Case{168, true}, Case{167, false}, Case{1, false}, Case{0, false}}) {
+        for (Variant variant : {Variant::Plain, Variant::Optimized}) {
+            SCOPED_TRACE(std::to_string(c.budget) + (variant == Variant::Plain ? " plain" : " optimized"));
+            Host::Mesh mesh = Build(grid, Variant::Plain); // a mesh to reuse, with room in it
+            NativeArray3d<int> work = grid.Copy(Allocator::Temp);
+            int* cells = work.NativeArray.Data();
+            const bool made = variant == Variant::Plain
+                                  ? GenerateVoxelMesh(3, 3, 3, cells, mesh, false, c.budget)
+                                  : GenerateOptimizedVoxelMesh(3, 3, 3, cells, mesh, false, c.budget);
+            work.Dispose();
+            EXPECT_EQ(made, c.fits);
+            EXPECT_EQ(mesh.indices.size(), c.fits ? 168u * 3 : 0u);
+            if (!c.fits) {
+                EXPECT_TRUE(mesh.vertices.empty());
+                EXPECT_TRUE(mesh.colors.empty());
+            }
+            if (c.fits) {
+                EXPECT_NO_THROW(BakeMeshJob::From(mesh, false, c.budget));
+                EXPECT_THROW(BakeMeshJob::From(mesh, false, c.budget - 1), MeshBudgetError);
+            }
+        }
+    }
     grid.Dispose();
 }
