@@ -30,7 +30,8 @@ for t in $TARGETS; do
   mkdir -p "$corpus"
   case "$t" in
     voxel_asset_fuzz)
-      for dir in content/Voxels tests/voxels/fixtures ../shared/fixtures/voxels; do
+      # fuzz/seeds: a small asset whose mesh is over the budget.
+      for dir in content/Voxels tests/voxels/fixtures fuzz/seeds ../shared/fixtures/voxels; do
         [ -d "$dir" ] && find "$dir" -name '*.bytes' -exec cp {} "$corpus/" \;
       done
       ;;
