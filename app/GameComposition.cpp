@@ -7,6 +7,7 @@
 #include "core/EcsSystemsRegistry.h"
 #include "core/RegisterCore.h"
 #include "core/camera/RegisterCamera.h"
+#include "core/data/PlayerDataProvider.h"
 #include "core/startup/EnterPoint.h"
 #include "host/anim/RegisterAnim.h"
 #include "host/desktop/DesktopComposition.h"
@@ -25,6 +26,7 @@
 namespace {
 
 struct GameParts {
+    std::shared_ptr<Host::Prefs> prefs;          // the device's store: saved records, the camera override
     std::unique_ptr<Host::PhysicsScene> physics; // steps every frame of the run
     Kestrine::EcsSystemsRegistry systems;
     std::optional<Kestrine::StartupSequence> sequence;
@@ -46,7 +48,8 @@ Host::AppComposition GameComposition() {
     };
     composition.compose = [parts](Host::AppContext& app) {
         const Host::AppOptions& options = app.options;
-        Host::Prefs::SetPathOverride(options.Value("--prefs"));
+        parts->prefs = Host::Prefs::Open(Host::Prefs::ResolvePath(options.Value("--prefs")));
+        Kestrine::PlayerDataProvider::UseStore(parts->prefs);
         Host::Ombrix::Settings kit;
         kit.neverInitialize = options.Has("--kit-never-init");
         kit.initDelaySeconds = options.Number("--kit-init-delay", kit.initDelaySeconds);
@@ -72,6 +75,7 @@ Host::AppComposition GameComposition() {
         Kestrine::RegisterGameSystems(parts->systems);
         Kestrine::RegisterPlayerDataClasses();
         parts->sequence.emplace(Kestrine::MakeStartupSequence(app.engine, app.resources, parts->systems));
+        parts->sequence->prefs = parts->prefs.get();
         Kestrine::EnterPoint::UseSequence(&*parts->sequence);
         return Host::AppExitOk;
     };

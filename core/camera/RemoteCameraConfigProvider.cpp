@@ -8,9 +8,6 @@
 
 namespace Kestrine {
 
-RemoteCameraConfigProvider::RemoteCameraConfigProvider()
-    : RemoteCameraConfigProvider(Host::Prefs::Shared(), Host::Ombrix::Shared()) {}
-
 RemoteCameraConfigProvider::RemoteCameraConfigProvider(Host::Prefs& prefs, Host::Ombrix& kit)
     : _prefs(&prefs), _kit(&kit) {}
 
@@ -38,8 +35,8 @@ std::optional<RemoteCameraConfig> RemoteCameraConfigProvider::DeserializeRemoteD
     }
 }
 
-void RemoteCameraConfigProvider::SetOverrideConfigData(std::string_view data) {
-    Host::Prefs::Shared().SetString(OverrideConfigKey, data);
+void RemoteCameraConfigProvider::SetOverrideConfigData(Host::Prefs& prefs, std::string_view data) {
+    prefs.SetString(OverrideConfigKey, data);
 }
 
 bool RemoteCameraConfigProvider::IsAllowedPrefabPath(std::string_view path) {

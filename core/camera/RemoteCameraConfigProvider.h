@@ -21,15 +21,13 @@ public:
     static constexpr const char* OverrideConfigKey = "CamOverrideConfig";
     static constexpr const char* DefaultResourceFolder = "RemoteCameras/";
 
-    // The shared store and kit unless given.
-    RemoteCameraConfigProvider();
     RemoteCameraConfigProvider(Host::Prefs& prefs, Host::Ombrix& kit);
 
     // The cached configuration if read before, else reads and caches it
     // (also when there is none); true when one is delivered.
     bool TryPullRemoteData(RemoteCameraConfig& config);
 
-    static void SetOverrideConfigData(std::string_view data);
+    static void SetOverrideConfigData(Host::Prefs& prefs, std::string_view data);
     // Whether a rig path names a template inside "RemoteCameras/".
     static bool IsAllowedPrefabPath(std::string_view path);
 

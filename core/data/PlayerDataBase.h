@@ -5,7 +5,8 @@
 // Loading: nothing stored, or the text null, gives a fresh data object. Text
 // that does not parse logs "PlayerProfile load error: {0}" and gives a fresh
 // object too, but the damaged text is first copied to "<key>.damaged" so the
-// next save cannot destroy the only copy of the player's progress.
+// next save cannot destroy the only copy of the player's progress; another
+// damaged text goes to "<key>.damaged.2" and on, up to MaxDamagedCopies.
 #pragma once
 
 #include "core/data/IPlayerData.h"
@@ -23,6 +24,8 @@ class PlayerDataProvider;
 class PlayerDataStorage {
 public:
     static constexpr std::string_view DamagedSuffix = ".damaged";
+    // Damaged texts kept per record: "<key>.damaged", "<key>.damaged.2", ...
+    static constexpr int MaxDamagedCopies = 5;
 
     // Reads key and hands non-empty text to parse; returns whether parse ran
     // and succeeded. Logs and keeps damaged text as described above.
@@ -39,7 +42,7 @@ public:
     }
     virtual std::string_view ClassName() const = 0;
     const std::string& PrefsKey() const { return prefsKey; }
-    // The store this record reads and writes; the shared store unless the provider sets another.
+    // The store this record reads and writes; its provider sets it.
     void UseStore(Host::Prefs& store) { _store = &store; }
     Host::Prefs& Store() const;
 

@@ -12,10 +12,18 @@ std::vector<PlayerDataProvider::RecordClass>& PlayerDataProvider::Classes() {
 
 PlayerDataProvider& PlayerDataProvider::Instance() {
     static PlayerDataProvider instance = [] {
+        if (!s_store)
+            throw std::logic_error("PlayerDataProvider: no key-value store was given before the first request");
         s_instanceMade = true;
-        return PlayerDataProvider(Host::Prefs::Shared(), Classes());
+        return PlayerDataProvider(*s_store, Classes());
     }();
     return instance;
+}
+
+void PlayerDataProvider::UseStore(std::shared_ptr<Host::Prefs> store) {
+    s_store = std::move(store);
+    if (!s_instanceMade || !s_store) return;
+    for (auto& record : Instance().playerDatas) record->UseStore(*s_store);
 }
 
 PlayerDataProvider::PlayerDataProvider(Host::Prefs& store, const std::vector<RecordClass>& classes) {

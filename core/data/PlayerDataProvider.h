@@ -13,6 +13,10 @@
 #include <unordered_map>
 #include <vector>
 
+namespace Host {
+class Prefs;
+}
+
 namespace Kestrine {
 
 class PlayerDataRecord;
@@ -26,8 +30,12 @@ public:
         std::function<std::unique_ptr<PlayerDataRecord>()> create;
     };
 
-    // The process-wide provider over the shared store, made on first use and never reset.
+    // The process-wide provider, made on first use over the store given to
+    // UseStore (a logic_error before that) and never reset.
     static PlayerDataProvider& Instance();
+    // The store Instance() reads and writes; the app gives it before start-up.
+    // Given again after Instance() was made, the records write to the new one.
+    static void UseStore(std::shared_ptr<Host::Prefs> store);
 
     // The classes Instance() manages, in load order.
     static std::vector<RecordClass>& Classes();
@@ -50,6 +58,7 @@ public:
 
 private:
     static inline bool s_instanceMade = false;
+    static inline std::shared_ptr<Host::Prefs> s_store;
     std::vector<std::unique_ptr<PlayerDataRecord>> playerDatas;
     std::unordered_map<std::type_index, PlayerDataRecord*> playerDataByTypeCache;
 };

@@ -8,6 +8,7 @@
 #include "host/content/Resources.h"
 #include "host/kit/Ombrix.h"
 #include "host/log/Log.h"
+#include "host/prefs/Prefs.h"
 #include "host/scene/Engine.h"
 #include "host/scene/Scene.h"
 #include "host/scene/SceneObject.h"
@@ -119,7 +120,10 @@ void EnterPoint::CreateCameraRig() {
     const CameraRigBuilder::TemplateLoader load = [resources](std::string_view path) {
         return resources ? resources->LoadTemplate(path) : Host::ObjectHandle();
     };
-    RemoteCameraConfigProvider provider;
+    std::unique_ptr<Host::Prefs> noStore;
+    Host::Prefs* prefs = Sequence().prefs;
+    if (!prefs) prefs = (noStore = Host::Prefs::Open(":memory:")).get();
+    RemoteCameraConfigProvider provider(*prefs, Host::Ombrix::Shared());
     CameraRig* rig =
         CameraRigBuilder::Build(GetScene(), provider, load, defaultCameraRigPrefab.path, _gameConfig->playerConfig);
     ServiceLocator::Reg<CameraRig>(rig);

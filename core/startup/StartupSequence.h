@@ -12,6 +12,7 @@
 
 namespace Host {
 class Engine;
+class Prefs;
 class Resources;
 class Scene;
 } // namespace Host
@@ -46,6 +47,7 @@ struct StartupService {
 struct StartupSequence {
     Host::Engine* engine = nullptr;
     Host::Resources* resources = nullptr;
+    Host::Prefs* prefs = nullptr; // the device's store (the camera override); none: no override
     std::vector<StartupService> services;
 
     // Shows the transition window; calls onShown once it is shown. Returns

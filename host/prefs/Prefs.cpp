@@ -4,9 +4,12 @@
 
 #include <sqlite3.h>
 
+#include <chrono>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <system_error>
+#include <utility>
 
 namespace Host {
 
@@ -30,8 +33,32 @@ void BindText(sqlite3_stmt* statement, int index, std::string_view text) {
     sqlite3_bind_text(statement, index, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
 }
 
-std::unique_ptr<Prefs> g_shared;
-std::string g_pathOverride;
+// "20240131-235959", UTC: when a damaged store was moved aside.
+std::string TimeStamp() {
+    const std::time_t now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
+    std::tm parts{};
+    ::gmtime_r(&now, &parts);
+    char text[32];
+    std::strftime(text, sizeof(text), "%Y%m%d-%H%M%S", &parts);
+    return text;
+}
+
+// Moves the database and its journal files aside; the new name, or empty.
+std::string MoveAside(const std::string& path, std::string& why) {
+    std::string aside = path + ".damaged-" + TimeStamp();
+    std::error_code error;
+    for (int n = 2; std::filesystem::exists(aside, error); ++n)
+        aside = path + ".damaged-" + TimeStamp() + "-" + std::to_string(n);
+    std::filesystem::rename(path, aside, error);
+    if (error) {
+        why = error.message();
+        return {};
+    }
+    for (const char* journal : {"-wal", "-shm"})
+        if (std::filesystem::exists(path + journal, error))
+            std::filesystem::rename(path + journal, aside + journal, error);
+    return aside;
+}
 
 } // namespace
 
@@ -60,45 +87,86 @@ struct Prefs::Db {
         return true;
     }
 
-    // Empty on success, else what went wrong.
-    std::string OpenAt(const std::string& path) {
+    int code = SQLITE_OK; // of the last failure
+
+    std::string Fail() {
+        code = handle ? sqlite3_errcode(handle) & 0xff : SQLITE_NOMEM;
+        return Error();
+    }
+
+    // Empty on success, else what went wrong. A file that can only be read
+    // opens read-only (`writable` false) with the write statement left out.
+    std::string OpenAt(const std::string& path, bool& writable) {
+        writable = true;
         if (sqlite3_open_v2(path.c_str(), &handle, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX,
                             nullptr) != SQLITE_OK)
-            return Error();
+            return Fail();
         sqlite3_busy_timeout(handle, 2000);
-        // WAL plus FULL sync makes each committed write survive a crash or power loss.
-        if (!Exec("PRAGMA journal_mode=WAL;") || !Exec("PRAGMA synchronous=FULL;")) return Error();
-        if (!Exec("CREATE TABLE IF NOT EXISTS prefs(key TEXT PRIMARY KEY, value TEXT NOT NULL);")) return Error();
+        writable = sqlite3_db_readonly(handle, "main") == 0;
+        if (writable) {
+            // WAL plus FULL sync makes each committed write survive a crash or power loss.
+            if (!Exec("PRAGMA journal_mode=WAL;") || !Exec("PRAGMA synchronous=FULL;")) return Fail();
+            if (!Exec("CREATE TABLE IF NOT EXISTS prefs(key TEXT PRIMARY KEY, value TEXT NOT NULL);")) return Fail();
+            // Opening writes nothing when the table exists: take the write lock once to know a write can happen.
+            if (Exec("BEGIN IMMEDIATE;")) {
+                Exec("ROLLBACK;");
+            } else if (const int code = sqlite3_errcode(handle) & 0xff; code == SQLITE_READONLY) {
+                writable = false;
+            } else if (code != SQLITE_BUSY) { // another run writing now is no fault
+                return Fail();
+            }
+        }
         if (!Prepare("SELECT value FROM prefs WHERE key = ?1;", get) ||
-            !Prepare("SELECT 1 FROM prefs WHERE key = ?1;", has) ||
-            !Prepare("INSERT INTO prefs(key, value) VALUES(?1, ?2) "
-                     "ON CONFLICT(key) DO UPDATE SET value = excluded.value;",
-                     set))
-            return Error();
+            !Prepare("SELECT 1 FROM prefs WHERE key = ?1;", has))
+            return Fail();
+        if (writable && !Prepare("INSERT INTO prefs(key, value) VALUES(?1, ?2) "
+                                 "ON CONFLICT(key) DO UPDATE SET value = excluded.value;",
+                                 set))
+            return Fail();
         return {};
     }
 };
 
-Prefs::Prefs(std::unique_ptr<Db> db, std::string path, bool persistent)
-    : _db(std::move(db)), _path(std::move(path)), _persistent(persistent) {}
+Prefs::Prefs(std::unique_ptr<Db> db, std::string path, bool persistent, bool writable)
+    : _db(std::move(db)), _path(std::move(path)), _persistent(persistent), _writable(writable) {}
 
 Prefs::~Prefs() = default;
 
 std::unique_ptr<Prefs> Prefs::Open(const std::string& path) {
+    const std::string lost = "; settings and progress will not be kept after this run";
     if (path != ":memory:") {
         std::error_code error;
         const auto folder = std::filesystem::path(path).parent_path();
         if (!folder.empty()) std::filesystem::create_directories(folder, error);
         auto db = std::make_unique<Db>();
-        const std::string failure = db->OpenAt(path);
-        if (failure.empty()) return std::unique_ptr<Prefs>(new Prefs(std::move(db), path, true));
-        Log::Error("Cannot open the key-value store at " + path + ": " + failure +
-                   "; settings and progress will not be kept after this run");
+        bool writable = true;
+        std::string failure = db->OpenAt(path, writable);
+        if (!failure.empty() && (db->code == SQLITE_NOTADB || db->code == SQLITE_CORRUPT)) {
+            // Left in place it would stop every later run from saving.
+            db.reset();
+            std::string why;
+            const std::string aside = MoveAside(path, why);
+            if (aside.empty()) {
+                Log::Error("The key-value store at " + path + " is damaged (" + failure +
+                           ") and cannot be moved aside: " + why + lost);
+            } else {
+                Log::Error("The key-value store at " + path + " is damaged (" + failure + "); it is kept as " + aside +
+                           " and a fresh store is made");
+                db = std::make_unique<Db>();
+                failure = db->OpenAt(path, writable);
+            }
+        }
+        if (db && failure.empty()) {
+            if (!writable) Log::Error("The key-value store at " + path + " can only be read" + lost);
+            return std::unique_ptr<Prefs>(new Prefs(std::move(db), path, true, writable));
+        }
+        if (db) Log::Error("Cannot open the key-value store at " + path + ": " + failure + lost);
     }
     auto db = std::make_unique<Db>();
-    const std::string failure = db->OpenAt(":memory:");
+    bool writable = true;
+    const std::string failure = db->OpenAt(":memory:", writable);
     if (!failure.empty()) Log::Error("Cannot open an in-memory key-value store: " + failure);
-    return std::unique_ptr<Prefs>(new Prefs(std::move(db), ":memory:", false));
+    return std::unique_ptr<Prefs>(new Prefs(std::move(db), ":memory:", false, true));
 }
 
 bool Prefs::HasKey(std::string_view key) const {
@@ -131,17 +199,27 @@ std::string Prefs::GetString(std::string_view key, std::string_view defaultValue
 
 bool Prefs::SetString(std::string_view key, std::string_view value) {
     std::lock_guard lock(_mutex);
-    if (!_db->set) return false;
+    if (!_db->set) {
+        ReportWriteFailure(key, _writable ? "the store is not open" : "the store can only be read");
+        return false;
+    }
     StatementUse use{_db->set.get()};
     BindText(use.statement, 1, key);
     BindText(use.statement, 2, value);
     if (sqlite3_step(use.statement) == SQLITE_DONE) return true;
-    Log::Error("Key-value store write of " + std::string(key) + " failed: " + _db->Error());
+    ReportWriteFailure(key, _db->Error());
     return false;
 }
 
-std::string Prefs::ResolvePath() {
-    if (!g_pathOverride.empty()) return g_pathOverride;
+void Prefs::ReportWriteFailure(std::string_view key, const std::string& why) {
+    // Once: a store that cannot write fails every write after the first too.
+    if (std::exchange(_writeFailureReported, true)) return;
+    Log::Error("Key-value store write of " + std::string(key) + " to " + _path + " failed: " + why +
+               "; later failed writes are not logged");
+}
+
+std::string Prefs::ResolvePath(std::string_view flagPath) {
+    if (!flagPath.empty()) return std::string(flagPath);
     if (const char* env = std::getenv("KESTRINE_PREFS"); env && *env) return env;
     std::filesystem::path folder;
     if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg)
@@ -152,14 +230,5 @@ std::string Prefs::ResolvePath() {
         folder = std::filesystem::path(".");
     return (folder / FileName).string();
 }
-
-Prefs& Prefs::Shared() {
-    if (!g_shared) g_shared = Open(ResolvePath());
-    return *g_shared;
-}
-
-void Prefs::SetShared(std::unique_ptr<Prefs> store) { g_shared = std::move(store); }
-
-void Prefs::SetPathOverride(std::string path) { g_pathOverride = std::move(path); }
 
 } // namespace Host

@@ -2,10 +2,16 @@
 // SQLite database. Every write is its own synchronous transaction in WAL mode,
 // so a crash right after SetString loses nothing.
 //
-// Where the database lives, first match wins: SetPathOverride (the --prefs
-// flag), the KESTRINE_PREFS environment variable, $XDG_DATA_HOME/kestrine/,
-// ~/.local/share/kestrine/. A store that cannot be opened logs why and runs
-// in memory, so the game still starts (nothing is kept for the next launch).
+// Where the database lives, first match wins: the --prefs flag, the
+// KESTRINE_PREFS environment variable, $XDG_DATA_HOME/kestrine/,
+// ~/.local/share/kestrine/. The app opens the one store and hands it to
+// whatever reads or writes it.
+//
+// Nothing goes quietly: a file that is not a database (or a damaged one) is
+// moved aside as "prefs.db.damaged-<UTC time>" and a fresh store made; a file
+// that can only be read is opened read-only; a store that cannot be opened at
+// all runs in memory. Each says so in one line, and so does the first write
+// that fails (later ones are not logged again).
 #pragma once
 
 #include <memory>
@@ -39,22 +45,22 @@ public:
     const std::string& Path() const { return _path; }
     // False when the store fell back to memory.
     bool IsPersistent() const { return _persistent; }
+    // False when the file could only be opened for reading.
+    bool IsWritable() const { return _writable; }
 
-    // The process-wide store of the device, opened on first use at ResolvePath().
-    static Prefs& Shared();
-    // Replaces the process-wide store (tests, or the app before start-up).
-    static void SetShared(std::unique_ptr<Prefs> store);
-    // The path the --prefs flag gave; empty clears it. Read at the first Shared().
-    static void SetPathOverride(std::string path);
-    static std::string ResolvePath();
+    // The device's store: `flagPath` (the --prefs flag) when given, else as above.
+    static std::string ResolvePath(std::string_view flagPath = {});
 
 private:
     struct Db;
-    Prefs(std::unique_ptr<Db> db, std::string path, bool persistent);
+    Prefs(std::unique_ptr<Db> db, std::string path, bool persistent, bool writable);
+    void ReportWriteFailure(std::string_view key, const std::string& why);
 
     std::unique_ptr<Db> _db;
     std::string _path;
     bool _persistent;
+    bool _writable;
+    bool _writeFailureReported = false;
     mutable std::mutex _mutex;
 };
 

@@ -129,6 +129,30 @@ TEST_F(PlayerDataTest, DamagedTextStartsFreshAndIsKeptAside) {
     EXPECT_NE(_store->GetString(SaveKey).find(R"("level":1)"), std::string::npos);
 }
 
+TEST_F(PlayerDataTest, EachDamagedTextIsKeptUnderItsOwnKeyUpToTheCap) {
+    // A second damaged text used to overwrite the first kept copy.
+    const std::string key = std::string(SaveKey) + ".damaged";
+    const auto loadDamaged = [&](const std::string& text) {
+        _store->SetString(SaveKey, text);
+        PlayerDataProvider provider(*_store, TestClasses());
+        provider.GetPlayerDataByType<PlayerSaveData>().SaveData(); // the fresh record overwrites the text
+    };
+    loadDamaged("{damaged 1");
+    loadDamaged("{damaged 2");
+    loadDamaged("{damaged 1"); // kept already: not again
+    EXPECT_EQ(_store->GetString(key), "{damaged 1");
+    EXPECT_EQ(_store->GetString(key + ".2"), "{damaged 2");
+    EXPECT_FALSE(_store->HasKey(key + ".3"));
+
+    for (int n = 3; n <= PlayerDataStorage::MaxDamagedCopies; ++n) loadDamaged("{damaged " + std::to_string(n));
+    Host::LogCapture log;
+    loadDamaged("{one too many");
+    EXPECT_TRUE(log.Contains("5 damaged saved texts are kept already")) << log.Text();
+    EXPECT_EQ(_store->GetString(key + ".5"), "{damaged 5");
+    EXPECT_FALSE(_store->HasKey(key + ".6"));
+    EXPECT_EQ(_store->GetString(key), "{damaged 1");
+}
+
 TEST_F(PlayerDataTest, TextNullLoadsFreshAfterTheLoadedMessage) {
     _store->SetString(SaveKey, "null");
     Host::LogCapture log;
@@ -140,7 +164,8 @@ TEST_F(PlayerDataTest, TextNullLoadsFreshAfterTheLoadedMessage) {
 
 TEST_F(PlayerDataTest, GetLoadsEveryRecordOnceThroughTheSharedProvider) {
     _store->SetString("PlayerData_SettingsTestRecord", R"({"sound":false})");
-    Host::Prefs::SetShared(std::move(_store));
+    EXPECT_THROW(PlayerDataProvider::Instance(), std::logic_error); // no store given yet
+    PlayerDataProvider::UseStore(std::move(_store));
     InitPlayerData<SettingsTestRecord>();
     InitPlayerData<PlayerSaveData>();
     InitPlayerData<SettingsTestRecord>(); // entered once

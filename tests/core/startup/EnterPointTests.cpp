@@ -109,7 +109,7 @@ protected:
         }
     }
 
-    void SetUp() override { Host::Prefs::SetShared(Host::Prefs::Open(":memory:")); }
+    void SetUp() override { _sequence.prefs = _prefs.get(); }
 
     void TearDown() override {
         EnterPoint::UseSequence(nullptr);
@@ -117,6 +117,7 @@ protected:
     }
 
     Recorder _recorder;
+    std::unique_ptr<Host::Prefs> _prefs = Host::Prefs::Open(":memory:");
     StartupSequence _sequence;
     std::unique_ptr<Host::Engine> _engine = std::make_unique<Host::Engine>();
     Host::ObjectHandle _object;

@@ -3,6 +3,7 @@
 #include "host/log/Log.h"
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -90,6 +91,65 @@ TEST_F(PrefsTest, AnUnopenableStoreLogsAndRunsInMemory) {
     EXPECT_EQ(store->GetString("k"), "v");
 }
 
+TEST_F(PrefsTest, ADamagedStoreIsMovedAsideAndAFreshOneMade) {
+    // Left in place, it made every later run go without saving.
+    const std::string damaged = "this was never a database, or it was overwritten: " + std::string(4000, 'x');
+    fs::create_directories(fs::path(DbPath()).parent_path());
+    std::FILE* f = std::fopen(DbPath().c_str(), "w");
+    std::fputs(damaged.c_str(), f);
+    std::fclose(f);
+
+    Host::LogCapture log;
+    auto store = Host::Prefs::Open(DbPath());
+    EXPECT_TRUE(store->IsPersistent());
+    EXPECT_TRUE(store->IsWritable());
+    ASSERT_TRUE(store->SetString("k", "v"));
+    EXPECT_TRUE(log.Contains("The key-value store at " + DbPath() +
+                             " is damaged (file is not a database); it is kept as " + DbPath() + ".damaged-"))
+        << log.Text();
+    int kept = 0;
+    for (const auto& entry : fs::directory_iterator(fs::path(DbPath()).parent_path())) {
+        const std::string name = entry.path().filename().string();
+        if (name.rfind("prefs.db.damaged-", 0) != 0 || name.ends_with("-wal") || name.ends_with("-shm")) continue;
+        ++kept;
+        EXPECT_EQ(entry.file_size(), damaged.size()); // as it was
+    }
+    EXPECT_EQ(kept, 1);
+    store.reset();
+    EXPECT_EQ(Host::Prefs::Open(DbPath())->GetString("k"), "v"); // the fresh one keeps what it is given
+}
+
+TEST_F(PrefsTest, AReadOnlyStoreOpensForReadingAndSaysSo) {
+    if (::geteuid() == 0) GTEST_SKIP() << "root writes every file";
+    Host::Prefs::Open(DbPath())->SetString("level", "4");
+    fs::permissions(DbPath(), fs::perms::owner_read | fs::perms::group_read);
+    Host::LogCapture log;
+    auto store = Host::Prefs::Open(DbPath());
+    EXPECT_FALSE(store->IsWritable());
+    EXPECT_EQ(store->GetString("level"), "4"); // what was saved still loads
+    EXPECT_TRUE(log.Contains("can only be read")) << log.Text();
+    EXPECT_FALSE(store->SetString("level", "5"));
+    EXPECT_FALSE(store->SetString("level", "6"));
+    EXPECT_EQ(log.Count(Host::LogLevel::Error), 2) << log.Text(); // the open, the first write
+}
+
+TEST_F(PrefsTest, AFailedWriteIsLoggedOnceWithItsReason) {
+    auto store = Host::Prefs::Open(DbPath());
+    // Another connection holds the write lock past the store's wait.
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(DbPath().c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE;", nullptr, nullptr, nullptr), SQLITE_OK);
+    Host::LogCapture log;
+    EXPECT_FALSE(store->SetString("a", "1"));
+    EXPECT_FALSE(store->SetString("b", "2"));
+    EXPECT_EQ(log.Count(Host::LogLevel::Error), 1) << log.Text();
+    EXPECT_TRUE(log.Contains("Key-value store write of a to " + DbPath() + " failed: database is locked"))
+        << log.Text();
+    sqlite3_exec(other, "ROLLBACK;", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+    EXPECT_TRUE(store->SetString("c", "3"));
+}
+
 TEST_F(PrefsTest, PathComesFromFlagThenEnvironmentThenXdgThenHome) {
     const auto keep = [](const char* name) {
         const char* value = std::getenv(name);
@@ -111,9 +171,7 @@ TEST_F(PrefsTest, PathComesFromFlagThenEnvironmentThenXdgThenHome) {
     EXPECT_EQ(Host::Prefs::ResolvePath(), "/data/kestrine/prefs.db");
     ::setenv("KESTRINE_PREFS", "/env/p.db", 1);
     EXPECT_EQ(Host::Prefs::ResolvePath(), "/env/p.db");
-    Host::Prefs::SetPathOverride("/flag/p.db");
-    EXPECT_EQ(Host::Prefs::ResolvePath(), "/flag/p.db");
-    Host::Prefs::SetPathOverride("");
+    EXPECT_EQ(Host::Prefs::ResolvePath("/flag/p.db"), "/flag/p.db");
 
     restore("KESTRINE_PREFS", prefs);
     restore("XDG_DATA_HOME", xdg);
