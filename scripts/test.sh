@@ -22,9 +22,15 @@ cmake --build build-asan -j"$JOBS"
 # an old glibc's header; on this glibc a block at 16 bytes past a page (Mesa's,
 # now and then) makes it scan a wild range and crash. glibc keeps those blocks
 # on the checked heap, reachable from the thread, so nothing goes unchecked.
+# Leaks inside system libraries (not the game's) are suppressed by name.
 # Run a sanitizer test binary by hand with the same options.
-ASAN_OPTIONS=detect_leaks=1:intercept_tls_get_addr=0 UBSAN_OPTIONS=print_stacktrace=1 \
-  ctest --test-dir build-asan --output-on-failure -j"$JOBS" --timeout 600
+export ASAN_OPTIONS=detect_leaks=1:intercept_tls_get_addr=0 UBSAN_OPTIONS=print_stacktrace=1
+export LSAN_OPTIONS="suppressions=$PWD/scripts/lsan.supp"
+ctest --test-dir build-asan --output-on-failure -j"$JOBS" --timeout 600
+if [ -z "$DISPLAY" ] && command -v xvfb-run >/dev/null 2>&1; then
+  xvfb-run -a ctest --test-dir build-asan --output-on-failure -R '^WindowTest\.' --timeout 600
+fi
+unset ASAN_OPTIONS UBSAN_OPTIONS LSAN_OPTIONS
 
 if [ -f fuzz/CMakeLists.txt ]; then
   CC=clang CXX=clang++ cmake -S . -B build-fuzz -DKESTRINE_FUZZ=ON -DKESTRINE_TESTS=OFF -DKESTRINE_BENCH=OFF >/dev/null
