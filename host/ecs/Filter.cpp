@@ -2,6 +2,8 @@
 
 #include "host/ecs/World.h"
 
+#include <stdexcept>
+
 namespace Host::Ecs {
 
 Filter::Filter(World& world, std::vector<IPool*> include, std::vector<IPool*> exclude, int capacity)
@@ -9,6 +11,12 @@ Filter::Filter(World& world, std::vector<IPool*> include, std::vector<IPool*> ex
     _entities.reserve(static_cast<size_t>(capacity));
     _gens.reserve(static_cast<size_t>(capacity));
     _deferred.reserve(static_cast<size_t>(capacity));
+}
+
+IPool& Filter::FindIncluded(int typeId, const std::string& typeName) const {
+    for (IPool* p : _include)
+        if (p->GetTypeId() == typeId) return *p;
+    throw std::logic_error("A filter walk asks for " + typeName + ", which the filter does not include");
 }
 
 void Filter::OnMatch(Entity entity) {

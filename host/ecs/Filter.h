@@ -6,10 +6,15 @@
 // entity in the order they happened, by each entity's final state. A visit is
 // skipped when its entity no longer matches, or was deleted (even if its id
 // was recycled since). Other filters are not locked and change at once.
+//
+// Each<T...>(fn) is the same walk handing fn the entity and its components of
+// the included types T: presence is checked once per type, not per visit, so
+// a hot loop costs one table read per component.
 #pragma once
 
 #include "host/ecs/Entity.h"
 #include "host/ecs/Pool.h"
+#include "host/ecs/TypeInfo.h"
 
 #include <vector>
 
@@ -62,6 +67,12 @@ public:
     Iterator begin() { return Iterator(*this); }
     Sentinel end() const { return {}; }
 
+    // fn(Entity, T&...) for each visit; throws if a T is not included.
+    template <class... T, class F>
+    void Each(F&& fn) {
+        EachIn(fn, IncludedPool<T>()...);
+    }
+
     // Entities listed now; during a walk, those listed when it began.
     int GetEntitiesCount() const { return static_cast<int>(_entities.size()); }
     const std::vector<Entity>& GetEntities() const { return _entities; }
@@ -70,6 +81,20 @@ public:
 
 private:
     friend class World;
+
+    template <class F, class... T>
+    void EachIn(F& fn, Pool<T>&... pools) {
+        for (Iterator it(*this); it != Sentinel{}; ++it) {
+            const Entity e = *it;
+            fn(e, pools.GetPresent(e)...);
+        }
+    }
+    template <class T>
+    Pool<T>& IncludedPool() const {
+        return static_cast<Pool<T>&>(FindIncluded(TypeId<T>(), ShortTypeName<T>()));
+    }
+    IPool& FindIncluded(int typeId, const std::string& typeName) const;
+
     Filter(World& world, std::vector<IPool*> include, std::vector<IPool*> exclude, int capacity);
 
     bool Matches(Entity entity) const {

@@ -90,6 +90,9 @@ public:
     T& GetAt(size_t index) { return *SlotAt(index); }
 
 private:
+    friend class Filter;
+    // For walks of a filter that includes T: the entity has one.
+    T& GetPresent(Entity entity) { return *static_cast<T*>(_sparseData[static_cast<size_t>(entity)]); }
     void RemoveForDeletion(Entity entity) override { Remove(entity); }
     void Remove(Entity entity);
     [[noreturn, gnu::noinline, gnu::cold]] void ThrowMissing(Entity entity) const;

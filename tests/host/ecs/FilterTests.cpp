@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 using namespace Host::Ecs;
 
 namespace {
@@ -57,6 +59,22 @@ struct OwnFilterCase {
     std::vector<Entity> after;
 };
 
+// The two forms of a walk: range-for, and Each with the included components.
+using WalkForm = void (*)(Filter&, const std::function<void(Entity)>&);
+const std::pair<const char*, WalkForm> kWalkForms[] = {
+    {"range-for",
+     [](Filter& filter, const std::function<void(Entity)>& visit) {
+         for (Entity e : filter) visit(e);
+     }},
+    {"Each",
+     [](Filter& filter, const std::function<void(Entity)>& visit) {
+         filter.Each<A>([&](Entity e, A& a) {
+             EXPECT_EQ(a.V, e * 10); // the visited entity's own component
+             visit(e);
+         });
+     }},
+};
+
 TEST(EcsFilter, ChangesToTheWalkedFilterAreDeferred) {
     const OwnFilterCase cases[] = {
         {"remove own component while visiting", [](Fixture& f, Entity e) { f.b.Add(e); }, {0, 1, 2, 3}, {}},
@@ -90,20 +108,32 @@ TEST(EcsFilter, ChangesToTheWalkedFilterAreDeferred) {
          {0, 1, 2, 3},
          {0, 1, 2, 3}},
     };
-    for (const auto& tc : cases) {
-        SCOPED_TRACE(tc.name);
-        Fixture f;
-        for (int i = 0; i < 4; ++i) f.Make();
-        Filter& filter = f.world.GetFilter<Inc<A>, Exc<B>>();
-        std::vector<Entity> visited;
-        for (Entity e : filter) {
-            visited.push_back(e);
-            tc.change(f, e);
-            EXPECT_EQ(filter.GetEntitiesCount(), 4); // unchanged while walked
+    for (const auto& [formName, walk] : kWalkForms)
+        for (const auto& tc : cases) {
+            SCOPED_TRACE(std::string(formName) + ": " + tc.name);
+            Fixture f;
+            for (int i = 0; i < 4; ++i) f.a.Get(f.Make()).V = i * 10;
+            Filter& filter = f.world.GetFilter<Inc<A>, Exc<B>>();
+            std::vector<Entity> visited;
+            walk(filter, [&](Entity e) {
+                visited.push_back(e);
+                tc.change(f, e);
+                EXPECT_EQ(filter.GetEntitiesCount(), 4); // unchanged while walked
+            });
+            EXPECT_EQ(visited, tc.visited);
+            EXPECT_EQ(Walk(filter), tc.after);
         }
-        EXPECT_EQ(visited, tc.visited);
-        EXPECT_EQ(Walk(filter), tc.after);
-    }
+}
+
+TEST(EcsFilter, EachHandsTheIncludedComponentsOnly) {
+    Fixture fx;
+    for (int i = 0; i < 3; ++i) fx.a.Get(fx.Make(true)).V = i + 1;
+    Filter& filter = fx.world.GetFilter<Inc<A, B>>();
+    int sum = 0;
+    filter.Each<B, A>([&](Entity, B&, A& a) { sum += a.V; }); // any order of the included types
+    EXPECT_EQ(sum, 6);
+    EXPECT_THROW(filter.Each<C>([](Entity, C&) {}), std::logic_error);
+    EXPECT_FALSE(filter.IsLocked()); // a refused walk leaves the filter unlocked
 }
 
 TEST(EcsFilter, NestedWalksSettleAtTheOutermostEnd) {
