@@ -202,11 +202,13 @@ void BM_OneFrameComponent(benchmark::State& state) {
     frames.Frame(); // warm-up: every page and table at size
     for (auto _ : state) benchmark::DoNotOptimize(frames.Frame());
     state.SetItemsProcessed(state.iterations() * kEntities);
-    state.counters["ns_per_entity"] = benchmark::Counter(
-        static_cast<double>(state.iterations()) * kEntities, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["ns_per_entity"] = benchmark::Counter(static_cast<double>(state.iterations()) * kEntities,
+                                                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_OneFrameComponent<OneFrameEcs>)->Name("BM_OneFrameComponent/Ecs")->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_OneFrameComponent<OneFrameRival>)->Name("BM_OneFrameComponent/PlainSparseSet")->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_OneFrameComponent<OneFrameRival>)
+    ->Name("BM_OneFrameComponent/PlainSparseSet")
+    ->Unit(benchmark::kMicrosecond);
 
 // Both interleaved, for the figure the target is stated in (at most 1).
 void BM_OneFrameOverRival(benchmark::State& state) {

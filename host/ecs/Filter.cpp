@@ -2,6 +2,7 @@
 
 #include "host/ecs/World.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace Host::Ecs {
@@ -17,20 +18,6 @@ IPool& Filter::FindIncluded(int typeId, const std::string& typeName) const {
     for (IPool* p : _include)
         if (p->GetTypeId() == typeId) return *p;
     throw std::logic_error("A filter walk asks for " + typeName + ", which the filter does not include");
-}
-
-void Filter::OnMatch(Entity entity) {
-    if (_lockCount > 0)
-        Defer(entity);
-    else if (!Contains(entity))
-        Append(entity);
-}
-
-void Filter::OnUnmatch(Entity entity) {
-    if (_lockCount > 0)
-        Defer(entity);
-    else if (Contains(entity))
-        Remove(entity);
 }
 
 void Filter::Defer(Entity entity) {
@@ -49,25 +36,14 @@ void Filter::Sync(Entity entity) {
         _gens[static_cast<size_t>(_sparse[static_cast<size_t>(entity)] - 1)] = _world->GetEntityGen(entity);
 }
 
-void Filter::Append(Entity entity) {
-    if (static_cast<size_t>(entity) >= _sparse.size()) _sparse.resize(static_cast<size_t>(entity) + 1, 0);
-    _entities.push_back(entity);
-    _gens.push_back(_world->GetEntityGen(entity));
-    _sparse[static_cast<size_t>(entity)] = static_cast<int32_t>(_entities.size());
+void Filter::Clear() {
+    for (Entity e : _entities) _sparse[static_cast<size_t>(e)] = 0;
+    _entities.clear();
+    _gens.clear();
 }
 
-void Filter::Remove(Entity entity) {
-    const auto index = static_cast<size_t>(_sparse[static_cast<size_t>(entity)] - 1);
-    const size_t last = _entities.size() - 1;
-    if (index != last) {
-        _entities[index] = _entities[last];
-        _gens[index] = _gens[last];
-        _sparse[static_cast<size_t>(_entities[index])] = static_cast<int32_t>(index + 1);
-    }
-    _sparse[static_cast<size_t>(entity)] = 0;
-    _entities.pop_back();
-    _gens.pop_back();
-}
+// Doubling, so appends in id order stay amortised constant.
+void Filter::GrowSparse(size_t slot) { _sparse.resize(std::max(slot + 1, _sparse.size() * 2), 0); }
 
 void Filter::Settle() {
     // Settling may not defer again: the filter is unlocked now.

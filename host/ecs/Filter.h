@@ -120,12 +120,44 @@ private:
         while (at != end && !IsVisitable(static_cast<int>(at - _entities.data()))) ++at;
         return at;
     }
-    void OnMatch(Entity entity);
-    void OnUnmatch(Entity entity);
+    // Inline: the world calls them on every add and removal.
+    void OnMatch(Entity entity) {
+        if (_lockCount > 0) [[unlikely]]
+            Defer(entity);
+        else if (!Contains(entity))
+            Append(entity);
+    }
+    void OnUnmatch(Entity entity) {
+        if (_lockCount > 0) [[unlikely]]
+            Defer(entity);
+        else if (Contains(entity))
+            Remove(entity);
+    }
+    void Append(Entity entity) {
+        const auto slot = static_cast<size_t>(entity);
+        if (slot >= _sparse.size()) [[unlikely]]
+            GrowSparse(slot);
+        _entities.push_back(entity);
+        _gens.push_back((*_worldGens)[slot]);
+        _sparse[slot] = static_cast<int32_t>(_entities.size());
+    }
+    void Remove(Entity entity) {
+        const auto index = static_cast<size_t>(_sparse[static_cast<size_t>(entity)] - 1);
+        const size_t last = _entities.size() - 1;
+        if (index != last) {
+            _entities[index] = _entities[last];
+            _gens[index] = _gens[last];
+            _sparse[static_cast<size_t>(_entities[index])] = static_cast<int32_t>(index + 1);
+        }
+        _sparse[static_cast<size_t>(entity)] = 0;
+        _entities.pop_back();
+        _gens.pop_back();
+    }
+    // Unlocked only: lists nothing.
+    void Clear();
+    void GrowSparse(size_t slot);
     void Defer(Entity entity);
     void Sync(Entity entity);
-    void Append(Entity entity);
-    void Remove(Entity entity);
     void Unlock() {
         if (--_lockCount == 0 && _hasDeferred) Settle();
     }

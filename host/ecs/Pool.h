@@ -81,6 +81,8 @@ public:
     }
     const T& Get(Entity entity) const { return const_cast<Pool*>(this)->Get(entity); }
     void Del(Entity entity) override;
+    // Removes every component, as deleting each from the last to the first.
+    void Clear();
 
     int GetCount() const override { return static_cast<int>(_entities.size()); }
     const std::string& GetTypeName() const override;
@@ -96,6 +98,7 @@ private:
     void RemoveForDeletion(Entity entity) override { Remove(entity); }
     void Remove(Entity entity);
     [[noreturn, gnu::noinline, gnu::cold]] void ThrowMissing(Entity entity) const;
+    [[noreturn, gnu::noinline, gnu::cold]] void ThrowPresent(Entity entity) const;
     T* SlotAt(size_t index) const { return _pages[index / kPageSize] + index % kPageSize; }
 
     std::vector<T*> _pages;        // kPageSize slots each; constructed up to GetCount()

@@ -140,8 +140,7 @@ class Cleaner final : public IRunSystem {
 public:
     void Run(Systems& systems) override {
         if (_pool == nullptr) _pool = &systems.GetPool<T>();
-        // From the back: each removal is a pop, no component moves.
-        while (_pool->GetCount() > 0) _pool->Del(_pool->GetEntities().back());
+        _pool->Clear();
     }
 
 private:

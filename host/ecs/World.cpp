@@ -82,25 +82,16 @@ void World::RegisterPool(std::unique_ptr<IPool> pool) {
     _poolsById[id] = std::move(pool);
 }
 
-void World::CheckAliveEntity(Entity entity, const std::string& typeName) const {
-    if (!IsEntityAlive(entity))
-        throw std::logic_error("Adding " + typeName + " to dead entity " + std::to_string(entity));
+void World::ThrowDeadEntity(Entity entity, const std::string& typeName) const {
+    throw std::logic_error("Adding " + typeName + " to dead entity " + std::to_string(entity));
 }
 
-void World::OnComponentAdded(Entity entity, int typeId) {
-    const auto id = static_cast<size_t>(typeId);
-    ++_counts[static_cast<size_t>(entity)];
-    for (Filter* f : _includeFilters[id])
-        if (f->Matches(entity)) f->OnMatch(entity);
-    for (Filter* f : _excludeFilters[id]) f->OnUnmatch(entity);
-}
-
-void World::OnComponentRemoved(Entity entity, int typeId) {
-    const auto id = static_cast<size_t>(typeId);
-    for (Filter* f : _includeFilters[id]) f->OnUnmatch(entity);
-    for (Filter* f : _excludeFilters[id])
-        if (f->Matches(entity)) f->OnMatch(entity);
-    if (--_counts[static_cast<size_t>(entity)] == 0) DelEntity(entity);
+bool World::ClearIncludeFilters(int typeId) {
+    const auto& filters = _includeFilters[static_cast<size_t>(typeId)];
+    for (const Filter* f : filters)
+        if (f->IsLocked()) return false;
+    for (Filter* f : filters) f->Clear();
+    return true;
 }
 
 Filter& World::FindOrMakeFilter(std::vector<IPool*> include, std::vector<IPool*> exclude, int capacity) {

@@ -79,9 +79,28 @@ private:
     }
     Filter& FindOrMakeFilter(std::vector<IPool*> include, std::vector<IPool*> exclude, int capacity);
     void RegisterPool(std::unique_ptr<IPool> pool);
-    void CheckAliveEntity(Entity entity, const std::string& typeName) const;
-    void OnComponentAdded(Entity entity, int typeId);
-    void OnComponentRemoved(Entity entity, int typeId);
+    [[noreturn, gnu::noinline, gnu::cold]] void ThrowDeadEntity(Entity entity, const std::string& typeName) const;
+    // Inline: they run on every add and removal.
+    void OnComponentAdded(Entity entity, int typeId) {
+        const auto id = static_cast<size_t>(typeId);
+        ++_counts[static_cast<size_t>(entity)];
+        for (Filter* f : _includeFilters[id])
+            if (f->Matches(entity)) f->OnMatch(entity);
+        for (Filter* f : _excludeFilters[id]) f->OnUnmatch(entity);
+    }
+    void OnComponentRemoved(Entity entity, int typeId) {
+        for (Filter* f : _includeFilters[static_cast<size_t>(typeId)]) f->OnUnmatch(entity);
+        OnComponentCleared(entity, typeId);
+    }
+    // The removal's work once the include filters are settled.
+    void OnComponentCleared(Entity entity, int typeId) {
+        for (Filter* f : _excludeFilters[static_cast<size_t>(typeId)])
+            if (f->Matches(entity)) f->OnMatch(entity);
+        if (--_counts[static_cast<size_t>(entity)] == 0) DelEntity(entity);
+    }
+    // Every filter that includes the type is emptied at once, unless one is
+    // being walked (false: nothing done).
+    bool ClearIncludeFilters(int typeId);
 
     std::shared_ptr<bool> _alive;
     std::vector<int32_t> _gens;
@@ -114,8 +133,10 @@ Pool<T>::~Pool() {
 
 template <class T>
 T& Pool<T>::Add(Entity entity) {
-    _world->CheckAliveEntity(entity, GetTypeName());
-    if (Has(entity)) throw std::logic_error("Entity " + std::to_string(entity) + " already has " + GetTypeName());
+    if (!_world->IsEntityAlive(entity)) [[unlikely]]
+        _world->ThrowDeadEntity(entity, GetTypeName());
+    if (Has(entity)) [[unlikely]]
+        ThrowPresent(entity);
     const auto slot = static_cast<size_t>(entity);
     if (slot >= _sparseSize) {
         GrowSparse(entity);
@@ -165,6 +186,29 @@ void Pool<T>::Remove(Entity entity) {
     _sparse[slot] = nullptr;
     _indexes[slot] = -1;
     _entities.pop_back();
+}
+
+template <class T>
+void Pool<T>::Clear() {
+    if (!_world->ClearIncludeFilters(_typeId)) {
+        while (!_entities.empty()) Del(_entities.back());
+        return;
+    }
+    // As Del from the last to the first: no component moves.
+    while (!_entities.empty()) {
+        const Entity entity = _entities.back();
+        const auto slot = static_cast<size_t>(entity);
+        std::destroy_at(SlotAt(_entities.size() - 1));
+        _sparse[slot] = nullptr;
+        _indexes[slot] = -1;
+        _entities.pop_back();
+        _world->OnComponentCleared(entity, _typeId);
+    }
+}
+
+template <class T>
+void Pool<T>::ThrowPresent(Entity entity) const {
+    throw std::logic_error("Entity " + std::to_string(entity) + " already has " + GetTypeName());
 }
 
 template <class T>
