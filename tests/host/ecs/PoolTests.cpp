@@ -93,3 +93,53 @@ TEST_F(EcsPool, ComponentsAreDestroyedOnceOnRemovalAndWithTheWorld) {
     }
     EXPECT_EQ(Tracked::Live, 0);
 }
+
+namespace {
+struct Mark {};
+struct Other {};
+
+// Entities with Mark; every third also has Other, so clearing Mark deletes
+// the others and lets the Other-without-Mark filter gain entities.
+struct ClearWorld {
+    World world;
+    Pool<Mark>& marks = world.GetPool<Mark>();
+    Pool<Other>& others = world.GetPool<Other>();
+    Filter& withMark = world.GetFilter<Inc<Mark, Other>>();
+    Filter& withoutMark = world.GetFilter<Inc<Other>, Exc<Mark>>();
+    ClearWorld() {
+        for (int i = 0; i < 12; ++i) {
+            Entity e = world.NewEntity();
+            marks.Add(e);
+            if (i % 3 == 0) others.Add(e);
+        }
+        marks.Del(4); // pool order differs from id order
+        marks.Add(world.NewEntity());
+    }
+    // What a later frame can observe: filter orders and which ids come back.
+    std::vector<std::vector<Entity>> Observe() {
+        std::vector<Entity> recycled;
+        for (int i = 0; i < 4; ++i) recycled.push_back(world.NewEntity());
+        return {withMark.GetEntities(), withoutMark.GetEntities(), recycled, {world.GetAliveCount()}};
+    }
+};
+} // namespace
+
+TEST(EcsPoolClear, ClearsAsDeletingEachFromTheLast) {
+    ClearWorld expected;
+    while (expected.marks.GetCount() > 0) expected.marks.Del(expected.marks.GetEntities().back());
+    const auto expectedObserved = expected.Observe();
+    for (const bool walking : {false, true}) {
+        SCOPED_TRACE(walking ? "while a filter of the type is walked" : "unlocked");
+        ClearWorld bulk;
+        if (walking)
+            for (Entity e : bulk.withMark) {
+                (void)e;
+                bulk.marks.Clear();
+            }
+        else
+            bulk.marks.Clear();
+        EXPECT_EQ(bulk.marks.GetCount(), 0);
+        EXPECT_FALSE(bulk.marks.Has(0));
+        EXPECT_EQ(bulk.Observe(), expectedObserved);
+    }
+}
