@@ -7,15 +7,7 @@
 
 namespace Kestrine {
 
-Host::Camera* CameraHelpers::MainCamera(const Host::Scene& scene) {
-    // A handle must not be resolved against a scene other than its own.
-    Host::Camera* remembered = s_mainCameraScene == &scene && s_mainCamera.IsSet() ? s_mainCamera.Get() : nullptr;
-    if (remembered) return remembered;
-    Host::Camera* found = Host::Camera::Main(scene);
-    s_mainCamera = found ? found->Object().GetHandle<Host::Camera>() : Host::ComponentHandle<Host::Camera>();
-    s_mainCameraScene = &scene;
-    return found;
-}
+Host::Camera* CameraHelpers::MainCamera(const Host::Scene& scene) { return Host::Camera::Main(scene); }
 
 Host::Vector3 CameraHelpers::UIWorildPosToCameraWorldPos(Host::Vector3 uiPos, const Host::RectTransform& uiObjectCanvas,
                                                          Host::Camera* camera) {

@@ -2,7 +2,6 @@
 #pragma once
 
 #include "host/math/Math.h"
-#include "host/scene/ObjectHandle.h"
 
 namespace Host {
 class Camera;
@@ -13,16 +12,13 @@ class Scene;
 namespace Kestrine {
 
 struct CameraHelpers {
-    // The main camera, remembered and looked up again once the remembered one is gone.
+    // The scene's main camera. The scene tracks its enabled cameras as they
+    // come and go, so a gone camera is never returned and the next one is found.
     static Host::Camera* MainCamera(const Host::Scene& scene);
     // The world point the camera (the main one when none is given) sees at
     // the UI position's place on the canvas.
     static Host::Vector3 UIWorildPosToCameraWorldPos(Host::Vector3 uiPos, const Host::RectTransform& uiObjectCanvas,
                                                      Host::Camera* camera = nullptr);
-
-private:
-    static inline Host::ComponentHandle<Host::Camera> s_mainCamera;
-    static inline const Host::Scene* s_mainCameraScene = nullptr;
 };
 
 } // namespace Kestrine

@@ -8,8 +8,8 @@
 namespace Host {
 
 Camera* Camera::Main(const Scene& scene) {
-    for (Camera* camera : scene.FindAll<Camera>())
-        if (camera->Enabled() && camera->Object().CompareTag(MainCameraTag)) return camera;
+    for (Camera* camera : scene.Tracked<Camera>())
+        if (camera->Object().CompareTag(MainCameraTag)) return camera;
     return nullptr;
 }
 

@@ -44,6 +44,7 @@ public:
         v("aspectOverride", aspectOverride);
     }
 
+    // Read from the scene's registry of enabled cameras (a few), not a search of the scene.
     static Camera* Main(const Scene& scene);
 
     float Aspect() const;

@@ -26,8 +26,7 @@ void CameraBrain::AddImpulse(const Vector3& velocity, float duration) {
 
 VirtualCamera* CameraBrain::ChooseLive() const {
     VirtualCamera* best = nullptr;
-    for (VirtualCamera* camera : GetScene().FindAll<VirtualCamera>()) {
-        if (!camera->Enabled()) continue;
+    for (VirtualCamera* camera : GetScene().Tracked<VirtualCamera>()) {
         if (!best || camera->Priority > best->Priority ||
             (camera->Priority == best->Priority && camera->ActivationSequence() > best->ActivationSequence()))
             best = camera;

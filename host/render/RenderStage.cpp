@@ -15,38 +15,19 @@
 namespace Host {
 namespace {
 
-struct Found {
-    std::vector<MeshRenderer*> meshes;
-    std::vector<LineRenderer*> lines;
-    std::vector<ParticleSystem*> particles;
-    std::vector<CullingGroup*> groups;
-    RenderSettings* settings = nullptr;
-};
-
-void Collect(SceneObject& object, Found& found) {
-    if (!object.ActiveSelf()) return;
-    for (const auto& behaviour : object.Behaviours()) {
-        Behaviour* b = behaviour.get();
-        if (!b->Enabled()) continue;
-        if (auto* m = dynamic_cast<MeshRenderer*>(b))
-            found.meshes.push_back(m);
-        else if (auto* l = dynamic_cast<LineRenderer*>(b))
-            found.lines.push_back(l);
-        else if (auto* p = dynamic_cast<ParticleSystem*>(b))
-            found.particles.push_back(p);
-        else if (auto* g = dynamic_cast<CullingGroup*>(b))
-            found.groups.push_back(g);
-        else if (auto* s = dynamic_cast<RenderSettings*>(b); s && !found.settings)
-            found.settings = s;
-    }
-    for (SceneObject* child : object.Children()) Collect(*child, found);
+bool HandleBefore(const ComponentHandle<MeshRenderer>& a, const ComponentHandle<MeshRenderer>& b) {
+    if (a.Index() != b.Index()) return a.Index() < b.Index();
+    return a.Generation() < b.Generation();
 }
 
-void Report(MeshRenderer& renderer, bool visible) {
+} // namespace
+
+void RenderStage::Report(MeshRenderer& renderer, bool visible) {
     if (renderer.visibility.IsVisible() == visible) return;
     renderer.visibility.Update(visible);
     SceneObject& object = renderer.Object();
-    std::vector<Behaviour*> behaviours;
+    std::vector<Behaviour*>& behaviours = _reportTargets;
+    behaviours.clear();
     for (const auto& b : object.Behaviours()) behaviours.push_back(b.get());
     for (Behaviour* b : behaviours) {
         if (!b->Enabled() || b->IsPendingDestroy()) continue;
@@ -57,7 +38,14 @@ void Report(MeshRenderer& renderer, bool visible) {
     }
 }
 
-} // namespace
+void RenderStage::Collect(const Scene& scene) {
+    // Callbacks below may enable or disable renderers: work on copies of the lists.
+    scene.Tracked<MeshRenderer>().CopyTo(_meshes);
+    scene.Tracked<LineRenderer>().CopyTo(_lines);
+    scene.Tracked<ParticleSystem>().CopyTo(_particles);
+    scene.Tracked<CullingGroup>().CopyTo(_groups);
+    _settings = scene.Tracked<RenderSettings>().First();
+}
 
 void RenderStage::Install(Engine& engine) {
     engine.AddStage(FramePhase::Render, "render", [this](Engine& e) { Run(e.GetScene(), e.GetTime().DeltaTime()); });
@@ -75,10 +63,9 @@ DrawCamera RenderStage::DefaultCamera(float aspect) {
 }
 
 void RenderStage::Run(Scene& scene, float dt) {
-    Found found;
-    for (SceneObject* root : scene.RootObjects()) Collect(*root, found);
+    Collect(scene);
 
-    for (ParticleSystem* system : found.particles) system->Simulate(dt);
+    for (ParticleSystem* system : _particles) system->Simulate(dt);
 
     const float aspect = static_cast<float>(_width) / static_cast<float>(_height);
     DrawCamera camera;
@@ -97,18 +84,18 @@ void RenderStage::Run(Scene& scene, float dt) {
     const Frustum frustum = Frustum::FromViewProjection(camera.ViewProjection());
 
     _frame.Clear();
-    _frame.settings = found.settings ? found.settings->values : RenderSettingsData{};
+    _frame.settings = _settings ? _settings->values : RenderSettingsData{};
     camera.background = _frame.settings.background;
     _frame.camera = camera;
 
     if (hasCamera)
-        for (CullingGroup* group : found.groups) group->Update(frustum);
+        for (CullingGroup* group : _groups) group->Update(frustum);
 
     _nowVisible.clear();
     _occluders.clear();
     _drawnBounds.clear();
     _occluded = 0;
-    for (MeshRenderer* renderer : found.meshes) {
+    for (MeshRenderer* renderer : _meshes) {
         std::shared_ptr<const Mesh> mesh = renderer->DrawnMesh();
         bool visible = false;
         Matrix4x4 localToWorld(1.0f);
@@ -142,17 +129,19 @@ void RenderStage::Run(Scene& scene, float dt) {
         Report(*renderer, visible);
     }
     // Renderers seen last frame and not walked now (disabled, inactive) are gone from view.
+    _sortedVisible.assign(_nowVisible.begin(), _nowVisible.end());
+    std::sort(_sortedVisible.begin(), _sortedVisible.end(), HandleBefore);
     for (const auto& handle : _visible) {
         MeshRenderer* renderer = handle.Get();
         if (renderer && renderer->visibility.IsVisible() &&
-            std::find(_nowVisible.begin(), _nowVisible.end(), handle) == _nowVisible.end())
+            !std::binary_search(_sortedVisible.begin(), _sortedVisible.end(), handle, HandleBefore))
             Report(*renderer, false);
     }
     std::swap(_visible, _nowVisible);
 
     if (!_drawing) return;
     if (_occlusionCulling && hasCamera) CullOccluded(camera);
-    for (LineRenderer* line : found.lines) {
+    for (LineRenderer* line : _lines) {
         if (line->PositionCount() < 2) continue;
         LineDraw draw;
         draw.points = line->Positions();
@@ -167,7 +156,7 @@ void RenderStage::Run(Scene& scene, float dt) {
         draw.endColor = line->endColor;
         _frame.lines.push_back(std::move(draw));
     }
-    for (ParticleSystem* system : found.particles) {
+    for (ParticleSystem* system : _particles) {
         const bool local = system->emitter.simulationSpace == ParticleSimulationSpace::Local;
         const Matrix4x4 m = local ? system->GetTransform().LocalToWorldMatrix() : Matrix4x4(1.0f);
         for (const Particle& p : system->emitter.Particles())

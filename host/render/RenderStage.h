@@ -16,7 +16,11 @@
 
 namespace Host {
 
+class CullingGroup;
 class Engine;
+class LineRenderer;
+class ParticleSystem;
+class RenderSettings;
 class Scene;
 
 class RenderStage {
@@ -51,10 +55,21 @@ private:
     };
     // Drops the gathered meshes hidden behind this frame's occluders.
     void CullOccluded(const DrawCamera& camera);
+    // This frame's renderers, particle systems, culling groups and settings from the scene's registries.
+    void Collect(const Scene& scene);
+    // Tells the renderer and its object's behaviours of a visibility change.
+    void Report(MeshRenderer& renderer, bool visible);
 
     CameraProvider _camera;
     DrawList _frame;
-    std::vector<ComponentHandle<MeshRenderer>> _visible, _nowVisible;
+    std::vector<ComponentHandle<MeshRenderer>> _visible, _nowVisible, _sortedVisible;
+    // Reused from frame to frame, so a frame allocates nothing once they have grown.
+    std::vector<MeshRenderer*> _meshes;
+    std::vector<LineRenderer*> _lines;
+    std::vector<ParticleSystem*> _particles;
+    std::vector<CullingGroup*> _groups;
+    RenderSettings* _settings = nullptr;
+    std::vector<Behaviour*> _reportTargets;
     int _width = 1280, _height = 720;
     bool _drawing = false;
     bool _occlusionCulling = true;

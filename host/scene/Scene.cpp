@@ -56,19 +56,63 @@ SceneObject& Scene::CreateObject(std::string name, SceneObject* parent, bool act
 SceneObject& Scene::CreateTemplate(std::string name) { return NewObject(std::move(name), nullptr, true, true); }
 
 void Scene::Link(SceneObject& object) {
-    if (object._parent)
+    ++_structureVersion;
+    if (object._parent) {
+        object._hierarchyIndex = static_cast<uint32_t>(object._parent->_children.size());
         object._parent->_children.push_back(&object);
-    else if (!object._template)
+    } else if (!object._template) {
+        object._hierarchyIndex = static_cast<uint32_t>(_roots.size());
         _roots.push_back(&object);
+    }
 }
 
 void Scene::Unlink(SceneObject& object) {
+    ++_structureVersion;
     auto& list = object._parent ? object._parent->_children : _roots;
     auto it = std::find(list.begin(), list.end(), &object);
-    if (it != list.end()) list.erase(it);
+    if (it == list.end()) return;
+    it = list.erase(it);
+    for (; it != list.end(); ++it) --(*it)->_hierarchyIndex;
+}
+
+void Scene::OnMoved() {
+    for (TrackedBehavioursBase* registry : _registryList) registry->MarkUnsorted();
+}
+
+// ---- registries ----
+
+void Scene::AddRegistry(uint32_t key, std::unique_ptr<TrackedBehavioursBase> registry) const {
+    if (key >= _registries.size()) _registries.resize(key + 1);
+    for (Behaviour* behaviour : _ordered)
+        if (behaviour->_enabledCalled)
+            if (void* typed = registry->Cast(*behaviour)) registry->Add(*behaviour, typed);
+    _registryList.push_back(registry.get());
+    _registries[key] = std::move(registry);
+    _registriesOfType.clear(); // each type is tested again against the new one
+}
+
+void Scene::AddToRegistries(Behaviour& behaviour) {
+    auto it = _registriesOfType.find(behaviour._type);
+    if (it == _registriesOfType.end()) {
+        std::vector<TrackedBehavioursBase*> joins;
+        for (TrackedBehavioursBase* registry : _registryList)
+            if (registry->Cast(behaviour)) joins.push_back(registry);
+        it = _registriesOfType.emplace(behaviour._type, std::move(joins)).first;
+    }
+    for (TrackedBehavioursBase* registry : it->second) registry->Add(behaviour, registry->Cast(behaviour));
+}
+
+void Scene::RemoveFromRegistries(Behaviour& behaviour) {
+    auto it = _registriesOfType.find(behaviour._type);
+    if (it != _registriesOfType.end()) {
+        for (TrackedBehavioursBase* registry : it->second) registry->Remove(behaviour);
+        return;
+    }
+    for (TrackedBehavioursBase* registry : _registryList) registry->Remove(behaviour);
 }
 
 void Scene::OnAttached(Behaviour& behaviour) {
+    ++_structureVersion;
     uint32_t index;
     if (!_freeBehaviours.empty()) {
         index = _freeBehaviours.back();
@@ -140,6 +184,7 @@ void Scene::CollectSubtree(SceneObject& object, std::vector<SceneObject*>& into)
 }
 
 void Scene::OnActiveChanged(SceneObject& object, bool wasActiveInHierarchy) {
+    ++_structureVersion;
     if (object.ActiveInHierarchy())
         Activate(object);
     else if (wasActiveInHierarchy)
@@ -192,12 +237,14 @@ void Scene::OnEnabledChanged(Behaviour& behaviour) {
 
 void Scene::EnableBehaviour(Behaviour& behaviour) {
     behaviour._enabledCalled = true;
+    AddToRegistries(behaviour);
     QueueStart(behaviour);
     Invoke(behaviour, "OnEnable", [&] { behaviour.OnEnable(); });
 }
 
 void Scene::DisableBehaviour(Behaviour& behaviour) {
     behaviour._enabledCalled = false;
+    RemoveFromRegistries(behaviour);
     Invoke(behaviour, "OnDisable", [&] { behaviour.OnDisable(); });
 }
 
@@ -223,32 +270,19 @@ void Scene::RunStarts() {
     }
 }
 
-void Scene::RunFixedUpdate() {
+void Scene::RunStage(const char* callback, void (Behaviour::*call)()) {
     if (_batchDepth == 0) RunPendingAwakes();
     RunStarts();
-    const std::vector<Behaviour*> list = _ordered;
-    for (Behaviour* behaviour : list)
+    // Callbacks may add or destroy behaviours: walk a copy (destroyed ones stay allocated until compacted).
+    _stageList.assign(_ordered.begin(), _ordered.end());
+    for (Behaviour* behaviour : _stageList)
         if (behaviour->_started && behaviour->IsActiveAndEnabled())
-            Invoke(*behaviour, "FixedUpdate", [&] { behaviour->FixedUpdate(); });
+            Invoke(*behaviour, callback, [&] { (behaviour->*call)(); });
 }
 
-void Scene::RunUpdate() {
-    if (_batchDepth == 0) RunPendingAwakes();
-    RunStarts();
-    const std::vector<Behaviour*> list = _ordered;
-    for (Behaviour* behaviour : list)
-        if (behaviour->_started && behaviour->IsActiveAndEnabled())
-            Invoke(*behaviour, "Update", [&] { behaviour->Update(); });
-}
-
-void Scene::RunLateUpdate() {
-    if (_batchDepth == 0) RunPendingAwakes();
-    RunStarts();
-    const std::vector<Behaviour*> list = _ordered;
-    for (Behaviour* behaviour : list)
-        if (behaviour->_started && behaviour->IsActiveAndEnabled())
-            Invoke(*behaviour, "LateUpdate", [&] { behaviour->LateUpdate(); });
-}
+void Scene::RunFixedUpdate() { RunStage("FixedUpdate", &Behaviour::FixedUpdate); }
+void Scene::RunUpdate() { RunStage("Update", &Behaviour::Update); }
+void Scene::RunLateUpdate() { RunStage("LateUpdate", &Behaviour::LateUpdate); }
 
 void Scene::ReportFailure(Behaviour& behaviour, const char* callback, const char* what) {
     std::string where = behaviour._object ? behaviour._object->Path() : std::string("?");
@@ -289,21 +323,21 @@ void Scene::DestroyImmediate(SceneObject& object) {
 void Scene::ProcessDestroyed() {
     const double now = _time.TimeSinceStart();
     for (int pass = 0; pass < 64; ++pass) {
-        std::vector<ObjectHandle> due;
-        std::vector<PendingDestroy> later;
+        _due.clear();
+        _later.clear();
         for (const PendingDestroy& pending : _pendingDestroy) {
             if (pending.atTime <= now)
-                due.push_back(pending.object);
+                _due.push_back(pending.object);
             else
-                later.push_back(pending);
+                _later.push_back(pending);
         }
-        _pendingDestroy.swap(later);
-        std::vector<ComponentHandle<Behaviour>> behaviours;
-        behaviours.swap(_pendingBehaviourDestroy);
-        if (due.empty() && behaviours.empty()) break;
-        for (const ObjectHandle& handle : due)
+        _pendingDestroy.swap(_later);
+        _dueBehaviours.clear();
+        _dueBehaviours.swap(_pendingBehaviourDestroy);
+        if (_due.empty() && _dueBehaviours.empty()) break;
+        for (const ObjectHandle& handle : _due)
             if (SceneObject* object = Resolve(handle)) DestroyNow(*object);
-        for (const auto& handle : behaviours)
+        for (const auto& handle : _dueBehaviours)
             if (Behaviour* behaviour = handle.Get()) DestroyBehaviourNow(*behaviour);
     }
     CompactOrdered();
@@ -385,6 +419,11 @@ void Scene::DestroyBehaviourNow(Behaviour& behaviour) {
 }
 
 void Scene::FreeBehaviour(Behaviour& behaviour) {
+    ++_structureVersion;
+    if (behaviour._enabledCalled) { // freed without its OnDisable (a failed copy)
+        behaviour._enabledCalled = false;
+        RemoveFromRegistries(behaviour);
+    }
     _tasks.StopAll(behaviour._instanceId);
     behaviour._destroySource.Cancel();
     _owners.erase(behaviour._instanceId);

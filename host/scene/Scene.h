@@ -21,6 +21,7 @@
 #pragma once
 
 #include "host/scene/SceneObject.h"
+#include "host/scene/TrackedBehaviours.h"
 #include "host/tasks/TaskScheduler.h"
 
 #include <cstdint>
@@ -111,6 +112,14 @@ public:
     template <class T>
     std::vector<T*> FindAll(bool includeInactive = false) const;
     SceneObject* FindObject(std::string_view name, bool includeInactive = false) const;
+    // The enabled, active behaviours of type T (TrackedBehaviours.h); made
+    // on first use, then kept up to date as behaviours come and go.
+    template <class T>
+    const TrackedBehaviours<T>& Tracked() const;
+    // Changes whenever an object is made, destroyed, moved in the hierarchy
+    // or changes activity, or a behaviour is added or freed: caches of what
+    // lies above an object are good while it stays the same.
+    uint64_t StructureVersion() const { return _structureVersion; }
     // Objects alive (pending destroy included), templates excluded.
     int ObjectCount() const;
     int TemplateObjectCount() const;
@@ -136,6 +145,7 @@ public:
     void OnEnabledChanged(Behaviour& behaviour);
     void Unlink(SceneObject& object); // from its parent's children or the roots
     void Link(SceneObject& object);   // at the end of its parent's children or the roots
+    void OnMoved();                   // an object changed parent
     TaskOwnerState OwnerState(TaskOwnerId owner) const;
     // Runs one callback; an exception is logged with the behaviour's type
     // and the callback name (or rethrown in tests). False when it threw.
@@ -175,6 +185,10 @@ private:
     static void CollectSubtree(SceneObject& object, std::vector<SceneObject*>& into);
     static bool RunsBefore(const Behaviour* a, const Behaviour* b);
     void ReportFailure(Behaviour& behaviour, const char* callback, const char* what);
+    void RunStage(const char* callback, void (Behaviour::*call)());
+    void AddToRegistries(Behaviour& behaviour);
+    void RemoveFromRegistries(Behaviour& behaviour);
+    void AddRegistry(uint32_t key, std::unique_ptr<TrackedBehavioursBase> registry) const;
 
     Time& _time;
     TaskScheduler& _tasks;
@@ -189,6 +203,15 @@ private:
     std::vector<PendingDestroy> _pendingDestroy;
     std::vector<ComponentHandle<Behaviour>> _pendingBehaviourDestroy;
     std::vector<std::unique_ptr<Behaviour>> _graveyard; // freed, deleted after _ordered is compacted
+    std::vector<Behaviour*> _stageList;                 // the stage's copy of _ordered, reused
+    std::vector<ObjectHandle> _due;                     // ProcessDestroyed's buffers, reused
+    std::vector<PendingDestroy> _later;
+    std::vector<ComponentHandle<Behaviour>> _dueBehaviours;
+    // Registries by TypeKey, and which of them each behaviour type joins.
+    mutable std::vector<std::unique_ptr<TrackedBehavioursBase>> _registries;
+    mutable std::vector<TrackedBehavioursBase*> _registryList;
+    mutable std::unordered_map<const BehaviourType*, std::vector<TrackedBehavioursBase*>> _registriesOfType;
+    uint64_t _structureVersion = 1;
     struct Owner {
         SceneObject* object = nullptr;
         Behaviour* behaviour = nullptr;
@@ -232,6 +255,13 @@ std::vector<T*> Scene::FindAll(bool includeInactive) const {
         all.insert(all.end(), some.begin(), some.end());
     }
     return all;
+}
+
+template <class T>
+const TrackedBehaviours<T>& Scene::Tracked() const {
+    const uint32_t key = TypeKey<T>();
+    if (key >= _registries.size() || !_registries[key]) AddRegistry(key, std::make_unique<TrackedBehaviours<T>>());
+    return static_cast<const TrackedBehaviours<T>&>(*_registries[key]);
 }
 
 template <class F>

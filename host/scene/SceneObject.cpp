@@ -48,11 +48,7 @@ SceneObject* SceneObject::Child(int index) const {
     return _children[index];
 }
 
-int SceneObject::SiblingIndex() const {
-    if (!_parent) return 0;
-    auto it = std::find(_parent->_children.begin(), _parent->_children.end(), this);
-    return static_cast<int>(it - _parent->_children.begin());
-}
+int SceneObject::SiblingIndex() const { return _parent ? static_cast<int>(_hierarchyIndex) : 0; }
 
 void SceneObject::SetParent(SceneObject* parent, bool worldPositionStays) {
     if (parent == _parent) return;
@@ -71,6 +67,7 @@ void SceneObject::SetParent(SceneObject* parent, bool worldPositionStays) {
     _scene->Unlink(*this);
     _parent = parent;
     _scene->Link(*this);
+    _scene->OnMoved();
 
     if (worldPositionStays) {
         _transform.SetPosition(position);

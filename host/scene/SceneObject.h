@@ -61,6 +61,8 @@ public:
     SceneObject* Child(int index) const;
     const std::vector<SceneObject*>& Children() const { return _children; }
     int SiblingIndex() const;
+    // Place among its siblings, or among the scene's roots for a root.
+    uint32_t HierarchyIndex() const { return _hierarchyIndex; }
     // nullptr for the scene root. With worldPositionStays the world pose is
     // kept (local values recomputed); without, the local values are kept.
     // Throws std::invalid_argument when the parent is this object or below
@@ -121,6 +123,7 @@ private:
     uint32_t _slot = 0;
     uint32_t _generation = 0;
     uint64_t _sequence = 0;
+    uint32_t _hierarchyIndex = 0;
     int _layer = 0;
     bool _activeSelf = true;
     bool _template = false; // the root of a template

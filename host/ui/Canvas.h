@@ -10,7 +10,12 @@
 #include "host/scene/Fields.h"
 #include "host/scene/ObjectHandle.h"
 
+#include <cstdint>
+#include <vector>
+
 namespace Host {
+
+class RectTransform;
 
 enum class RenderMode { ScreenSpaceOverlay, ScreenSpaceCamera, WorldSpace };
 
@@ -49,13 +54,25 @@ public:
 
     // Recomputes the scale (through the CanvasScaler) and tells every element
     // whose size changed since the last pass ("OnRectTransformDimensionsChange").
+    // Visits the scene's enabled rect transforms under this canvas in
+    // hierarchy order, each rect made from its parent's of the same pass.
     void UpdateLayout();
     void LateUpdate() override {
         if (IsRootCanvas()) UpdateLayout();
     }
 
+    Canvas() = default;
+    Canvas(const Canvas& other)
+        : Behaviour(other), renderMode(other.renderMode), sortingOrder(other.sortingOrder),
+          overrideSorting(other.overrideSorting), worldCamera(other.worldCamera), _scaleFactor(other._scaleFactor) {}
+
 private:
     float _scaleFactor = 1.0f;
+    // Whether a canvas lies above, looked up again when the scene's structure changed.
+    mutable uint64_t _rootVersion = 0;
+    mutable bool _isRoot = true;
+    uint64_t _passNumber = 0;
+    std::vector<RectTransform*> _elements; // this pass's, reused
 };
 
 } // namespace Host

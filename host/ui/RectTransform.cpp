@@ -1,5 +1,6 @@
 #include "host/ui/RectTransform.h"
 
+#include "host/scene/Scene.h"
 #include "host/scene/SceneObject.h"
 #include "host/ui/Canvas.h"
 #include "host/ui/Screen.h"
@@ -16,11 +17,6 @@ struct Frame {
 };
 
 Rect ScreenRectOf(Vector2 a, Vector2 b) { return Rect::MinMax(glm::min(a, b), glm::max(a, b)); }
-
-bool IsRootCanvasObject(const SceneObject& object) {
-    const Canvas* canvas = object.GetBehaviour<Canvas>();
-    return canvas && canvas->IsRootCanvas();
-}
 
 Rect ScreenCanvasRect(const Canvas& canvas) {
     float scale = canvas.ScaleFactor();
@@ -45,8 +41,8 @@ void ParentFrameOf(const RectTransform& element, Frame& frame, Rect& parentRect)
 
 void FrameOf(const RectTransform& element, Frame& frame, Rect& rectInParent) {
     const SceneObject& object = element.Object();
-    if (IsRootCanvasObject(object)) {
-        const Canvas& canvas = *object.GetBehaviour<Canvas>();
+    if (const Canvas* root = element.RootCanvasHere()) {
+        const Canvas& canvas = *root;
         if (canvas.renderMode != RenderMode::WorldSpace) {
             rectInParent = ScreenCanvasRect(canvas);
             frame = Frame{Vector2(0.0f), Vector2(canvas.ScaleFactor())};
@@ -85,18 +81,32 @@ void RectTransform::Stretch() {
     sizeDelta = Vector2(0.0f);
 }
 
-RectTransform* RectTransform::ParentRectTransform() const {
-    SceneObject* parent = Object().Parent();
-    return parent ? parent->GetBehaviour<RectTransform>() : nullptr;
+const RectTransform::Above& RectTransform::Cached() const {
+    const uint64_t version = GetScene().StructureVersion();
+    if (_above.version == version) return _above;
+    _above = Above{};
+    _above.version = version;
+    const SceneObject& object = Object();
+    if (SceneObject* parent = object.Parent()) _above.parent = parent->GetBehaviour<RectTransform>();
+    for (const SceneObject* at = &object; at; at = at->Parent())
+        if (Canvas* canvas = at->GetBehaviour<Canvas>()) {
+            if (!_above.nearest) _above.nearest = canvas;
+            _above.outermost = canvas;
+        }
+    if (_above.nearest && &_above.nearest->Object() == &object && _above.outermost == _above.nearest)
+        _above.rootHere = _above.nearest;
+    return _above;
 }
 
-Canvas* RectTransform::GetCanvas() const { return Object().GetBehaviourInParent<Canvas>(true); }
+RectTransform* RectTransform::ParentRectTransform() const { return Cached().parent; }
+Canvas* RectTransform::GetCanvas() const { return Cached().nearest; }
+Canvas* RectTransform::RootCanvas() const { return Cached().outermost; }
+const Canvas* RectTransform::RootCanvasHere() const { return Cached().rootHere; }
 
 Rect RectTransform::ParentRect() const {
-    Frame frame;
-    Rect parentRect;
-    ParentFrameOf(*this, frame, parentRect);
-    return parentRect;
+    const RectTransform* parent = ParentRectTransform();
+    if (!parent) return {0.0f, 0.0f, float(Screen::Width()), float(Screen::Height())};
+    return parent->CanvasRect();
 }
 
 Rect RectTransform::RectInParent(const Rect& parent) const {
@@ -106,13 +116,20 @@ Rect RectTransform::RectInParent(const Rect& parent) const {
 }
 
 Rect RectTransform::CanvasRect() const {
-    const SceneObject& object = Object();
-    if (IsRootCanvasObject(object)) {
-        const Canvas& canvas = *object.GetBehaviour<Canvas>();
+    if (const Canvas* root = RootCanvasHere()) {
+        const Canvas& canvas = *root;
         if (canvas.renderMode != RenderMode::WorldSpace) return ScreenCanvasRect(canvas);
         return Rect{-pivot.x * sizeDelta.x, -pivot.y * sizeDelta.y, sizeDelta.x, sizeDelta.y};
     }
     return RectInParent(ParentRect());
+}
+
+Rect RectTransform::LayoutRect(const Canvas& canvas, uint64_t pass) const {
+    if (RootCanvasHere()) return CanvasRect();
+    // The parent, visited earlier in the same pass, already knows its rect.
+    const RectTransform* parent = ParentRectTransform();
+    if (parent && parent->_passCanvas == &canvas && parent->_passNumber == pass) return RectInParent(parent->_passRect);
+    return CanvasRect();
 }
 
 Rect RectTransform::LocalRect() const {

@@ -62,14 +62,36 @@ public:
 
     // The canvas this element is drawn in (the nearest one up the chain).
     Canvas* GetCanvas() const;
+    // The outermost canvas up the chain (this object's included): the one whose layout pass visits this element.
+    Canvas* RootCanvas() const;
     // The rect transform of the parent object, if any.
     RectTransform* ParentRectTransform() const;
+    // This object's canvas when it is a root canvas (it then spans the screen), else null.
+    const Canvas* RootCanvasHere() const;
 
 private:
     friend class Canvas;
     Vector2 _lastSize{0.0f}; // at the canvas's last layout pass
     bool _hasLastSize = false;
 
+    // What lies above this element, looked up again when the scene's
+    // structure changed (reparenting, activity, behaviours added or freed).
+    struct Above {
+        uint64_t version = 0;
+        RectTransform* parent = nullptr;
+        Canvas* nearest = nullptr;   // GetCanvas()
+        Canvas* outermost = nullptr; // RootCanvas()
+        Canvas* rootHere = nullptr;  // this object's canvas when it is a root canvas
+    };
+    mutable Above _above;
+    // The rect of the canvas's last layout pass, reused by the children visited after it.
+    Rect _passRect;
+    const Canvas* _passCanvas = nullptr;
+    uint64_t _passNumber = 0;
+
+    const Above& Cached() const;
+    // CanvasRect() inside a canvas's layout pass.
+    Rect LayoutRect(const Canvas& canvas, uint64_t pass) const;
     Rect RectInParent(const Rect& parent) const;
 };
 
