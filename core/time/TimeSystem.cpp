@@ -18,6 +18,9 @@ void TimeSystem::Init(Host::Ecs::Systems& systems) {
         return;
     }
     _defaultFixedDeltaTime = _time->FixedDeltaTime();
+    // Looked up once: a filter lookup builds its key, and a frame allocates nothing.
+    _requestFilter = &systems.GetFilter<Inc<ChangeTimeSpeedComp>>();
+    _controlFilter = &systems.GetFilter<Inc<TimeControlComp>>();
 }
 
 void TimeSystem::Run(Host::Ecs::Systems& systems) {
@@ -25,8 +28,8 @@ void TimeSystem::Run(Host::Ecs::Systems& systems) {
     auto& world = systems.GetWorld();
     auto& requests = systems.GetPool<ChangeTimeSpeedComp>();
     auto& controls = systems.GetPool<TimeControlComp>();
-    auto& requestFilter = systems.GetFilter<Inc<ChangeTimeSpeedComp>>();
-    auto& controlFilter = systems.GetFilter<Inc<TimeControlComp>>();
+    auto& requestFilter = *_requestFilter;
+    auto& controlFilter = *_controlFilter;
 
     for (const auto entity : requestFilter) {
         const ChangeTimeSpeedComp request = requests.Get(entity);

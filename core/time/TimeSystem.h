@@ -20,6 +20,8 @@ public:
 
 private:
     Host::Time* _time = nullptr;
+    Host::Ecs::Filter* _requestFilter = nullptr;
+    Host::Ecs::Filter* _controlFilter = nullptr;
     float _defaultFixedDeltaTime = 0;
 };
 

@@ -3,15 +3,16 @@
 #include "host/physics/detail/ObjectLookup.h"
 #include "host/physics/detail/PhysicsWorldImpl.h"
 
+#include <algorithm>
+
 namespace Host {
 
 void PhysicsWorld::Impl::ForgetPairs(ColliderId id) {
-    for (auto it = pairs.begin(); it != pairs.end();)
-        it = (it->first.first == id || it->first.second == id) ? pairs.erase(it) : std::next(it);
+    pairs.EraseIf([id](const PairState& s) { return s.lo == id || s.hi == id; });
 }
 
 void PhysicsWorld::Impl::CollectEvents(std::vector<PhysicsEvent>& out) {
-    PairMap now;
+    stepContacts.clear();
     int count = dispatcher.getNumManifolds();
     for (int i = 0; i < count; ++i) {
         btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
@@ -26,48 +27,64 @@ void PhysicsWorld::Impl::CollectEvents(std::vector<PhysicsEvent>& out) {
             ColliderId cb = ResolveCollider(o1, pt.m_index1);
             if (ca == kNoId || cb == kNoId || ca == cb) continue;
             bool aIsLo = ca < cb;
-            auto key = aIsLo ? std::make_pair(ca, cb) : std::make_pair(cb, ca);
-            PairState& s = now[key];
-            s.trigger = trigger;
-            s.lo = key.first;
-            s.hi = key.second;
+            PairContact& c = stepContacts.emplace_back();
+            c.key = aIsLo ? std::make_pair(ca, cb) : std::make_pair(cb, ca);
+            c.order = static_cast<uint32_t>(stepContacts.size());
+            c.trigger = trigger;
             if (trigger) continue;
             Vector3 n = FromBt(pt.m_normalWorldOnB); // from side 1 towards side 0
             if (!aIsLo) n = -n;
-            ContactPoint cp;
-            cp.point = (FromBt(pt.m_positionWorldOnA) + FromBt(pt.m_positionWorldOnB)) * 0.5f;
-            cp.normal = n;
-            cp.separation = pt.getDistance();
-            s.contactsLo.push_back(cp);
-            s.impulseLo += n * pt.getAppliedImpulse();
+            c.point.point = (FromBt(pt.m_positionWorldOnA) + FromBt(pt.m_positionWorldOnB)) * 0.5f;
+            c.point.normal = n;
+            c.point.separation = pt.getDistance();
+            c.impulse = n * pt.getAppliedImpulse();
         }
     }
-    for (auto& [key, s] : now) {
-        bool existed = pairs.count(key) != 0;
+    std::sort(stepContacts.begin(), stepContacts.end(), [](const PairContact& a, const PairContact& b) {
+        return a.key != b.key ? a.key < b.key : a.order < b.order;
+    });
+    nowPairs.Clear();
+    for (size_t i = 0; i < stepContacts.size();) {
+        PairState& s = nowPairs.Push();
+        s.lo = stepContacts[i].key.first;
+        s.hi = stepContacts[i].key.second;
+        for (; i < stepContacts.size() && stepContacts[i].key == PairKey(s.lo, s.hi); ++i) {
+            const PairContact& c = stepContacts[i];
+            s.trigger = c.trigger; // the last point found decides, as for any pair
+            if (c.trigger) continue;
+            s.contactsLo.push_back(c.point);
+            s.impulseLo += c.impulse;
+        }
+    }
+    // Both lists are sorted: one walk finds the new, the staying and the gone pairs.
+    const auto before = [](const PairState& a, const PairState& b) { return a.lo != b.lo ? a.lo < b.lo : a.hi < b.hi; };
+    const PairState* old = pairs.begin();
+    for (const PairState& s : nowPairs) {
+        while (old != pairs.end() && before(*old, s)) ++old;
+        bool existed = old != pairs.end() && !before(s, *old);
         if (s.trigger) {
-            PhysicsEvent e;
+            PhysicsEvent& e = out.emplace_back();
             e.kind = existed ? PhysicsEventKind::TriggerStay : PhysicsEventKind::TriggerEnter;
             OrientTrigger(e, s.lo, s.hi);
-            out.push_back(std::move(e));
         } else if (!existed) {
             out.push_back(MakeCollisionEvent(PhysicsEventKind::CollisionEnter, s));
         }
     }
-    for (auto& [key, s] : pairs) {
-        if (now.count(key)) continue;
+    const PairState* now = nowPairs.begin();
+    for (PairState& s : pairs) {
+        while (now != nowPairs.end() && before(*now, s)) ++now;
+        if (now != nowPairs.end() && !before(s, *now)) continue;
         if (s.trigger) {
-            PhysicsEvent e;
+            PhysicsEvent& e = out.emplace_back();
             e.kind = PhysicsEventKind::TriggerExit;
             OrientTrigger(e, s.lo, s.hi);
-            out.push_back(std::move(e));
         } else {
-            PairState gone = s;
-            gone.contactsLo.clear();
-            gone.impulseLo = Vector3(0.0f);
-            out.push_back(MakeCollisionEvent(PhysicsEventKind::CollisionExit, gone));
+            s.contactsLo.clear();
+            s.impulseLo = Vector3(0.0f);
+            out.push_back(MakeCollisionEvent(PhysicsEventKind::CollisionExit, s));
         }
     }
-    pairs = std::move(now);
+    pairs.Swap(nowPairs);
 }
 
 void PhysicsWorld::Impl::OrientTrigger(PhysicsEvent& e, ColliderId lo, ColliderId hi) const {

@@ -4,7 +4,8 @@
 
 #include "host/physics/PhysicsTypes.h"
 
-#include <map>
+#include <cstddef>
+#include <cstdint>
 #include <utility>
 #include <vector>
 
@@ -18,6 +19,54 @@ struct PairState {
 };
 
 using PairKey = std::pair<ColliderId, ColliderId>; // lower id first
-using PairMap = std::map<PairKey, PairState>;
+
+// The touching pairs of one step, sorted by (lo, hi). The states past Size()
+// are spares kept with their contact storage, so that a step in which the
+// same pairs touch allocates nothing.
+class PairList {
+public:
+    size_t Size() const { return _count; }
+    PairState* begin() { return _states.data(); }
+    PairState* end() { return _states.data() + _count; }
+    const PairState* begin() const { return _states.data(); }
+    const PairState* end() const { return _states.data() + _count; }
+    void Clear() { _count = 0; }
+    // A cleared state at the end.
+    PairState& Push() {
+        if (_count == _states.size()) _states.emplace_back();
+        PairState& s = _states[_count++];
+        s.trigger = false;
+        s.contactsLo.clear();
+        s.impulseLo = Vector3(0.0f);
+        return s;
+    }
+    template <class F>
+    void EraseIf(F&& drop) {
+        size_t kept = 0;
+        for (size_t i = 0; i < _count; ++i)
+            if (!drop(_states[i])) {
+                if (kept != i) std::swap(_states[kept], _states[i]);
+                ++kept;
+            }
+        _count = kept;
+    }
+    void Swap(PairList& other) {
+        _states.swap(other._states);
+        std::swap(_count, other._count);
+    }
+
+private:
+    std::vector<PairState> _states;
+    size_t _count = 0;
+};
+
+// One touching contact point of a step, before the points are grouped by pair.
+struct PairContact {
+    PairKey key;
+    uint32_t order = 0; // keeps the points of a pair in the order found
+    bool trigger = false;
+    ContactPoint point;
+    Vector3 impulse{0.0f};
+};
 
 } // namespace Host

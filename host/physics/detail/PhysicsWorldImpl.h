@@ -38,7 +38,9 @@ struct PhysicsWorld::Impl {
     std::map<int32_t, std::unique_ptr<ColliderRec>> colliders;
     std::map<int32_t, std::unique_ptr<BodyRec>> bodies;
     int32_t nextId = 1;
-    PairMap pairs;
+    PairList pairs;
+    PairList nowPairs;                     // this step's, reused
+    std::vector<PairContact> stepContacts; // reused
     std::vector<HookEntry> hooks;
     int nextHook = 1;
     OverrideMap overrides;

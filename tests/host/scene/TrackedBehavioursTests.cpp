@@ -68,42 +68,44 @@ TEST_P(TrackedBehavioursTest, FollowsTheLifecycleInHierarchyOrder) {
 
 INSTANTIATE_TEST_SUITE_P(
     Changes, TrackedBehavioursTest,
-    ::testing::Values(
-        Case{"Nothing", [](Street&) {}, {"A", "B", "C"}},
-        Case{"DisabledLeaves", [](Street& s) { s.a.GetBehaviour<Lamp>()->SetEnabled(false); }, {"B", "C"}},
-        Case{"InactiveParentTakesItsChildren", [](Street& s) { s.north.SetActive(false); }, {"C"}},
-        Case{"ReactivatedComesBackInPlace",
-             [](Street& s) {
-                 s.north.SetActive(false);
-                 s.north.SetActive(true);
-             },
-             {"A", "B", "C"}},
-        Case{"ReparentedMovesInOrder", [](Street& s) { s.a.SetParent(&s.c); }, {"B", "C", "A"}},
-        Case{"NewChildGoesAfterItsSiblings",
-             [](Street& s) { s.scene.CreateObject("D", &s.north).AddBehaviour<Lamp>(); }, {"A", "B", "D", "C"}},
-        Case{"DestroyedLeavesAtTheFrameEnd",
-             [](Street& s) {
-                 s.scene.Destroy(s.b);
-                 s.engine.RunFrame(0.016);
-             },
-             {"A", "C"}},
-        Case{"DestroyedBehaviourLeaves",
-             [](Street& s) {
-                 s.scene.Destroy(*s.c.GetBehaviour<Lamp>());
-                 s.engine.RunFrame(0.016);
-             },
-             {"A", "B"}},
-        Case{"EarlierSiblingDestroyedKeepsTheOrder",
-             [](Street& s) {
-                 s.scene.Destroy(s.a);
-                 s.engine.RunFrame(0.016);
-                 s.scene.CreateObject("E", &s.north).AddBehaviour<Lamp>();
-                 s.b.SetParent(&s.south);
-             },
-             {"E", "C", "B"}},
-        Case{"CopyJoins", [](Street& s) { s.scene.Instantiate(s.south); }, {"A", "B", "C", "C"}},
-        Case{"TemplatesStayOut",
-             [](Street& s) { s.scene.CreateTemplate("Spare").AddBehaviour<Lamp>(); }, {"A", "B", "C"}}),
+    ::testing::Values(Case{"Nothing", [](Street&) {}, {"A", "B", "C"}},
+                      Case{
+                          "DisabledLeaves", [](Street& s) { s.a.GetBehaviour<Lamp>()->SetEnabled(false); }, {"B", "C"}},
+                      Case{"InactiveParentTakesItsChildren", [](Street& s) { s.north.SetActive(false); }, {"C"}},
+                      Case{"ReactivatedComesBackInPlace",
+                           [](Street& s) {
+                               s.north.SetActive(false);
+                               s.north.SetActive(true);
+                           },
+                           {"A", "B", "C"}},
+                      Case{"ReparentedMovesInOrder", [](Street& s) { s.a.SetParent(&s.c); }, {"B", "C", "A"}},
+                      Case{"NewChildGoesAfterItsSiblings",
+                           [](Street& s) { s.scene.CreateObject("D", &s.north).AddBehaviour<Lamp>(); },
+                           {"A", "B", "D", "C"}},
+                      Case{"DestroyedLeavesAtTheFrameEnd",
+                           [](Street& s) {
+                               s.scene.Destroy(s.b);
+                               s.engine.RunFrame(0.016);
+                           },
+                           {"A", "C"}},
+                      Case{"DestroyedBehaviourLeaves",
+                           [](Street& s) {
+                               s.scene.Destroy(*s.c.GetBehaviour<Lamp>());
+                               s.engine.RunFrame(0.016);
+                           },
+                           {"A", "B"}},
+                      Case{"EarlierSiblingDestroyedKeepsTheOrder",
+                           [](Street& s) {
+                               s.scene.Destroy(s.a);
+                               s.engine.RunFrame(0.016);
+                               s.scene.CreateObject("E", &s.north).AddBehaviour<Lamp>();
+                               s.b.SetParent(&s.south);
+                           },
+                           {"E", "C", "B"}},
+                      Case{"CopyJoins", [](Street& s) { s.scene.Instantiate(s.south); }, {"A", "B", "C", "C"}},
+                      Case{"TemplatesStayOut",
+                           [](Street& s) { s.scene.CreateTemplate("Spare").AddBehaviour<Lamp>(); },
+                           {"A", "B", "C"}}),
     [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
 
 TEST(TrackedBehaviours, AnObjectsBehavioursKeepComponentOrder) {
