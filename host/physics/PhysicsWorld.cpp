@@ -11,6 +11,8 @@ namespace Host {
 
 PhysicsWorld::Impl::Impl(PhysicsWorld& o) : owner(o) {
     world.setGravity(ToBt(o._gravity));
+    world.getPairCache()->setOverlapFilterCallback(&pairFilter);
+    world.setForceUpdateAllAabbs(false); // what sleeps keeps its bounds; moves update them
     world.setInternalTickCallback(&Impl::PreTick, this, true);
     world.beforeSolve = [this] { RunContactHooks(); };
     solver.overrides = &overrides;
@@ -84,6 +86,15 @@ void PhysicsWorld::RefreshLayerFilters() {
     for (auto& [id, b] : _impl->bodies) _impl->RebuildBody(*b);
 }
 
+void PhysicsWorld::SetStaticPairsTested(bool on) {
+    if (_impl->pairFilter.staticPairs == on) return;
+    _impl->pairFilter.staticPairs = on;
+    _impl->world.setForceUpdateAllAabbs(on);
+    RefreshLayerFilters();
+}
+
+bool PhysicsWorld::StaticPairsTested() const { return _impl->pairFilter.staticPairs; }
+
 void PhysicsWorld::SetGravity(const Vector3& gravity) {
     _gravity = gravity;
     _impl->world.setGravity(ToBt(gravity));
@@ -102,6 +113,7 @@ void PhysicsWorld::SetFixedDeltaTime(float seconds) {
 
 void PhysicsWorld::Step() {
     _impl->world.stepSimulation(_fixedDeltaTime, 0);
+    _impl->SettleStatics();
     ++_stepCount;
     _events.clear();
     _impl->CollectEvents(_events);

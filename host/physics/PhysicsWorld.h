@@ -66,6 +66,12 @@ public:
     const PhysicsLayers& Layers() const { return _layers; }
     // Call after changing the layer matrix: every object is re-filtered.
     void RefreshLayerFilters();
+    // Two static colliders are never tested against each other (they report
+    // nothing either), and static colliders sleep unless just placed. On,
+    // static colliders stay awake and every pair of them is tested: the old
+    // way, kept as a rival for benchmarks. Off by default.
+    void SetStaticPairsTested(bool on);
+    bool StaticPairsTested() const;
     Vector3 GetGravity() const { return _gravity; }
     void SetGravity(const Vector3& gravity);
     float FixedDeltaTime() const { return _fixedDeltaTime; }

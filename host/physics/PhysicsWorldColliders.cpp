@@ -105,7 +105,22 @@ void PhysicsWorld::Impl::PlaceOwnObject(ColliderRec& c) {
     btTransform t = OwnTransform(c);
     c.object->setWorldTransform(t);
     c.object->setInterpolationWorldTransform(t);
-    if (c.objectInWorld) world.updateSingleAabb(c.object.get());
+    if (!c.objectInWorld) return;
+    world.updateSingleAabb(c.object.get());
+    if (c.body == kNoId) WakeStatic(c);
+}
+
+void PhysicsWorld::Impl::WakeStatic(ColliderRec& c) {
+    if (c.object->getActivationState() == ACTIVE_TAG) return;
+    c.object->forceActivationState(ACTIVE_TAG);
+    wokenStatics.push_back(c.id);
+}
+
+void PhysicsWorld::Impl::SettleStatics() {
+    for (ColliderId id : wokenStatics)
+        if (ColliderRec* c = C(id); c && c->objectInWorld && c->body == kNoId && !pairFilter.staticPairs)
+            c->object->forceActivationState(ISLAND_SLEEPING);
+    wokenStatics.clear();
 }
 
 bool PhysicsWorld::Impl::WantsOwnObject(const ColliderRec& c) const {
@@ -134,12 +149,15 @@ void PhysicsWorld::Impl::RefreshOwnObject(ColliderRec& c) {
     o.setCollisionFlags(flags);
     o.setFriction(c.material.friction);
     o.setRestitution(c.material.bounciness);
-    o.forceActivationState(c.body != kNoId ? DISABLE_DEACTIVATION : ACTIVE_TAG);
+    o.forceActivationState(c.body != kNoId          ? DISABLE_DEACTIVATION
+                           : pairFilter.staticPairs ? ACTIVE_TAG
+                                                    : ISLAND_SLEEPING);
     PlaceOwnObject(c);
     int mask = MaskOf(c.layer);
     if (c.body != kNoId && !B(c.body)->detect) mask = 0;
     world.addCollisionObject(&o, GroupOf(c.layer), mask);
     c.objectInWorld = true;
+    if (c.body == kNoId) WakeStatic(c);
 }
 
 void PhysicsWorld::Impl::Refresh(ColliderRec& c) {

@@ -10,6 +10,7 @@
 #include "host/physics/detail/ColliderRec.h"
 #include "host/physics/detail/ContactSolver.h"
 #include "host/physics/detail/Dispatcher.h"
+#include "host/physics/detail/PairFilter.h"
 #include "host/physics/detail/PairState.h"
 #include "host/physics/detail/SteppedWorld.h"
 
@@ -35,6 +36,7 @@ struct PhysicsWorld::Impl {
     btDbvtBroadphase broadphase;
     ContactSolver solver;
     SteppedWorld world{&dispatcher, &broadphase, &solver, &config};
+    PairFilter pairFilter;
     std::map<int32_t, std::unique_ptr<ColliderRec>> colliders;
     std::map<int32_t, std::unique_ptr<BodyRec>> bodies;
     int32_t nextId = 1;
@@ -48,6 +50,7 @@ struct PhysicsWorld::Impl {
     std::vector<std::vector<btManifoldPoint*>> batchPoints;
     std::vector<bool> batchSwapped;
     mutable std::unordered_set<int32_t> reportedUnknown;
+    std::vector<ColliderId> wokenStatics; // static colliders placed since the last step
 
     explicit Impl(PhysicsWorld& o);
     ~Impl();
@@ -74,6 +77,12 @@ struct PhysicsWorld::Impl {
     bool WantsPart(const ColliderRec& c) const;
     void RemoveOwnObject(ColliderRec& c);
     void RefreshOwnObject(ColliderRec& c);
+    // Static colliders sleep, as Bullet's static bodies do: Bullet then
+    // skips them against sleeping bodies and leaves their bounds alone. One
+    // that was placed is awake for the next step, so what it now touches or
+    // left is found even by bodies asleep.
+    void WakeStatic(ColliderRec& c);
+    void SettleStatics();
     // Refreshes whatever a collider change touches.
     void Refresh(ColliderRec& c);
 

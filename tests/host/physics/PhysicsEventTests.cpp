@@ -64,6 +64,48 @@ TEST(PhysicsEvents, StaticTriggerSeesKinematicBodyButNotStaticCollider) {
     EXPECT_EQ(CountKind(w, PhysicsEventKind::TriggerEnter, zone, wall), 0);
 }
 
+// Static colliders sleep and never pair with each other; one that is placed
+// still finds, and leaves, a body asleep.
+TEST(PhysicsEvents, StaticPairsReportNothingAndAPlacedStaticStillMeetsASleepingBody) {
+    PhysicsWorld w;
+    ColliderId floor = MakeFloor(w);
+    ColliderId wall = w.CreateCollider(ShapeDesc::Box(Vector3(0.0f), Vector3(1.0f)), At(4, 0.49f, 0));
+    ColliderId zone = w.CreateCollider(ShapeDesc::Sphere(Vector3(0.0f), 1.0f), At(8, 0.5f, 8));
+    w.SetTrigger(zone, true);
+    ColliderId ballCollider;
+    BodyId ball = MakeBall(w, Vector3(0, 0.5f, 0), 0.5f, 1.0f, &ballCollider);
+    auto staticOnly = [&](const PhysicsEvent& e) {
+        auto isStatic = [&](ColliderId id) { return id == floor || id == wall || id == zone; };
+        return isStatic(e.a) && isStatic(e.b);
+    };
+    for (int i = 0; i < 300 && !w.IsSleeping(ball); ++i) {
+        w.Step();
+        EXPECT_TRUE(std::none_of(w.StepEvents().begin(), w.StepEvents().end(), staticOnly));
+    }
+    ASSERT_TRUE(w.IsSleeping(ball));
+
+    struct Case {
+        Pose zoneAt;
+        PhysicsEventKind expected;
+    };
+    const Case cases[] = {
+        {At(0, 0.5f, 0), PhysicsEventKind::TriggerEnter}, // placed over the ball
+        {At(0, 0.5f, 0), PhysicsEventKind::TriggerStay},  // left there
+        {At(0.2f, 0.5f, 0), PhysicsEventKind::TriggerStay},
+        {At(8, 0.5f, 8), PhysicsEventKind::TriggerExit}, // taken away
+    };
+    for (const Case& c : cases) {
+        w.SetColliderPose(zone, c.zoneAt);
+        w.Step();
+        EXPECT_EQ(CountKind(w, c.expected, zone, ballCollider), 1) << static_cast<int>(c.expected);
+        EXPECT_EQ(w.StepEvents().size(), 1u);
+        EXPECT_TRUE(w.IsSleeping(ball)); // a trigger wakes nothing
+    }
+    w.SetStaticPairsTested(true); // the rival: static pairs are tested again
+    w.Step();
+    EXPECT_EQ(CountKind(w, PhysicsEventKind::CollisionEnter, floor, wall), 1);
+}
+
 TEST(PhysicsEvents, CollisionRecordCarriesContactsAndRelativeVelocityWithTheDocumentedSign) {
     PhysicsWorld w;
     ColliderId floor = MakeFloor(w);
