@@ -13,13 +13,14 @@ CameraRigChoice CameraRigBuilder::Choose(RemoteCameraConfigProvider& provider, c
     CameraRigChoice choice;
     RemoteCameraConfig config;
     if (provider.TryPullRemoteData(config)) {
+        // The heading follows the configuration even when its rig falls back.
+        playerConfig.disableCameraHeadingWithInput = !config.InputHeading;
         // The path comes from saved or remote data: only rig templates may load.
         if (!RemoteCameraConfigProvider::IsAllowedPrefabPath(config.Prefab)) {
             Host::Log::Error("Camera rig path \"" + config.Prefab + "\" is not inside " +
                              RemoteCameraConfigProvider::DefaultResourceFolder + "; using the default rig");
         } else if (Host::ObjectHandle loaded = loadTemplate(config.Prefab);
                    loaded.IsAlive() && loaded->GetBehaviour<CameraRig>()) {
-            playerConfig.disableCameraHeadingWithInput = !config.InputHeading;
             choice.rigTemplate = loaded;
             choice.fromConfig = true;
             choice.path = config.Prefab;

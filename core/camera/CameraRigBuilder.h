@@ -1,7 +1,8 @@
 // Builds the camera rig at start-up: from the configured template when a
 // camera configuration names one inside "RemoteCameras/" and it loads (the
-// rig then takes the template's name, and disableCameraHeadingWithInput is
-// the opposite of InputHeading), else from the scene's default template.
+// rig then takes the template's name), else from the scene's default
+// template. Any delivered configuration makes disableCameraHeadingWithInput
+// the opposite of its InputHeading, also when its rig falls back.
 // A configured path outside "RemoteCameras/" is logged and not loaded.
 #pragma once
 

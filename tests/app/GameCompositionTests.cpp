@@ -5,12 +5,15 @@
 #include "core/ServiceLocator.h"
 #include "core/bridge/CommonComps.h"
 #include "core/bridge/MonoEntity.h"
+#include "core/camera/CameraRig.h"
+#include "core/config/GameConfig.h"
 #include "core/events/EventBus.h"
 #include "core/events/GameEvents.h"
 #include "core/spawn/SpawnComps.h"
 #include "host/log/Log.h"
 #include "host/scene/SceneObject.h"
 #include "tests/support/StartScene.h"
+#include "tests/support/TempContent.h"
 
 #include <gtest/gtest.h>
 
@@ -102,4 +105,23 @@ TEST(GameComposition, AThrowingSubscriberCostsNoOtherSubscriberItsEvents) {
         Frames(app, 1);
         EXPECT_EQ(got.size(), 2u) << "delivered again in the next frame";
     });
+}
+
+// The camera configuration's heading flag holds also when the rig it names
+// does not load and the default rig films instead.
+TEST(GameComposition, CameraHeadingFollowsADeliveredConfigurationWhoseRigFails) {
+    ContentTest::TempContent files;
+    files.Write("remote.json", R"({"camera": {"InputHeading": false, "Prefab": "RemoteCameras/Gone"}})");
+    Host::LogCapture log;
+    WithStartScene(
+        [&](Host::AppContext&) {
+            GameConfig* config = nullptr;
+            ASSERT_TRUE(ServiceLocator::TryGet(config) && config);
+            EXPECT_TRUE(config->playerConfig.disableCameraHeadingWithInput);
+            CameraRig* rig = nullptr;
+            ASSERT_TRUE(ServiceLocator::TryGet(rig) && rig);
+            EXPECT_EQ(rig->Object().Name(), "DefaultCameraRig");
+            EXPECT_TRUE(log.Contains("did not load")) << log.Text();
+        },
+        {"--remote-config", (files.Root() / "remote.json").string()});
 }

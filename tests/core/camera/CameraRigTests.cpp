@@ -55,17 +55,17 @@ TEST_F(CameraRigTest, ChoiceTable) {
         {"empty override hides remote", std::string(), R"({"Prefab": "RemoteCameras/Other"})", "Default", std::nullopt,
          nullptr},
         {"malformed", std::string("{oops"), "", "Default", std::nullopt, "RemoteCameraConfigProvider"},
-        {"outside the folder", std::nullopt, R"({"Prefab": "Default"})", "Default", std::nullopt,
+        // A delivered configuration sets the heading also when its rig falls back.
+        {"outside the folder", std::nullopt, R"({"InputHeading": true, "Prefab": "Default"})", "Default", false,
          "is not inside RemoteCameras/"},
-        {"climbs out", std::nullopt, R"({"Prefab": "RemoteCameras/../Default"})", "Default", std::nullopt,
+        {"climbs out", std::nullopt, R"({"Prefab": "RemoteCameras/../Default"})", "Default", true,
          "is not inside RemoteCameras/"},
-        {"absolute", std::nullopt, R"({"Prefab": "/etc/passwd"})", "Default", std::nullopt,
-         "is not inside RemoteCameras/"},
-        {"missing template", std::nullopt, R"({"Prefab": "RemoteCameras/Gone"})", "Default", std::nullopt,
-         "did not load"},
+        {"absolute", std::nullopt, R"({"Prefab": "/etc/passwd"})", "Default", true, "is not inside RemoteCameras/"},
+        {"missing template", std::nullopt, R"({"InputHeading": true, "Prefab": "RemoteCameras/Gone"})", "Default",
+         false, "did not load"},
         // Used to leave the game with no rig at all.
-        {"not a rig", std::nullopt, R"({"InputHeading": false, "Prefab": "RemoteCameras/NotARig"})", "Default",
-         std::nullopt, "\"RemoteCameras/NotARig\" is not a camera rig; using the default rig"},
+        {"not a rig", std::nullopt, R"({"InputHeading": false, "Prefab": "RemoteCameras/NotARig"})", "Default", true,
+         "\"RemoteCameras/NotARig\" is not a camera rig; using the default rig"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
