@@ -117,10 +117,14 @@ void RespawnPlayerSystem::Run(Host::Ecs::Systems& systems) {
     auto& requests = _world->GetPool<RespawnPlayerComp>();
     auto& objects = _world->GetPool<GameObjectComp>();
     auto& resurrects = _world->GetPool<ResurrectPosition>();
+    // One respawn a frame: the new player has no GameObjectComp until the
+    // spawn system has run, so a second request would not find him and
+    // would make another one. It is served in the next frame instead.
+    bool served = false;
     for (Entity r : *_requests) {
         RespawnPlayerComp& request = requests.Get(r);
         request.Delay -= _time->DeltaTime();
-        if (request.Delay > 0) continue;
+        if (request.Delay > 0 || served) continue;
         const uint8_t type = static_cast<uint8_t>(request.RespawnType);
         const auto key = std::make_pair(r, _world->GetEntityGen(r));
 
@@ -156,6 +160,7 @@ void RespawnPlayerSystem::Run(Host::Ecs::Systems& systems) {
             break;
         }
         if (!resurrectHere) SpawnPlayer(position, rotation);
+        served = true;
         if (_world->IsEntityAlive(r)) requests.Del(r);
     }
 }

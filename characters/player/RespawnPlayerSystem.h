@@ -1,6 +1,7 @@
 // Serves player spawn requests: waits out the delay, replaces the current
 // player entity by a new one at the place the request's type calls for,
-// hands followers over and raises CreatePlayerEvent.
+// hands followers over and raises CreatePlayerEvent. At most one request
+// is served a frame; another that falls due waits for the next frame.
 //
 // A request that no spawn point covers (or whose player template cannot be
 // had) is kept and logged once, naming its mask; the current player stays.

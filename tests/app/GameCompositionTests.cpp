@@ -2,6 +2,7 @@
 // scene through the game's own composition (start-up, services, the frame
 // order) and pokes it the way a later feature or a bad asset would.
 #include "app/SpawnProbe.h"
+#include "characters/player/PlayerComps.h"
 #include "core/ServiceLocator.h"
 #include "core/bridge/CommonComps.h"
 #include "core/bridge/MonoEntity.h"
@@ -124,4 +125,23 @@ TEST(GameComposition, CameraHeadingFollowsADeliveredConfigurationWhoseRigFails) 
             EXPECT_TRUE(log.Contains("did not load")) << log.Text();
         },
         {"--remote-config", (files.Root() / "remote.json").string()});
+}
+
+// Two respawn requests that fall due in the same frame leave one player.
+TEST(GameComposition, TwoRespawnsDueInOneFrameMakeOnePlayer) {
+    Host::LogCapture log;
+    WithStartScene([&](Host::AppContext& app) {
+        Host::Ecs::World& world = GameWorld();
+        auto& players = world.GetPool<PlayerComp>();
+        ASSERT_EQ(players.GetEntities().size(), 1u);
+        for (RespawnType type : {RespawnType::Resurrect, RespawnType::Resurrect})
+            world.GetPool<RespawnPlayerComp>().Add(world.NewEntity()).RespawnType = type;
+        Frames(app, 5);
+        EXPECT_TRUE(world.GetPool<RespawnPlayerComp>().GetEntities().empty()) << "a request was left";
+        EXPECT_EQ(players.GetEntities().size(), 1u);
+        int bound = 0;
+        for (Host::Ecs::Entity e : players.GetEntities()) bound += world.GetPool<GameObjectComp>().Has(e) ? 1 : 0;
+        EXPECT_EQ(bound, 1);
+        EXPECT_EQ(log.Count(Host::LogLevel::Error), 0) << log.Text();
+    });
 }
