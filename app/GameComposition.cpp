@@ -16,6 +16,7 @@
 #include "host/physics/PhysicsScene.h"
 #include "host/physics/RegisterPhysics.h"
 #include "host/prefs/Prefs.h"
+#include "host/random/SeededRandom.h"
 #include "host/ui/RegisterUIToolkit.h"
 #include "ui/RegisterUI.h"
 #include "voxels/RegisterVoxels.h"
@@ -28,6 +29,7 @@ namespace {
 struct GameParts {
     std::shared_ptr<Host::Prefs> prefs;          // the device's store: saved records, the camera override
     std::unique_ptr<Host::PhysicsScene> physics; // steps every frame of the run
+    std::unique_ptr<Host::SeededRandom> random;  // the run's one random source (--seed)
     Kestrine::EcsSystemsRegistry systems;
     std::optional<Kestrine::StartupSequence> sequence;
 };
@@ -74,7 +76,9 @@ Host::AppComposition GameComposition() {
         VoxelEngine::AddVoxelsSummary(app.engine);
         Kestrine::RegisterGameSystems(parts->systems);
         Kestrine::RegisterPlayerDataClasses();
-        parts->sequence.emplace(Kestrine::MakeStartupSequence(app.engine, app.resources, parts->systems));
+        parts->random = std::make_unique<Host::SeededRandom>(options.seed);
+        parts->sequence.emplace(
+            Kestrine::MakeStartupSequence(app.engine, app.resources, parts->systems, *parts->random));
         parts->sequence->prefs = parts->prefs.get();
         Kestrine::EnterPoint::UseSequence(&*parts->sequence);
         return Host::AppExitOk;

@@ -18,6 +18,7 @@
 #include "host/ecs/World.h"
 #include "host/log/Log.h"
 #include "host/physics/PhysicsScene.h"
+#include "host/random/IRandom.h"
 #include "host/scene/Engine.h"
 #include "host/scene/SceneObject.h"
 #include "services/AnalyticsTracker.h"
@@ -97,7 +98,7 @@ void RegisterPlayerDataClasses() {
 }
 
 StartupSequence MakeStartupSequence(Host::Engine& engine, Host::Resources& resources,
-                                    const EcsSystemsRegistry& systemsRegistry) {
+                                    const EcsSystemsRegistry& systemsRegistry, Host::IRandom& random) {
     StartupSequence sequence;
     sequence.engine = &engine;
     sequence.resources = &resources;
@@ -113,10 +114,11 @@ StartupSequence MakeStartupSequence(Host::Engine& engine, Host::Resources& resou
     sequence.showGameplayWindow = [](StartupContext& c) {
         if (UIWindowsProvider* provider = WindowsProvider(c)) provider->ShowWindowSafe<GamePlayUIWindow>(true);
     };
-    sequence.createEcsSystems = [&engine, &systemsRegistry](StartupContext& c) {
+    sequence.createEcsSystems = [&engine, &systemsRegistry, &random](StartupContext& c) {
         EcsFrameOrder order = GameFrameOrder();
         Host::Time& time = engine.GetTime();
         order.FrameOffers.push_back([&time](Host::Ecs::Systems& systems) { systems.Inject(time); });
+        order.FrameOffers.push_back([&random](Host::Ecs::Systems& systems) { systems.Inject(random); });
         if (Host::PhysicsScene* physics = Host::PhysicsScene::Find(engine.GetScene()))
             order.FrameOffers.push_back([physics](Host::Ecs::Systems& systems) { systems.Inject(*physics); });
         if (c.resources) InstallSpawnProbe(engine, *c.resources, order);

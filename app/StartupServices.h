@@ -7,6 +7,7 @@
 
 namespace Host {
 class Engine;
+class IRandom;
 class Resources;
 } // namespace Host
 
@@ -20,7 +21,8 @@ std::vector<StartupService> StartupServices();
 // The saved-record classes, in the order they are created and loaded.
 void RegisterPlayerDataClasses();
 
+// `random` is the run's one random source, offered to the frame group.
 StartupSequence MakeStartupSequence(Host::Engine& engine, Host::Resources& resources,
-                                    const EcsSystemsRegistry& systemsRegistry);
+                                    const EcsSystemsRegistry& systemsRegistry, Host::IRandom& random);
 
 } // namespace Kestrine

@@ -8,9 +8,9 @@
 #include "core/bridge/CommonComps.h"
 #include "core/config/GameConfig.h"
 #include "core/data/PlayerService.h"
+#include "host/random/IRandom.h"
 #include "host/scene/SceneObject.h"
 
-#include <chrono>
 #include <limits>
 
 namespace Kestrine {
@@ -19,15 +19,9 @@ using Host::Ecs::Entity;
 using Host::Ecs::Exc;
 using Host::Ecs::Inc;
 
-AnimationControllerSystem::AnimationControllerSystem()
-    : _generator(static_cast<uint32_t>(std::chrono::steady_clock::now().time_since_epoch().count())) {
-    _random = [this](float low, float high) {
-        return std::uniform_real_distribution<float>(std::min(low, high), std::max(low, high))(_generator);
-    };
-}
-
 void AnimationControllerSystem::Init(Host::Ecs::Systems& systems) {
     _world = &systems.GetWorld();
+    _random = &systems.Get<Host::IRandom>();
     _playersOnFoot = &systems.GetFilter<Inc<PlayerComp, InputComp, AnimControllerComp>, Exc<InCarComp>>();
     _npcs = &systems.GetFilter<Inc<AnimControllerComp, AgentComp, AnimParamsComp>, Exc<PlayerComp>>();
     _playersNotFollowing = &systems.GetFilter<Inc<PlayerComp, InputComp, AgentComp, AnimControllerComp, NavAgentComp>,
@@ -63,7 +57,7 @@ void AnimationControllerSystem::Npc(Entity npc) {
     Host::NavMeshAgent* navAgent = navAgents.Has(npc) ? navAgents.Get(npc).agent.Get() : nullptr;
     auto collapse = [&](Host::Vector2& range) {
         if (std::fabs(range.y - range.x) <= std::numeric_limits<float>::denorm_min()) return false;
-        const float value = _random(range.x, range.y);
+        const float value = _random->Range(range.x, range.y);
         range = Host::Vector2(value);
         return true;
     };

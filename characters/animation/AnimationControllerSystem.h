@@ -10,8 +10,9 @@
 
 #include "host/ecs/Systems.h"
 
-#include <functional>
-#include <random>
+namespace Host {
+class IRandom;
+}
 
 namespace Kestrine {
 
@@ -20,11 +21,8 @@ class PlayerService;
 
 class AnimationControllerSystem final : public Host::Ecs::IInitSystem, public Host::Ecs::IRunSystem {
 public:
-    AnimationControllerSystem();
     void Init(Host::Ecs::Systems& systems) override;
     void Run(Host::Ecs::Systems& systems) override;
-
-    void SetRandom(std::function<float(float low, float high)> random) { _random = std::move(random); }
 
 private:
     void Player(Host::Ecs::Entity player);
@@ -36,8 +34,7 @@ private:
     Host::Ecs::Filter* _playersNotFollowing = nullptr;
     GameConfig* _gameConfig = nullptr;
     PlayerService* _playerService = nullptr;
-    std::function<float(float, float)> _random;
-    std::mt19937 _generator;
+    Host::IRandom* _random = nullptr; // an NPC's speed, style and gender within their ranges
 };
 
 } // namespace Kestrine

@@ -4,11 +4,11 @@
 #include "characters/shared/CharacterComps.h"
 #include "core/bridge/CommonComps.h"
 #include "host/log/Log.h"
+#include "host/random/IRandom.h"
 #include "host/scene/SceneObject.h"
 #include "host/time/Time.h"
 
 #include <algorithm>
-#include <chrono>
 
 namespace Kestrine {
 
@@ -16,22 +16,18 @@ using Host::Ecs::Entity;
 using Host::Ecs::Exc;
 using Host::Ecs::Inc;
 
-PatrolSystem::PatrolSystem()
-    : _generator(static_cast<uint32_t>(std::chrono::steady_clock::now().time_since_epoch().count())) {
-    _random = [this](int count) { return std::uniform_int_distribution<int>(0, count - 1)(_generator); };
-}
-
 void PatrolSystem::Init(Host::Ecs::Systems& systems) {
     _world = &systems.GetWorld();
     _walking = &systems.GetFilter<Inc<PatrolComp, AgentComp>, Exc<InBattleComp, ActiveRagDollComp, PanicComp>>();
     _cars = &systems.GetFilter<Inc<PatrolComp, AiCarComp>, Exc<InBattleComp, ActiveRagDollComp, PanicComp>>();
     _time = &systems.Get<Host::Time>();
+    _random = &systems.Get<Host::IRandom>();
 }
 
-void PatrolSystem::ChooseNext(PatrolComp& patrol) {
+void PatrolSystem::ChooseNext(PatrolComp& patrol, Host::IRandom& random) {
     const int count = static_cast<int>(patrol.points.size());
     if (count == 0) return;
-    auto draw = [&] { return std::clamp(_random(count), 0, count - 1); };
+    auto draw = [&] { return random.Range(0, count); };
     if (!patrol.randomWalk) {
         const int next = patrol.currentIndex + 1;
         patrol.currentIndex = next < count ? next : (patrol.loop ? 0 : count - 1);
@@ -83,7 +79,7 @@ void PatrolSystem::Run(Host::Ecs::Systems& systems) {
         if (distanceTo(e, point->position, sqr) && sqr <= kReachedWalking) {
             agent.hasTarget = false;
             patrol.standTime = point->time;
-            ChooseNext(patrol);
+            ChooseNext(patrol, *_random);
         }
     }
 
@@ -99,7 +95,7 @@ void PatrolSystem::Run(Host::Ecs::Systems& systems) {
         float sqr = 0;
         if (distanceTo(e, point->position, sqr) && sqr <= kReachedCar) {
             patrol.standTime = point->time;
-            ChooseNext(patrol);
+            ChooseNext(patrol, *_random);
         }
     }
 }

@@ -6,12 +6,10 @@
 
 #include "host/ecs/Systems.h"
 
-#include <functional>
-#include <random>
-
 namespace Host {
+class IRandom;
 class Time;
-}
+} // namespace Host
 
 namespace Kestrine {
 
@@ -22,21 +20,18 @@ public:
     static constexpr float kReachedWalking = 0.1f; // squared distances
     static constexpr float kReachedCar = 10.0f;
 
-    PatrolSystem();
     void Init(Host::Ecs::Systems& systems) override;
     void Run(Host::Ecs::Systems& systems) override;
 
-    // Tests script the generator: a uniform index in [0, count).
-    void SetRandom(std::function<int(int count)> random) { _random = std::move(random); }
-    void ChooseNext(PatrolComp& patrol);
+    // Random routes draw their next index from the offered Host::IRandom.
+    static void ChooseNext(PatrolComp& patrol, Host::IRandom& random);
 
 private:
     Host::Ecs::World* _world = nullptr;
     Host::Ecs::Filter* _walking = nullptr;
     Host::Ecs::Filter* _cars = nullptr;
     Host::Time* _time = nullptr;
-    std::function<int(int)> _random;
-    std::mt19937 _generator;
+    Host::IRandom* _random = nullptr;
 };
 
 } // namespace Kestrine

@@ -6,10 +6,10 @@
 #include "core/bridge/CommonComps.h"
 #include "core/physics/EcsPhysicsExtensions.h"
 #include "core/physics/PhysicsEventComps.h"
+#include "host/random/IRandom.h"
 #include "host/scene/SceneObject.h"
 
 #include <algorithm>
-#include <chrono>
 #include <limits>
 
 namespace Kestrine {
@@ -18,13 +18,9 @@ using Host::Ecs::Entity;
 using Host::Ecs::Exc;
 using Host::Ecs::Inc;
 
-WayPointSystem::WayPointSystem()
-    : _generator(static_cast<uint32_t>(std::chrono::steady_clock::now().time_since_epoch().count())) {
-    _random = [this](int count) { return std::uniform_int_distribution<int>(0, count - 1)(_generator); };
-}
-
 void WayPointSystem::Init(Host::Ecs::Systems& systems) {
     _world = &systems.GetWorld();
+    _random = &systems.Get<Host::IRandom>();
     _enters = &systems.GetFilter<Inc<OnTriggerEnterEvent>>();
     _closest = &systems.GetFilter<Inc<NeedsClosestWayPoint, GameObjectComp>, Exc<DeadComp>>();
     _wayPoints = &systems.GetFilter<Inc<WayPointComp, GameObjectComp>>();
@@ -54,7 +50,7 @@ void WayPointSystem::Run(Host::Ecs::Systems& systems) {
         const int count = static_cast<int>(wayPoint.nextPoints.size());
         int chosen = 0;
         if (!panics.Has(walker)) {
-            chosen = std::clamp(_random(count), 0, count - 1);
+            chosen = _random->Range(0, count);
         } else {
             const Host::SceneObject* own = enter.SenderGameObject.Get();
             const Host::Vector3 w = own ? own->GetTransform().Position() : Host::Vector3(0.0f);

@@ -6,19 +6,16 @@
 
 #include "host/ecs/Systems.h"
 
-#include <functional>
-#include <random>
+namespace Host {
+class IRandom;
+}
 
 namespace Kestrine {
 
 class WayPointSystem final : public Host::Ecs::IInitSystem, public Host::Ecs::IRunSystem {
 public:
-    WayPointSystem();
     void Init(Host::Ecs::Systems& systems) override;
     void Run(Host::Ecs::Systems& systems) override;
-
-    // Tests script the choice: a uniform index in [0, count).
-    void SetRandom(std::function<int(int count)> random) { _random = std::move(random); }
 
 private:
     Host::Ecs::World* _world = nullptr;
@@ -26,8 +23,7 @@ private:
     Host::Ecs::Filter* _closest = nullptr;
     Host::Ecs::Filter* _wayPoints = nullptr;
     Host::Ecs::Filter* _players = nullptr;
-    std::function<int(int)> _random;
-    std::mt19937 _generator;
+    Host::IRandom* _random = nullptr; // the choice among a waypoint's next points
 };
 
 } // namespace Kestrine

@@ -2,9 +2,10 @@
 // lie within bounds (checked, as programming errors).
 #pragma once
 
+#include "host/random/IRandom.h"
+
 #include <algorithm>
 #include <memory>
-#include <random>
 #include <stdexcept>
 #include <vector>
 
@@ -60,11 +61,10 @@ struct ArrayExtensions {
         return !array || array->empty();
     }
     // An element at a uniform index; the array must not be empty.
-    template <class T, class Generator>
-    static const T& GetRandom(const std::vector<T>& array, Generator& generator) {
+    template <class T>
+    static const T& GetRandom(const std::vector<T>& array, Host::IRandom& random) {
         if (array.empty()) throw std::out_of_range("GetRandom of an empty array");
-        std::uniform_int_distribution<size_t> pick(0, array.size() - 1);
-        return array[pick(generator)];
+        return array[static_cast<size_t>(random.Range(0, static_cast<int>(array.size())))];
     }
 };
 

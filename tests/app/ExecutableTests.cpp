@@ -81,3 +81,30 @@ TEST(Executable, BadInputExitsWithCode2AndOneClearLine) {
         EXPECT_EQ(CountErrors(result.out), 1) << c.args << "\n" << result.out;
     }
 }
+
+namespace {
+
+// The summary of a run: everything from its first summary line on.
+std::string Summary(const std::string& out) {
+    const size_t at = out.find("frames run: ");
+    return at == std::string::npos ? std::string() : out.substr(at);
+}
+
+} // namespace
+
+// Everything that draws takes the one seeded source: the same flags replay
+// the same walk, to the player's and the walkers' positions; another seed
+// another one.
+TEST(Executable, TheSameSeedReplaysTheScriptedWalk) {
+    const std::string walk =
+        "--headless --frames 300 --input-script " + std::string(KESTRINE_CONTENT_DIR) + "/Input/WalkDownTheStreet.txt";
+    const Result first = RunKestrine(walk);
+    const Result again = RunKestrine(walk);
+    ASSERT_EQ(first.code, 0) << first.out;
+    ASSERT_EQ(again.code, 0) << again.out;
+    ASSERT_NE(Summary(first.out).find("Player: ended at"), std::string::npos) << first.out;
+    ASSERT_NE(Summary(first.out).find("NPCs: "), std::string::npos) << first.out;
+    EXPECT_EQ(Summary(first.out), Summary(again.out));
+    EXPECT_EQ(Summary(RunKestrine(walk + " --seed 0").out), Summary(first.out)) << "0 is the default seed";
+    EXPECT_NE(Summary(RunKestrine(walk + " --seed 5").out), Summary(first.out)) << "the seed changes nothing";
+}

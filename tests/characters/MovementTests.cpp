@@ -116,10 +116,7 @@ TEST(LookAtShootTargetTest, HoldersFaceTheirChosenTarget) {
 }
 
 TEST(PatrolTest, NextIndexRules) {
-    PatrolSystem system;
-    std::vector<int> draws = {2, 2, 0, 1, 1, 0, 2};
-    size_t next = 0;
-    system.SetRandom([&](int) { return draws[next++ % draws.size()]; });
+    Host::ScriptedRandom draws;
     auto walk = [&](bool random, bool loop, int steps) {
         PatrolComp patrol;
         patrol.points.resize(3);
@@ -127,17 +124,18 @@ TEST(PatrolTest, NextIndexRules) {
         patrol.loop = loop;
         std::vector<int> seen;
         for (int i = 0; i < steps; ++i) {
-            system.ChooseNext(patrol);
+            PatrolSystem::ChooseNext(patrol, draws);
             seen.push_back(patrol.currentIndex);
         }
         return seen;
     };
     EXPECT_EQ(walk(false, true, 4), (std::vector<int>{1, 2, 0, 1}));
     EXPECT_EQ(walk(false, false, 4), (std::vector<int>{1, 2, 2, 2})); // stays at its last point
-    next = 0;
+    draws.QueueInts({2, 2, 0});
     EXPECT_EQ(walk(true, true, 3), (std::vector<int>{2, 2, 0})); // repeats allowed
-    next = 0;
+    draws.QueueInts({2, 2, 0, 1});
     EXPECT_EQ(walk(true, false, 5), (std::vector<int>{2, 0, 1, 1, 1})); // each once, then stays
+    EXPECT_EQ(draws.PendingInts(), 0);
 }
 
 TEST(PatrolTest, WalkingAndCarPatrolsReachStandAndGoOn) {
@@ -202,10 +200,8 @@ TEST(PatrolTest, RoutesFromContentAreCheckedAsTheyJoin) {
 class WayPointTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        system = nullptr;
         game.Group<WayPointSystem>();
-        system = &dynamic_cast<WayPointSystem&>(game.systems->GetSystem(0));
-        system->SetRandom([](int count) { return count - 1; });
+        game.random.QueueInts({2}); // the last of the three next points
         fork = Mono(game, "Fork", {0, 0, 0});
         auto& wayPoint = game.Add<WayPointComp>(fork);
         for (Vector3 at : {Vector3(10, 0, 0), Vector3(-10, 0, 0), Vector3(0, 0, 10)}) {
@@ -225,7 +221,6 @@ protected:
         game.world->GetPool<OnTriggerEnterEvent>().Del(game.world->GetPool<OnTriggerEnterEvent>().GetEntities().back());
     }
     CharacterGame game;
-    WayPointSystem* system;
     Entity fork = 0, walker = 0;
 };
 

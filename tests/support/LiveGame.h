@@ -1,11 +1,13 @@
 // A small live game for the game tests: an engine and its scene, a world, a
-// frame group of the systems under test driven by a behaviour's Update, and a
-// prefab factory. Services and pools are cleared on both sides of a game.
+// frame group of the systems under test driven by a behaviour's Update, a
+// prefab factory and a scripted random source (queue draws on `random`). Services and pools are cleared on both sides
+// of a game.
 #pragma once
 
 #include "core/ServiceLocator.h"
 #include "core/pooling/PoolingSystem.h"
 #include "core/spawn/PrefabFactory.h"
+#include "host/random/ScriptedRandom.h"
 #include "host/scene/Engine.h"
 
 #include <functional>
@@ -27,6 +29,7 @@ struct LiveGame {
     std::unique_ptr<Host::Ecs::World> world = std::make_unique<Host::Ecs::World>();
     std::unique_ptr<Host::Ecs::Systems> systems;
     PrefabFactory* factory = nullptr;
+    Host::ScriptedRandom random;
     double delta;
 
     explicit LiveGame(double frameDelta) : delta(frameDelta) {
@@ -52,7 +55,7 @@ struct LiveGame {
         systems = std::make_unique<Host::Ecs::Systems>(*world);
         systems->SetRethrow(true);
         (systems->Add<S>(), ...);
-        systems->Inject(engine.GetTime()).Inject(*factory);
+        systems->Inject(engine.GetTime()).Inject(*factory).Inject<Host::IRandom>(random);
         if (offer) offer(*systems);
         systems->Init();
         scene.CreateObject("[ECS Systems]").AddBehaviour<GroupDriver>().Group = systems.get();

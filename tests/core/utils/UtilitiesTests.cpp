@@ -4,6 +4,7 @@
 #include "core/utils/Singletone.h"
 #include "core/utils/TextBytes.h"
 #include "core/utils/TimeHelper.h"
+#include "host/random/ScriptedRandom.h"
 
 #include <gtest/gtest.h>
 
@@ -43,9 +44,13 @@ TEST(ArrayExtensions, AddRemoveAndLookups) {
     EXPECT_FALSE(ArrayExtensions::IsAnyNullInside(std::vector<int*>{&a}, nullIndex));
     EXPECT_EQ(nullIndex, -1);
     EXPECT_TRUE(ArrayExtensions::IsNullOrEmpty<int>(nullptr));
-    std::mt19937 generator(7);
+    Host::ScriptedRandom random;
+    random.QueueInts({1, 9, -5});
+    EXPECT_EQ(ArrayExtensions::GetRandom(values, random), 2);
+    EXPECT_EQ(ArrayExtensions::GetRandom(values, random), 3); // the index stays in range
+    EXPECT_EQ(ArrayExtensions::GetRandom(values, random), 1);
     for (int i = 0; i < 20; ++i)
-        EXPECT_TRUE(ArrayExtensions::Contains(values, ArrayExtensions::GetRandom(values, generator)));
+        EXPECT_TRUE(ArrayExtensions::Contains(values, ArrayExtensions::GetRandom(values, random)));
 }
 
 TEST(TextBytes, Utf16LittleEndianRoundTrip) {
