@@ -3,6 +3,15 @@
 #include "characters/animation/AnimationComps.h"
 #include "characters/animation/AnimationControllerSystem.h"
 #include "characters/animation/RootMotionHelper.h"
+#include "characters/damage/DamageLinks.h"
+#include "characters/damage/DamageSystem.h"
+#include "characters/death/DeathLinks.h"
+#include "characters/health/ArmorSystem.h"
+#include "characters/health/BurnBar.h"
+#include "characters/health/HealthLinks.h"
+#include "characters/health/HealthRegenSystem.h"
+#include "characters/health/HealthSystem.h"
+#include "characters/health/HpBarSystem.h"
 #include "characters/input/CameraDirectionSystem.h"
 #include "characters/input/DynamicScreenStick.h"
 #include "characters/input/InputComps.h"
@@ -18,6 +27,7 @@
 #include "characters/player/RespawnPlayerSystem.h"
 #include "characters/player/SetPlayerCameraSystem.h"
 #include "characters/shared/CharacterLinks.h"
+#include "characters/shared/CombatLinks.h"
 #include "core/EcsSystemsRegistry.h"
 #include "host/content/BehaviourRegistry.h"
 
@@ -25,6 +35,10 @@ namespace Kestrine {
 
 void RegisterCharacterSystems(EcsSystemsRegistry& registry) {
     registry.Add<CreatePlayerSystem>();
+    registry.Add<HpBarSystem>();
+    registry.Add<HealthSystem>();
+    registry.Add<HealthRegenSystem>();
+    registry.Add<ArmorSystem>();
     registry.Add<RespawnPlayerSystem>();
     registry.Add<ReadInputSystem>();
     registry.Add<CameraDirectionSystem>();
@@ -35,6 +49,7 @@ void RegisterCharacterSystems(EcsSystemsRegistry& registry) {
     registry.Add<AnimationControllerSystem>();
     registry.Add<WayPointSystem>();
     registry.Add<PatrolSystem>();
+    registry.Add<DamageSystem>();
     registry.AddCleaner<InputComp>();
 }
 
@@ -50,6 +65,15 @@ void RegisterCharacterBehaviours(Host::BehaviourRegistry& registry) {
     registry.Register<RagDollLink>("RagDollLink");
     registry.Register<RootMotionHelper>("RootMotionHelper");
     registry.Register<DynamicScreenStick>("DynamicScreenStick");
+    registry.Register<HealthRegenLink>("HealthRegenLink");
+    registry.Register<HpBarLink>("HpBarLink");
+    registry.Register<ArmorLink>("ArmorLink");
+    registry.Register<DamageLink>("DamageLink");
+    registry.Register<DieActionsLink>("DieActionsLink");
+    registry.Register<FractionLink>("FractionLink");
+    registry.Register<GunHolderLink>("GunHolderLink");
+    registry.Register<BattleModeLink>("BattleModeLink");
+    registry.Register<BurnBar>("BurnBar");
 }
 
 } // namespace Kestrine

@@ -1,5 +1,6 @@
 #include "characters/player/RespawnPlayerSystem.h"
 
+#include "characters/health/HealthComps.h"
 #include "characters/player/PlayerComps.h"
 #include "characters/shared/CharacterComps.h"
 #include "core/bridge/CommonComps.h"

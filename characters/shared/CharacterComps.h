@@ -27,17 +27,23 @@ struct AttackTargetsComp {
 struct TargetMarkComp {
     Host::ObjectHandle mark;
 };
-struct HpBarComp {};
-struct HpBarUpdateComp {
-    bool Hide = false;
-};
 struct InBattleComp {};
 
 // Health and state.
 struct DeadComp {};
 struct PanicComp {};
+// A ragdoll episode: the request (Time, and a push along Direction with
+// Impulse) and its running state.
 struct ActiveRagDollComp {
-    float Time = 0;
+    bool Activated = false;
+    float Time = 0; // seconds left
+    Host::Vector3 Direction{0.0f};
+    float Impulse = 0; // cleared once the push is applied
+    bool ResettingBones = false;
+    bool SetTrigger = false;
+    bool TriggerIsSet = false;
+    bool StandingUp = false;
+    bool FaceUp = false;
 };
 struct RagDollComp {
     Host::ObjectHandle root; // the ragdoll's root transform
@@ -48,7 +54,10 @@ struct RagDollComp {
 };
 
 // Cars (filled by the vehicles subsystem, read by characters).
-struct InCarComp {};
+struct InCarComp {
+    Host::Ecs::PackedEntity CarEntity;
+};
+struct CarComp {};
 // The active camera's heading, written every frame by CameraDirectionSystem
 // on every entity with InputComp.
 struct CameraDirectionComp {

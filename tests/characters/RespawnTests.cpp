@@ -1,5 +1,6 @@
 #include "CharacterFixture.h"
 
+#include "characters/health/HealthComps.h"
 #include "characters/player/CreatePlayerSystem.h"
 #include "characters/player/PlayerComps.h"
 #include "characters/player/RespawnPlayerSystem.h"
