@@ -1,7 +1,7 @@
 #include "characters/health/BurnBar.h"
 
-#include "host/time/Time.h"
 #include "host/scene/SceneObject.h"
+#include "host/time/Time.h"
 
 #include <cmath>
 #include <limits>

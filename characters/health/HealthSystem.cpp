@@ -75,7 +75,8 @@ void HealthSystem::StartDying(Entity e) {
         }
     }
     if (object)
-        if (auto* link = object->GetBehaviourInChildren<ColliderMonoEntity>(true)) link->Object().SetLayer(_config->deadLayer);
+        if (auto* link = object->GetBehaviourInChildren<ColliderMonoEntity>(true))
+            link->Object().SetLayer(_config->deadLayer);
 
     auto& sleeps = _world->GetPool<SleepComp>();
     (sleeps.Has(e) ? sleeps.Get(e) : sleeps.Add(e)).Time = sleepTime;
