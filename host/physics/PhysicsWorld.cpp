@@ -116,6 +116,7 @@ void PhysicsWorld::Step() {
     _impl->SettleStatics();
     ++_stepCount;
     _events.clear();
+    _events.swap(_impl->leavingExits); // those come first
     _impl->CollectEvents(_events);
 }
 

@@ -10,8 +10,10 @@
 //
 // Events: after each step the touching pairs are compared with those of the
 // step before, giving enter (new pair), stay (triggers, pair kept) and exit
-// (pair gone). A collider that is destroyed or disabled leaves its pairs
-// without an exit. Pairs come out sorted by collider ids.
+// (pair gone), sorted by collider ids. A collider that leaves its pairs
+// between steps (destroyed, disabled, attached, detached, its trigger flag
+// or its body's detection changed) ends each with an exit; those come first
+// in the next step's events, so every enter is followed by one exit.
 //
 // Ids: every call but ColliderExists and BodyExists takes an id it does not
 // know for the caller's mistake: it is logged (once per id in release

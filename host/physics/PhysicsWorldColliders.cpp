@@ -254,8 +254,8 @@ bool PhysicsWorld::IsEnabled(ColliderId id) const {
 void PhysicsWorld::SetTrigger(ColliderId id, bool trigger) {
     ColliderRec* c = _impl->Collider(id, "SetTrigger");
     if (!c || c->trigger == trigger) return;
+    _impl->ForgetPairs(id); // while the exits can still tell the trigger side
     c->trigger = trigger;
-    _impl->ForgetPairs(id);
     _impl->Refresh(*c);
 }
 

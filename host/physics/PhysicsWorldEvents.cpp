@@ -7,8 +7,23 @@
 
 namespace Host {
 
+// The collider leaves its pairs now (it goes, or stops being what they
+// were made of); each reported pair ends with an exit, made while both
+// records still stand and handed out with the next step's events.
 void PhysicsWorld::Impl::ForgetPairs(ColliderId id) {
-    pairs.EraseIf([id](const PairState& s) { return s.lo == id || s.hi == id; });
+    pairs.EraseIf([&](PairState& s) {
+        if (s.lo != id && s.hi != id) return false;
+        if (s.trigger) {
+            PhysicsEvent& e = leavingExits.emplace_back();
+            e.kind = PhysicsEventKind::TriggerExit;
+            OrientTrigger(e, s.lo, s.hi);
+        } else {
+            s.contactsLo.clear();
+            s.impulseLo = Vector3(0.0f);
+            leavingExits.push_back(MakeCollisionEvent(PhysicsEventKind::CollisionExit, s));
+        }
+        return true;
+    });
 }
 
 void PhysicsWorld::Impl::CollectEvents(std::vector<PhysicsEvent>& out) {

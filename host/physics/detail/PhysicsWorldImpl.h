@@ -43,6 +43,7 @@ struct PhysicsWorld::Impl {
     PairList pairs;
     PairList nowPairs;                     // this step's, reused
     std::vector<PairContact> stepContacts; // reused
+    std::vector<PhysicsEvent> leavingExits; // of pairs left between steps, for the next step
     std::vector<HookEntry> hooks;
     int nextHook = 1;
     OverrideMap overrides;

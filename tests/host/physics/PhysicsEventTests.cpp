@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 
 using namespace Host;
 using namespace Host::Test;
@@ -176,23 +177,83 @@ TEST(PhysicsEvents, BodyPartsAreReportedByTheirOwnCollider) {
     EXPECT_TRUE(sawRight);
 }
 
-TEST(PhysicsEvents, DestroyedOrDisabledColliderLeavesWithoutExit) {
+// Every way of leaving a pair between steps ends it with one exit, first in
+// the next step's events, also when the pair forms again at once.
+TEST(PhysicsEvents, ColliderLeavingItsPairsEndsEachWithAnExit) {
+    struct Case {
+        const char* name;
+        std::function<void(PhysicsWorld&, ColliderId zone, ColliderId ball, BodyId body)> leave;
+        bool entersAgain; // the pair is there again in the same step
+    };
+    const Case cases[] = {
+        {"ball destroyed", [](PhysicsWorld& w, ColliderId, ColliderId ball, BodyId) { w.DestroyCollider(ball); },
+         false},
+        {"zone destroyed", [](PhysicsWorld& w, ColliderId zone, ColliderId, BodyId) { w.DestroyCollider(zone); },
+         false},
+        {"ball disabled", [](PhysicsWorld& w, ColliderId, ColliderId ball, BodyId) { w.SetEnabled(ball, false); },
+         false},
+        {"body gone", [](PhysicsWorld& w, ColliderId, ColliderId, BodyId body) { w.DestroyBody(body); }, false},
+        {"detection off",
+         [](PhysicsWorld& w, ColliderId, ColliderId, BodyId body) { w.SetDetectCollisions(body, false); }, false},
+        {"ball disabled and enabled again",
+         [](PhysicsWorld& w, ColliderId, ColliderId ball, BodyId) {
+             w.SetEnabled(ball, false);
+             w.SetEnabled(ball, true);
+         },
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PhysicsWorld w;
+        w.SetGravity(Vector3(0.0f));
+        ColliderId zone = w.CreateCollider(ShapeDesc::Box(Vector3(0.0f), Vector3(4.0f)));
+        w.SetTrigger(zone, true);
+        ColliderId ball;
+        BodyId body = MakeBall(w, Vector3(0.0f), 0.5f, 1.0f, &ball);
+        w.Step();
+        ASSERT_EQ(CountKind(w, PhysicsEventKind::TriggerEnter, zone, ball), 1);
+        c.leave(w, zone, ball, body);
+        w.Step();
+        ASSERT_FALSE(w.StepEvents().empty());
+        const PhysicsEvent& first = w.StepEvents()[0];
+        EXPECT_EQ(first.kind, PhysicsEventKind::TriggerExit);
+        EXPECT_EQ(first.a, zone); // the trigger side first, as for any trigger event
+        EXPECT_EQ(first.b, ball);
+        EXPECT_EQ(CountKind(w, PhysicsEventKind::TriggerExit, zone, ball), 1);
+        EXPECT_EQ(CountKind(w, PhysicsEventKind::TriggerEnter, zone, ball), c.entersAgain ? 1 : 0);
+        w.Step();
+        EXPECT_EQ(CountKind(w, PhysicsEventKind::TriggerExit, zone, ball), 0);
+    }
+}
+
+TEST(PhysicsEvents, ColliderTurnedSolidEndsItsTriggerPairAsATrigger) {
     PhysicsWorld w;
     w.SetGravity(Vector3(0.0f));
     ColliderId zone = w.CreateCollider(ShapeDesc::Box(Vector3(0.0f), Vector3(4.0f)));
     w.SetTrigger(zone, true);
-    ColliderId a, b;
-    MakeBall(w, Vector3(0.0f), 0.5f, 1.0f, &a);
-    MakeBall(w, Vector3(1, 0, 0), 0.2f, 1.0f, &b);
+    ColliderId ball;
+    MakeBall(w, Vector3(0.0f), 0.5f, 1.0f, &ball);
     w.Step();
-    ASSERT_EQ(CountKind(w, PhysicsEventKind::TriggerEnter, zone, a), 1);
-    w.DestroyCollider(a);
-    w.SetEnabled(b, false);
+    ASSERT_EQ(CountKind(w, PhysicsEventKind::TriggerEnter, zone, ball), 1);
+    w.SetTrigger(zone, false);
     w.Step();
-    EXPECT_TRUE(w.StepEvents().empty());
-    w.SetEnabled(b, true);
+    EXPECT_EQ(CountKind(w, PhysicsEventKind::TriggerExit, zone, ball), 1);
+}
+
+TEST(PhysicsEvents, DestroyedFloorEndsTheCollisionWithItsRecord) {
+    PhysicsWorld w;
+    ColliderId floor = MakeFloor(w);
+    ColliderId ballCollider;
+    BodyId ball = MakeBall(w, Vector3(0, 0.5f, 0), 0.5f, 1.0f, &ballCollider);
+    Steps(w, 5);
+    w.DestroyCollider(floor);
     w.Step();
-    EXPECT_EQ(CountKind(w, PhysicsEventKind::TriggerEnter, zone, b), 1);
+    ASSERT_EQ(CountKind(w, PhysicsEventKind::CollisionExit, floor, ballCollider), 1);
+    const PhysicsEvent& exit = w.StepEvents()[0];
+    EXPECT_EQ(exit.collisionA.collider, ballCollider);
+    EXPECT_EQ(exit.collisionA.body, ball);
+    EXPECT_EQ(exit.collisionB.collider, floor);
+    EXPECT_TRUE(exit.collisionB.contacts.empty());
 }
 
 TEST(PhysicsEvents, LayerMatrixKeepsPairsApart) {
