@@ -50,8 +50,8 @@ void Collider::OnDisable() {
         _inWorld = false;
         return;
     }
+    _physics->Unregister(*this); // first: it notes the body the collider leaves
     _physics->World().DestroyCollider(InstanceId());
-    _physics->Unregister(*this);
     _inWorld = false;
 }
 

@@ -56,8 +56,9 @@ PhysicsScene* PhysicsScene::Find(const Scene& scene) {
 }
 
 Collider* PhysicsScene::GetCollider(ColliderId id) const {
-    auto it = _colliders.find(id);
-    return it == _colliders.end() ? nullptr : it->second.Get();
+    if (auto it = _colliders.find(id); it != _colliders.end()) return it->second.Get();
+    auto d = _departed.find(id);
+    return d == _departed.end() ? nullptr : d->second.collider.Get();
 }
 
 Rigidbody* PhysicsScene::GetRigidbody(BodyId id) const {
@@ -80,11 +81,17 @@ ComponentHandle<T> HandleOf(const T& behaviour) {
 
 void PhysicsScene::Register(Collider& collider) {
     ColliderId id = collider.InstanceId();
+    _leaving.erase(id);
     if (_colliders.emplace(id, HandleOf(collider)).second) _colliderOrder.push_back(id);
 }
 
 void PhysicsScene::Unregister(Collider& collider) {
     ColliderId id = collider.InstanceId();
+    Departed& d = _leaving[id];
+    d.collider = HandleOf(collider);
+    d.bodyObject = {};
+    if (_world.ColliderExists(id))
+        if (Rigidbody* rb = GetRigidbody(_world.GetAttachedBody(id))) d.bodyObject = rb->Object().Handle();
     _colliders.erase(id);
     _colliderOrder.erase(std::remove(_colliderOrder.begin(), _colliderOrder.end(), id), _colliderOrder.end());
 }
@@ -166,19 +173,31 @@ void PhysicsScene::SyncOut() {
 void PhysicsScene::Deliver() {
     // Events are copied: callbacks may destroy colliders or step nothing else.
     const std::vector<PhysicsEvent> events = _world.StepEvents();
+    // Those that leave during the callbacks are told with the next step.
+    _departed.swap(_leaving);
+    // The objects to tell; true for a collider that left the world.
     auto targets = [&](ColliderId id, SceneObject* out[2]) {
         out[0] = out[1] = nullptr;
-        Collider* c = GetCollider(id);
-        if (!c) return;
-        out[0] = &c->Object();
-        if (Rigidbody* rb = GetRigidbody(_world.GetAttachedBody(id)); rb && &rb->Object() != out[0])
-            out[1] = &rb->Object();
+        if (auto it = _colliders.find(id); it != _colliders.end()) {
+            Collider* c = it->second.Get();
+            if (!c) return false;
+            out[0] = &c->Object();
+            if (Rigidbody* rb = GetRigidbody(_world.GetAttachedBody(id)); rb && &rb->Object() != out[0])
+                out[1] = &rb->Object();
+            return false;
+        }
+        auto d = _departed.find(id);
+        if (d == _departed.end()) return false;
+        Collider* c = d->second.collider.Get();
+        out[0] = c ? &c->Object() : nullptr;
+        if (SceneObject* body = d->second.bodyObject.Get(); body != out[0]) out[1] = body;
+        return true;
     };
     auto each = [&](ColliderId id, const char* name, auto&& call) {
         SceneObject* objects[2];
-        targets(id, objects);
+        bool departed = targets(id, objects);
         for (SceneObject* object : objects) {
-            if (!object || !object->ActiveInHierarchy()) continue;
+            if (!object || (departed ? object->IsPendingDestroy() : !object->ActiveInHierarchy())) continue;
             std::vector<Behaviour*> list;
             for (const auto& b : object->Behaviours()) list.push_back(b.get());
             for (Behaviour* b : list)
@@ -209,6 +228,7 @@ void PhysicsScene::Deliver() {
             break;
         }
     }
+    _departed.clear();
 }
 
 std::string PhysicsScene::SummaryLine() const {

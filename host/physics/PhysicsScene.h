@@ -12,7 +12,9 @@
 //   5. the step's events are delivered: OnTrigger* to the behaviours of both
 //      colliders' objects (and of their bodies' objects when those differ),
 //      with the other collider's id; OnCollision* likewise with each side's
-//      own record (see Collision in PhysicsTypes.h for the signs).
+//      own record (see Collision in PhysicsTypes.h for the signs). A collider
+//      that left the world since the last step has its pairs' exits
+//      delivered to both sides, its own even when its object is inactive.
 //
 // Ids: a collider's or body's world id is its behaviour's InstanceId(), so
 // ids in events, query hits and contact pairs are the engine's instance ids.
@@ -54,7 +56,8 @@ public:
     const PhysicsWorld& World() const { return _world; }
     Scene& GetScene() const { return *_scene; }
 
-    // Live behaviours by world id; nullptr once gone.
+    // Live behaviours by world id; nullptr once gone. While the exits of a
+    // collider that left the world are delivered, it is still found.
     Collider* GetCollider(ColliderId id) const;
     Rigidbody* GetRigidbody(BodyId id) const;
     SceneObject* GetColliderObject(ColliderId id) const;
@@ -85,6 +88,15 @@ private:
     std::unordered_map<ColliderId, ComponentHandle<Collider>> _colliders;
     std::unordered_map<BodyId, ComponentHandle<Rigidbody>> _bodies;
     std::vector<ColliderId> _colliderOrder; // registration order, for a stable sync
+    // A collider that left the world (disabled, or its object deactivated or
+    // destroyed) and its body's object then: the exits of its pairs come with
+    // the next step and still reach them, inactive or not.
+    struct Departed {
+        ComponentHandle<Collider> collider;
+        ObjectHandle bodyObject;
+    };
+    std::unordered_map<ColliderId, Departed> _leaving;  // since the last step
+    std::unordered_map<ColliderId, Departed> _departed; // being told now
     std::vector<BodyId> _bodyOrder;
 };
 

@@ -41,8 +41,8 @@ struct PhysicsWorld::Impl {
     std::map<int32_t, std::unique_ptr<BodyRec>> bodies;
     int32_t nextId = 1;
     PairList pairs;
-    PairList nowPairs;                     // this step's, reused
-    std::vector<PairContact> stepContacts; // reused
+    PairList nowPairs;                      // this step's, reused
+    std::vector<PairContact> stepContacts;  // reused
     std::vector<PhysicsEvent> leavingExits; // of pairs left between steps, for the next step
     std::vector<HookEntry> hooks;
     int nextHook = 1;

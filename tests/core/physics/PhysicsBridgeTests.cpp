@@ -237,3 +237,51 @@ TEST_F(BridgeFixture, TriggerZonesWakeAndFreezeDestructibleProps) {
     EXPECT_EQ(count(), 1);
     EXPECT_FALSE(body.IsKinematic());
 }
+
+// A prop woken inside a zone is frozen again when the zone, or the prop
+// itself, leaves the physics world: the exit still reaches the counter.
+TEST_F(BridgeFixture, PropCounterDropsWhenAZoneOrThePropLeavesTheWorld) {
+    struct Case {
+        const char* name;
+        std::function<void(Host::SceneObject& zone, Host::SceneObject& prop)> leave;
+    };
+    const Case cases[] = {
+        {"zone collider disabled",
+         [](Host::SceneObject& zone, Host::SceneObject&) {
+             zone.GetBehaviour<Host::BoxCollider>()->SetEnabled(false);
+         }},
+        {"zone object deactivated", [](Host::SceneObject& zone, Host::SceneObject&) { zone.SetActive(false); }},
+        {"prop object deactivated", [](Host::SceneObject&, Host::SceneObject& prop) { prop.SetActive(false); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Host::SceneObject& zone = Zone(Host::Vector3(0.0f), Host::Vector3(4.0f));
+        world.GetPool<PhysicsTriggerComp>().Add(zone.GetBehaviour<MonoEntity>()->Entity());
+        Host::SceneObject& prop = Mover(Host::Vector3(0.0f));
+        Host::Ecs::Entity propEntity = prop.GetBehaviour<MonoEntity>()->Entity();
+        world.GetPool<DestructibleComp>().Add(propEntity);
+        Host::Rigidbody& body = *prop.GetBehaviour<Host::Rigidbody>();
+        body.SetUseGravity(false);
+        Host::Ecs::Systems frame(world);
+        frame.Add<PhysicsTriggerSystem>();
+        frame.DelHere<OnTriggerEnterEvent>().DelHere<OnTriggerExitEvent>();
+        frame.Init();
+        auto run = [&] {
+            engine.RunFrame(0.02);
+            frame.Run();
+        };
+        run();
+        ASSERT_EQ(world.GetPool<PhysicsCounterComp>().Get(propEntity).Count, 1);
+        ASSERT_FALSE(body.IsKinematic());
+
+        c.leave(zone, prop);
+        run();
+        EXPECT_EQ(world.GetPool<PhysicsCounterComp>().Get(propEntity).Count, 0);
+        EXPECT_TRUE(body.IsKinematic());
+        run();
+        EXPECT_EQ(world.GetPool<PhysicsCounterComp>().Get(propEntity).Count, 0);
+        scene.Destroy(zone);
+        scene.Destroy(prop);
+        run();
+    }
+}

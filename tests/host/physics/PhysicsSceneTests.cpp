@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 using namespace Host;
 
 namespace {
@@ -86,6 +88,59 @@ TEST_F(SceneFixture, TriggerZoneTellsBothSidesOnceInOnceOut) {
     EXPECT_EQ(onZone.triggerStay, onMover.triggerStay);
     EXPECT_EQ(onZone.lastOther, mover.GetBehaviour<SphereCollider>()->Id());
     EXPECT_EQ(onMover.lastOther, zone.GetBehaviour<BoxCollider>()->Id());
+}
+
+// However a side leaves the zone's world, both sides hear the exit once:
+// the one that stays, and the one that left while it still exists, even on
+// an inactive object.
+TEST_F(SceneFixture, LeavingTheWorldInsideATriggerTellsBothSidesOfTheExit) {
+    struct Case {
+        const char* name;
+        bool zoneLeaves; // else the mover
+        std::function<void(Scene&, SceneObject&)> leave;
+        bool leaverStillThere;
+    };
+    const Case cases[] = {
+        {"zone collider disabled", true,
+         [](Scene&, SceneObject& o) { o.GetBehaviour<BoxCollider>()->SetEnabled(false); }, true},
+        {"zone object deactivated", true, [](Scene&, SceneObject& o) { o.SetActive(false); }, true},
+        {"zone object destroyed", true, [](Scene& s, SceneObject& o) { s.Destroy(o); }, false},
+        {"mover collider destroyed", false,
+         [](Scene& s, SceneObject& o) { s.Destroy(*o.GetBehaviour<SphereCollider>()); }, true},
+        {"mover object deactivated", false, [](Scene&, SceneObject& o) { o.SetActive(false); }, true},
+        {"mover object destroyed", false, [](Scene& s, SceneObject& o) { s.Destroy(o); }, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Engine engine;
+        PhysicsScene physics(engine);
+        Scene& scene = engine.GetScene();
+        SceneObject& zone = scene.CreateObject("Zone");
+        zone.AddBehaviour<BoxCollider>().SetTrigger(true);
+        Recorder& onZone = zone.AddBehaviour<Recorder>();
+        SceneObject& mover = scene.CreateObject("Mover");
+        mover.AddBehaviour<Rigidbody>().SetKinematic(true);
+        mover.AddBehaviour<SphereCollider>().SetRadius(0.25f);
+        Recorder& onMover = mover.AddBehaviour<Recorder>();
+        ColliderId zoneId = zone.GetBehaviour<BoxCollider>()->Id();
+        ColliderId moverId = mover.GetBehaviour<SphereCollider>()->Id();
+        engine.RunFrame(1.0 / 50.0);
+        ASSERT_EQ(onZone.triggerEnter, 1);
+
+        SceneObject& leaver = c.zoneLeaves ? zone : mover;
+        Recorder& stayer = c.zoneLeaves ? onMover : onZone;
+        c.leave(scene, leaver);
+        engine.RunFrame(1.0 / 50.0); // destroys at the end of this frame
+        engine.RunFrame(1.0 / 50.0);
+        engine.RunFrame(1.0 / 50.0);
+        EXPECT_EQ(stayer.triggerExit, 1);
+        EXPECT_EQ(stayer.lastOther, c.zoneLeaves ? zoneId : moverId);
+        if (c.leaverStillThere) {
+            Recorder& left = c.zoneLeaves ? onZone : onMover;
+            EXPECT_EQ(left.triggerExit, 1);
+            EXPECT_EQ(left.lastOther, c.zoneLeaves ? moverId : zoneId);
+        }
+    }
 }
 
 TEST_F(SceneFixture, ChildColliderMovesWithItsBodyAndDetachesWhenTheBodyGoes) {
