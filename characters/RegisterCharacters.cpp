@@ -3,6 +3,7 @@
 #include "characters/animation/AnimationComps.h"
 #include "characters/animation/AnimationControllerSystem.h"
 #include "characters/animation/RootMotionHelper.h"
+#include "characters/damage/DamageAgroSystem.h"
 #include "characters/damage/DamageLinks.h"
 #include "characters/damage/DamageSystem.h"
 #include "characters/death/DeathLinks.h"
@@ -50,6 +51,7 @@ void RegisterCharacterSystems(EcsSystemsRegistry& registry) {
     registry.Add<WayPointSystem>();
     registry.Add<PatrolSystem>();
     registry.Add<DamageSystem>();
+    registry.Add<DamageAgroSystem>();
     registry.AddCleaner<InputComp>();
 }
 

@@ -8,6 +8,8 @@
 #include "host/math/Math.h"
 #include "host/scene/ObjectHandle.h"
 
+#include <limits>
+#include <string>
 #include <vector>
 
 namespace Kestrine {
@@ -15,7 +17,16 @@ namespace Kestrine {
 // Following (an NPC or the player following someone).
 struct AgentFollowComp {
     Host::Ecs::PackedEntity FollowEntity;
+    bool LockInCar = false; // stay in the car when the target leaves it
+    float LastFollowDistanceSqr = std::numeric_limits<float>::max();
+    float FollowSpeed = 0;
+    float StopDistance = 0;
+    float FollowDistance = 0; // beyond it the follower stands still
+    std::string RequreCarReferenceId;
+    float StuckTimer = 0;
 };
+// Leave any car and stop following.
+struct AgentStopFollowComp {};
 
 // Combat: targets of a holder, marks and bars on targets.
 struct AttackableComp {};
