@@ -3,7 +3,9 @@
 // gameplay window shows and the voxel objects are meshed; then each timed
 // frame gathers the scene (render stage), adds the UI and draws it, waiting
 // for the GPU (here Mesa's software rasteriser). The game's systems do not
-// run in the timed loop, so the figure is the cost of drawing alone.
+// run in the timed loop, so the figure is the cost of drawing alone. The
+// meshes drawn by one thread and in two, three and four screen bands at
+// once, side by side in one run (the start-up runs once per process).
 //
 // KESTRINE_BENCH_PNG=FILE writes the last drawn frame; KESTRINE_BENCH_ALL_FACES=1
 // sends the GPU every face, also those turned away from the camera;
@@ -18,8 +20,9 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
-#include <functional>
+#include <string>
 
 using namespace Host;
 
@@ -31,26 +34,6 @@ constexpr int kWarmUpFrames = 180;
 struct Timings {
     double gather = 0, submit = 0, finish = 0;
 };
-
-// Runs the start scene offscreen and calls `measure` with the engine, a
-// drawing render stage and a ready renderer, drawing into a 1280x720 target.
-void WithDemoCity(
-    benchmark::State& state,
-    const std::function<void(Engine&, RenderStage&, Desktop::GlRenderer&, Desktop::RenderTarget&)>& measure) {
-    const auto run = Kestrine::Testing::WithOffscreenStartScene(
-        kWidth, kHeight, kWarmUpFrames,
-        [&](Engine& engine, Desktop::GlRenderer& renderer, Desktop::RenderTarget& target) {
-            RenderStage stage;
-            stage.SetViewport(kWidth, kHeight);
-            stage.SetDrawing(true);
-            measure(engine, stage, renderer, target);
-            if (const char* dump = std::getenv("KESTRINE_BENCH_PNG")) Desktop::WritePng(dump, target.Read());
-        });
-    if (run == Kestrine::Testing::OffscreenRun::NoOpenGl)
-        state.SkipWithError("no OpenGL");
-    else if (run == Kestrine::Testing::OffscreenRun::DidNotRun)
-        state.SkipWithError("the start scene did not run");
-}
 
 void DrawOnce(Engine& engine, RenderStage& stage, Desktop::GlRenderer& renderer, Timings* timings) {
     static const bool tiny = std::getenv("KESTRINE_BENCH_TINY") != nullptr;
@@ -70,30 +53,60 @@ void DrawOnce(Engine& engine, RenderStage& stage, Desktop::GlRenderer& renderer,
     timings->finish += std::chrono::duration<double, std::milli>(t3 - t2).count();
 }
 
-void BM_DrawDemoCity(benchmark::State& state) {
-    WithDemoCity(state, [&](Engine& engine, RenderStage& stage, Desktop::GlRenderer& renderer, Desktop::RenderTarget&) {
-        renderer.SetFacePreculling(!std::getenv("KESTRINE_BENCH_ALL_FACES"));
-        stage.SetOcclusionCulling(!std::getenv("KESTRINE_BENCH_NO_OCCLUSION"));
-        DrawOnce(engine, stage, renderer, nullptr); // the first upload outside the timing
-        Timings timings;
-        for (auto _ : state) DrawOnce(engine, stage, renderer, &timings);
-        const double n = static_cast<double>(state.iterations());
-        state.counters["gather_ms"] = timings.gather / n;
-        state.counters["submit_ms"] = timings.submit / n;
-        state.counters["finish_ms"] = timings.finish / n;
-        const DrawList& list = stage.Frame();
-        size_t triangles = 0;
-        for (const MeshDraw& d : list.meshes) triangles += d.mesh->indices.size() / 3;
-        state.counters["meshes"] = static_cast<double>(list.meshes.size());
-        state.counters["occluded"] = static_cast<double>(stage.OccludedCount());
-        state.counters["triangles"] = static_cast<double>(triangles);
-        state.counters["submitted"] = static_cast<double>(renderer.SubmittedTriangles());
-        state.counters["draws"] = static_cast<double>(renderer.DrawCalls());
-        state.counters["ui"] = static_cast<double>(list.ui.size());
-    });
+void DrawDemoCity(benchmark::State& state, Engine& engine, Desktop::GlRenderer& renderer, int bands) {
+    RenderStage stage;
+    stage.SetViewport(kWidth, kHeight);
+    stage.SetDrawing(true);
+    renderer.SetFacePreculling(!std::getenv("KESTRINE_BENCH_ALL_FACES"));
+    renderer.SetSubmitBands(bands);
+    stage.SetOcclusionCulling(!std::getenv("KESTRINE_BENCH_NO_OCCLUSION"));
+    DrawOnce(engine, stage, renderer, nullptr); // the first upload outside the timing
+    Timings timings;
+    for (auto _ : state) DrawOnce(engine, stage, renderer, &timings);
+    const double n = static_cast<double>(state.iterations());
+    state.counters["gather_ms"] = timings.gather / n;
+    state.counters["submit_ms"] = timings.submit / n;
+    state.counters["finish_ms"] = timings.finish / n;
+    const DrawList& list = stage.Frame();
+    size_t triangles = 0;
+    for (const MeshDraw& d : list.meshes) triangles += d.mesh->indices.size() / 3;
+    state.counters["meshes"] = static_cast<double>(list.meshes.size());
+    state.counters["occluded"] = static_cast<double>(stage.OccludedCount());
+    state.counters["triangles"] = static_cast<double>(triangles);
+    state.counters["submitted"] = static_cast<double>(renderer.SubmittedTriangles());
+    state.counters["draws"] = static_cast<double>(renderer.DrawCalls());
+    state.counters["bands"] = static_cast<double>(renderer.BandsDrawn());
+    state.counters["ui"] = static_cast<double>(list.ui.size());
 }
-// A fixed count: the game's start-up runs once per process (its saved-record
-// classes register once), so the benchmark must not be re-entered to size it.
-BENCHMARK(BM_DrawDemoCity)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(300);
 
 } // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    const auto run = Kestrine::Testing::WithOffscreenStartScene(
+        kWidth, kHeight, kWarmUpFrames,
+        [&](Engine& engine, Desktop::GlRenderer& renderer, Desktop::RenderTarget& target) {
+            for (int bands = 1; bands <= 4; ++bands)
+                // A fixed count: the scene is set up once for all of them.
+                benchmark::RegisterBenchmark(("BM_DrawDemoCity/bands:" + std::to_string(bands)).c_str(),
+                                             [&engine, &renderer, bands](benchmark::State& state) {
+                                                 DrawDemoCity(state, engine, renderer, bands);
+                                             })
+                    ->Unit(benchmark::kMillisecond)
+                    ->UseRealTime()
+                    ->Iterations(300);
+            benchmark::RunSpecifiedBenchmarks();
+            if (const char* dump = std::getenv("KESTRINE_BENCH_PNG")) Desktop::WritePng(dump, target.Read());
+        });
+    benchmark::Shutdown();
+    if (run == Kestrine::Testing::OffscreenRun::NoOpenGl) {
+        std::fprintf(stderr, "no OpenGL\n");
+        return 1;
+    }
+    if (run == Kestrine::Testing::OffscreenRun::DidNotRun) {
+        std::fprintf(stderr, "the start scene did not run\n");
+        return 1;
+    }
+    return 0;
+}

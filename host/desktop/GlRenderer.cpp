@@ -2,9 +2,12 @@
 
 #include "host/desktop/Gl.h"
 #include "host/desktop/Shaders.h"
+#include "host/log/Log.h"
 
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
+
+#include <algorithm>
 
 namespace Host::Desktop {
 namespace {
@@ -23,9 +26,9 @@ void SetColorAttributes() {
 GlRenderer::GlRenderer() = default;
 
 GlRenderer::~GlRenderer() {
+    _workers.clear();
     _cache.Clear();
-    for (unsigned p : {_meshPrograms.lit, _meshPrograms.flat, _meshPrograms.litInstanced, _meshPrograms.flatInstanced})
-        glDeleteProgram(p);
+    _meshPrograms.Delete();
     glDeleteBuffers(1, &_instanceVbo);
     glDeleteProgram(_colorProgram);
     glDeleteProgram(_pointProgram);
@@ -38,15 +41,10 @@ GlRenderer::~GlRenderer() {
 
 bool GlRenderer::Initialize(std::string* error) {
     std::string log;
-    MeshPrograms& mesh = _meshPrograms;
-    mesh.lit = LinkShaderProgram(Shaders::MeshVertex, Shaders::MeshFragment, log);
-    mesh.flat = LinkShaderProgram(Shaders::MeshVertex, Shaders::MeshFragment, log, "#define FLAT 1\n");
-    mesh.litInstanced = LinkShaderProgram(Shaders::MeshVertex, Shaders::MeshFragment, log, "#define INSTANCED 1\n");
-    mesh.flatInstanced =
-        LinkShaderProgram(Shaders::MeshVertex, Shaders::MeshFragment, log, "#define FLAT 1\n#define INSTANCED 1\n");
+    const bool meshes = _meshPrograms.Link(log);
     _colorProgram = LinkShaderProgram(Shaders::ColorVertex, Shaders::ColorFragment, log);
     _pointProgram = LinkShaderProgram(Shaders::PointVertex, Shaders::PointFragment, log);
-    if (!mesh.lit || !mesh.flat || !mesh.litInstanced || !mesh.flatInstanced || !_colorProgram || !_pointProgram) {
+    if (!meshes || !_colorProgram || !_pointProgram) {
         if (error) *error = "shader build failed: " + log;
         return false;
     }
@@ -57,7 +55,7 @@ bool GlRenderer::Initialize(std::string* error) {
     SetColorAttributes();
 
     glGenBuffers(1, &_instanceVbo);
-    _meshPass.SetPrograms(_meshPrograms, _instanceVbo);
+    _meshPass.SetContext(_meshPrograms, _instanceVbo, true);
     glGenVertexArrays(1, &_pointVao);
     glGenBuffers(1, &_pointVbo);
     glBindVertexArray(_pointVao);
@@ -92,9 +90,14 @@ void GlRenderer::Draw(const DrawList& list, int width, int height) {
     glClearColor(bg.r, bg.g, bg.b, 1.0f);
     glClearDepth(1.0);
     glDepthMask(GL_TRUE);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    _queue.Build(list, _cache, width, height);
     // Facing follows from the eye's position only under a perspective projection.
-    _meshPass.Draw(list, _precull && list.camera.projection[2][3] != 0.0f);
+    const bool precull = _precull && list.camera.projection[2][3] != 0.0f;
+    _bandsDrawn = 1;
+    if (!DrawMeshBands(list, width, height, precull)) {
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        _meshPass.Draw(list, _queue, precull, {0, 0, width, height});
+    }
     DrawLines(list);
     DrawPoints(list, height);
     DrawUi(list, width, height);
@@ -102,6 +105,62 @@ void GlRenderer::Draw(const DrawList& list, int width, int height) {
 }
 
 void GlRenderer::Finish() { glFinish(); }
+
+bool GlRenderer::DrawMeshBands(const DrawList& list, int width, int height, bool precull) {
+    // Columns on whole 64-pixel tiles of the rasteriser, so no tile is
+    // written from two contexts; at least one tile wide each.
+    const int bands = std::min(_bands, std::max(1, width / 64));
+    TargetAttachments target;
+    if (bands < 2 || _workersFailed || !TargetAttachments::OfBound(target)) return false;
+    while (static_cast<int>(_workers.size()) < bands - 1) {
+        auto worker = BandWorker::Start();
+        if (!worker) {
+            Log::Warning("Renderer: no second GL context to draw with; meshes are drawn by one thread");
+            _workersFailed = true;
+            _workers.clear();
+            return false;
+        }
+        _workers.push_back(std::move(worker));
+    }
+    std::vector<ScreenRect> rects;
+    for (int k = 0; k < bands; ++k) {
+        const auto edge = [&](int i) { return i == bands ? width : (width * i / bands) / 64 * 64; };
+        rects.push_back({edge(k), 0, edge(k + 1), height});
+    }
+    // The uploads and the previous frame's drawing, done before the other contexts read and overwrite.
+    GLsync ready = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+    glFlush();
+    for (int k = 1; k < bands; ++k) {
+        BandJob job;
+        job.list = &list;
+        job.queue = &_queue;
+        job.precull = precull;
+        job.band = rects[static_cast<size_t>(k)];
+        job.width = width;
+        job.height = height;
+        job.target = target;
+        job.ready = ready;
+        _workers[static_cast<size_t>(k - 1)]->Begin(job);
+    }
+    const auto drawHere = [&](const ScreenRect& r) {
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(r.x0, r.y0, r.x1 - r.x0, r.y1 - r.y0);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        _meshPass.Draw(list, _queue, precull, r);
+        glDisable(GL_SCISSOR_TEST);
+    };
+    drawHere(rects[0]);
+    for (int k = 1; k < bands; ++k) {
+        BandWorker& worker = *_workers[static_cast<size_t>(k - 1)];
+        const bool drawn = worker.Wait();
+        _counters.submitted += worker.Counters().submitted;
+        _counters.drawCalls += worker.Counters().drawCalls;
+        if (!drawn) drawHere(rects[static_cast<size_t>(k)]);
+    }
+    glDeleteSync(ready);
+    _bandsDrawn = bands;
+    return true;
+}
 
 void GlRenderer::FlushColor(const std::vector<ColorVertex>& vertices, const Matrix4x4& matrix, unsigned mode) {
     if (vertices.empty()) return;

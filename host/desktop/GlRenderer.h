@@ -3,10 +3,12 @@
 // round particle sprites, then the UI (rects and text).
 #pragma once
 
+#include "host/desktop/BandWorker.h"
 #include "host/desktop/DrawCounters.h"
 #include "host/desktop/Font.h"
 #include "host/desktop/GpuMeshCache.h"
 #include "host/desktop/MeshPass.h"
+#include "host/desktop/MeshQueue.h"
 #include "host/desktop/ShaderProgram.h"
 #include "host/render/DrawList.h"
 
@@ -36,7 +38,14 @@ public:
     // Skipping, before the GPU, the axis-aligned faces that turn away from the
     // camera (on by default; off for comparisons in tests and benchmarks).
     void SetFacePreculling(bool on) { _precull = on; }
-    // Triangles (times instances) sent to the GPU by the last Draw.
+    // Meshes drawn by this many threads at once, each its own band of the
+    // screen (1: all on the calling thread). Needs an EGL context and a
+    // framebuffer object bound for Draw; otherwise drawn by the calling thread.
+    void SetSubmitBands(int bands) { _bands = bands < 1 ? 1 : bands; }
+    // Bands the last Draw was split into.
+    int BandsDrawn() const { return _bandsDrawn; }
+    // Triangles (times instances) sent to the GPU by the last Draw, summed
+    // over the bands (a mesh across two bands counts twice).
     size_t SubmittedTriangles() const { return _counters.submitted; }
     // Draws the last Draw sent to the GPU (each run of a multi-draw counts).
     size_t DrawCalls() const { return _counters.drawCalls; }
@@ -48,6 +57,8 @@ private:
         Color color;
     };
 
+    // The meshes in bands across the screen, this thread drawing the first.
+    bool DrawMeshBands(const DrawList& list, int width, int height, bool precull);
     void DrawLines(const DrawList& list);
     void DrawPoints(const DrawList& list, int height);
     void DrawUi(const DrawList& list, int width, int height);
@@ -57,7 +68,11 @@ private:
     GpuMeshCache _cache;
     UniformLocations _uniforms;
     DrawCounters _counters;
-    MeshPass _meshPass{_cache, _uniforms, _counters};
+    MeshQueue _queue;
+    MeshPass _meshPass{_uniforms, _counters};
+    std::vector<std::unique_ptr<BandWorker>> _workers;
+    int _bands = 1, _bandsDrawn = 1;
+    bool _workersFailed = false;
     MeshPrograms _meshPrograms;
     bool _precull = true;
     unsigned _colorProgram = 0, _pointProgram = 0;

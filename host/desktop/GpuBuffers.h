@@ -13,8 +13,9 @@ namespace Host::Desktop {
 
 struct GpuBuffers {
     unsigned vao = 0, vbo = 0, ebo = 0;
-    size_t drawCount = 0; // indices
-    bool hasNormals = false;
+    size_t drawCount = 0;   // indices
+    size_t vertexCount = 0; // in the vertex buffer
+    bool hasNormals = false, hasColors = false;
     FaceOrder faces;
     uint64_t hash = 0;
     std::weak_ptr<const Mesh> source; // content compared against for sharing
@@ -27,6 +28,9 @@ struct GpuBuffers {
 
     // Creates the GL objects and fills them (the context current).
     void Load(const VertexStreams& streams, const std::vector<uint32_t>& indices);
+    // Points the bound vertex array at these buffers: for a context that
+    // shares the buffers but not `vao`.
+    void BindAttributes() const;
 };
 
 } // namespace Host::Desktop

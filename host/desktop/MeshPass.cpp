@@ -1,7 +1,7 @@
 #include "host/desktop/MeshPass.h"
 
 #include "host/desktop/Gl.h"
-#include "host/render/Frustum.h"
+#include "host/desktop/Shaders.h"
 
 #include <glm/gtc/matrix_inverse.hpp>
 #include <glm/gtc/matrix_transform.hpp>
@@ -13,7 +13,21 @@
 
 namespace Host::Desktop {
 
-void MeshPass::Draw(const DrawList& list, bool precull) {
+bool MeshPrograms::Link(std::string& log) {
+    using Shaders::MeshFragment, Shaders::MeshVertex;
+    lit = LinkShaderProgram(MeshVertex, MeshFragment, log);
+    flat = LinkShaderProgram(MeshVertex, MeshFragment, log, "#define FLAT 1\n");
+    litInstanced = LinkShaderProgram(MeshVertex, MeshFragment, log, "#define INSTANCED 1\n");
+    flatInstanced = LinkShaderProgram(MeshVertex, MeshFragment, log, "#define FLAT 1\n#define INSTANCED 1\n");
+    return lit && flat && litInstanced && flatInstanced;
+}
+
+void MeshPrograms::Delete() {
+    for (unsigned p : {lit, flat, litInstanced, flatInstanced}) glDeleteProgram(p);
+    *this = {};
+}
+
+void MeshPass::Draw(const DrawList& list, const MeshQueue& queue, bool precull, const ScreenRect& band) {
     _eye = list.camera.position;
     _precull = precull;
     _current = 0;
@@ -23,10 +37,9 @@ void MeshPass::Draw(const DrawList& list, bool precull) {
     glEnable(GL_CULL_FACE);
     glFrontFace(GL_CW); // clockwise seen from the front, left-handed
     glCullFace(GL_BACK);
-    Queue(list);
-    DrawOpaque();
-    if (_anyOutline) DrawOutlines(list);
-    if (!_transparent.empty()) DrawTransparent();
+    DrawOpaque(queue, band);
+    if (!queue.outlines.empty()) DrawOutlines(queue);
+    if (!queue.transparent.empty()) DrawTransparent(queue, band);
     glDisable(GL_CULL_FACE);
 }
 
@@ -50,60 +63,38 @@ void MeshPass::SetFrameUniforms(const DrawList& list) {
     glVertexAttrib3f(1, 0.0f, 1.0f, 0.0f);
 }
 
-void MeshPass::Queue(const DrawList& list) {
-    // Linear fog that ends in the background colour hides what lies wholly beyond its end.
-    const RenderSettingsData& fog = list.settings;
-    const Color& sky = list.camera.background;
-    const bool fogHides =
-        fog.fog && fog.fogMode == FogMode::Linear && fog.fogEndDistance > 0.0f &&
-        glm::all(glm::lessThan(glm::abs(Vector3(fog.fogColor) - Vector3(sky)), Vector3(1.0f / 255.0f)));
-
-    _opaque.clear();
-    _transparent.clear();
-    _anyOutline = false;
-    for (const MeshDraw& d : list.meshes) {
-        if (!d.mesh || d.mesh->indices.empty()) continue;
-        _anyOutline |= d.outline;
-        const Vector3 centre(d.localToWorld * Vector4(d.mesh->bounds.center, 1.0f));
-        const Vector3 reach(d.localToWorld * Vector4(d.mesh->bounds.extents, 0.0f));
-        const float distance = glm::distance(centre, _eye);
-        const float radius = glm::length(TransformBounds(d.localToWorld, d.mesh->bounds).extents);
-        if (fogHides && distance - radius > fog.fogEndDistance && !d.outline) continue;
-        const GpuBuffers* buffers = _cache.Upload(d.mesh);
-        if (!buffers || !buffers->drawCount) continue;
-        // Opaque front to back, so the depth test spares the shading of hidden
-        // pixels; large things (the ground) last among them: they hide little and are hidden much.
-        (d.transparent ? _transparent : _opaque)
-            .push_back({d.transparent ? distance : distance + glm::length(reach) * 4.0f, &d, buffers});
-    }
-    std::sort(_opaque.begin(), _opaque.end(), [](const Item& a, const Item& b) { return a.key < b.key; });
-}
-
-void MeshPass::DrawOpaque() {
+void MeshPass::DrawOpaque(const MeshQueue& queue, const ScreenRect& band) {
     glDisable(GL_BLEND);
-    // Copies of one mesh (cars, props, shapes, voxel pieces of one asset) go
-    // in one instanced draw, at the place of the nearest: the software
-    // rasteriser pays per draw call.
-    std::unordered_map<const GpuBuffers*, std::vector<const MeshDraw*>> copies;
-    for (const Item& item : _opaque)
-        if (!item.draw->unlit) copies[item.buffers].push_back(item.draw);
-    for (const Item& item : _opaque) {
-        const MeshDraw* d = item.draw;
-        auto it = d->unlit ? copies.end() : copies.find(item.buffers);
-        if (it == copies.end() || it->second.size() < 2) {
-            DrawOne(*d, d->localToWorld, d->color, d->unlit, false);
+    for (const MeshQueue::Item& item : queue.opaque) {
+        if (item.group < 0) {
+            if (item.screen.Overlaps(band))
+                DrawOne(*item.buffers, item.draw->localToWorld, item.draw->color, item.draw->unlit, false);
             continue;
         }
-        if (it->second.front() != d) continue; // drawn with the nearest copy
-        DrawCopies(*item.buffers, it->second);
+        if (!item.leads) continue; // drawn with the nearest copy
+        // Drawn as instances even when one copy touches the band: the same
+        // shading as when the whole screen is drawn at once.
+        _members.clear();
+        for (uint32_t member : queue.groups[static_cast<size_t>(item.group)])
+            if (queue.opaque[member].screen.Overlaps(band)) _members.push_back(queue.opaque[member].draw);
+        if (!_members.empty()) DrawCopies(*item.buffers, _members);
     }
+}
+
+void MeshPass::Bind(const GpuBuffers& b) {
+    if (_ownVertexArrays) {
+        glBindVertexArray(b.vao);
+        return;
+    }
+    glBindVertexArray(_scratchVao);
+    b.BindAttributes();
 }
 
 void MeshPass::DrawCopies(const GpuBuffers& b, const std::vector<const MeshDraw*>& copies) {
     // Copies that see the same faces (all on one side of the camera, as a
     // rule) go in one instanced draw per run of those faces.
     using Runs = std::array<uint32_t, 8>; // (first, count) x 4
-    std::vector<std::pair<Runs, std::vector<const MeshDraw*>>> bands;
+    std::vector<std::pair<Runs, std::vector<const MeshDraw*>>> facings;
     uint32_t firsts[4], counts[4];
     for (const MeshDraw* c : copies) {
         Runs runs{};
@@ -113,24 +104,24 @@ void MeshPass::DrawCopies(const GpuBuffers& b, const std::vector<const MeshDraw*
         } else {
             runs[1] = static_cast<uint32_t>(b.drawCount);
         }
-        auto band = std::find_if(bands.begin(), bands.end(), [&](const auto& x) { return x.first == runs; });
-        if (band == bands.end())
-            bands.push_back({runs, {c}});
+        auto facing = std::find_if(facings.begin(), facings.end(), [&](const auto& x) { return x.first == runs; });
+        if (facing == facings.end())
+            facings.push_back({runs, {c}});
         else
-            band->second.push_back(c);
+            facing->second.push_back(c);
     }
     const unsigned p = b.hasNormals ? _programs.litInstanced : _programs.flatInstanced;
     glUseProgram(p);
     _current = p;
     glUniform1i(_uniforms.Get(p, "uUnlit"), 0);
-    glBindVertexArray(b.vao);
+    Bind(b);
     glBindBuffer(GL_ARRAY_BUFFER, _instanceVbo);
     const GLsizei stride = 20 * sizeof(float);
     for (int k = 0; k < 5; ++k) {
         glEnableVertexAttribArray(3 + k);
         glVertexAttribDivisor(3 + k, 1);
     }
-    for (const auto& [runs, members] : bands) {
+    for (const auto& [runs, members] : facings) {
         _counters.KeepRasteriserBusy();
         _instances.clear();
         for (const MeshDraw* c : members) {
@@ -155,54 +146,52 @@ void MeshPass::DrawCopies(const GpuBuffers& b, const std::vector<const MeshDraw*
     for (int k = 0; k < 5; ++k) glDisableVertexAttribArray(3 + k);
 }
 
-void MeshPass::DrawOutlines(const DrawList& list) {
+void MeshPass::DrawOutlines(const MeshQueue& queue) {
     // The back faces of a slightly larger copy, so only a rim shows.
     glCullFace(GL_FRONT);
-    for (const MeshDraw& d : list.meshes) {
-        if (!d.outline || !d.mesh || d.mesh->indices.empty()) continue;
+    for (const MeshQueue::Outline& outline : queue.outlines) {
+        const MeshDraw& d = *outline.draw;
         const Vector3 c = d.mesh->bounds.center;
         const float grow = 1.0f + 0.08f / std::max(glm::length(d.mesh->bounds.extents), 0.25f);
         const Matrix4x4 m = d.localToWorld * glm::translate(Matrix4x4(1.0f), c) *
                             glm::scale(Matrix4x4(1.0f), Vector3(grow)) * glm::translate(Matrix4x4(1.0f), -c);
-        DrawOne(d, m, d.outlineColor, true, true);
+        DrawOne(*outline.buffers, m, d.outlineColor, true, true);
     }
     glCullFace(GL_BACK);
 }
 
-void MeshPass::DrawTransparent() {
-    std::sort(_transparent.begin(), _transparent.end(), [](const Item& a, const Item& b) { return a.key > b.key; });
+void MeshPass::DrawTransparent(const MeshQueue& queue, const ScreenRect& band) {
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);
-    for (const Item& item : _transparent)
-        DrawOne(*item.draw, item.draw->localToWorld, item.draw->color, item.draw->unlit, false);
+    for (const MeshQueue::Item& item : queue.transparent)
+        if (item.screen.Overlaps(band))
+            DrawOne(*item.buffers, item.draw->localToWorld, item.draw->color, item.draw->unlit, false);
     glDepthMask(GL_TRUE);
 }
 
-void MeshPass::DrawOne(const MeshDraw& d, const Matrix4x4& m, Color c, bool unlit, bool allFaces) {
-    const GpuBuffers* b = _cache.Upload(d.mesh);
-    if (!b || !b->drawCount) return;
+void MeshPass::DrawOne(const GpuBuffers& b, const Matrix4x4& m, Color c, bool unlit, bool allFaces) {
     _counters.KeepRasteriserBusy();
-    const unsigned p = b->hasNormals ? _programs.lit : _programs.flat;
+    const unsigned p = b.hasNormals ? _programs.lit : _programs.flat;
     if (p != _current) {
         glUseProgram(p);
         _current = p;
     }
     glUniformMatrix4fv(_uniforms.Get(p, "uModel"), 1, GL_FALSE, glm::value_ptr(m));
-    if (b->hasNormals)
+    if (b.hasNormals)
         glUniformMatrix3fv(_uniforms.Get(p, "uNormalMatrix"), 1, GL_FALSE,
                            glm::value_ptr(glm::inverseTranspose(glm::mat3(m))));
     glUniform4fv(_uniforms.Get(p, "uColor"), 1, glm::value_ptr(c));
     glUniform1i(_uniforms.Get(p, "uUnlit"), unlit ? 1 : 0);
-    glBindVertexArray(b->vao);
-    if (allFaces || !_precull || !b->faces.usable) {
-        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(b->drawCount), GL_UNSIGNED_INT, nullptr);
+    Bind(b);
+    if (allFaces || !_precull || !b.faces.usable) {
+        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(b.drawCount), GL_UNSIGNED_INT, nullptr);
         ++_counters.drawCalls;
-        _counters.submitted += b->drawCount / 3;
+        _counters.submitted += b.drawCount / 3;
         return;
     }
     uint32_t firsts[4], counts[4];
-    b->faces.Ranges(Vector3(glm::inverse(m) * Vector4(_eye, 1.0f)), firsts, counts);
+    b.faces.Ranges(Vector3(glm::inverse(m) * Vector4(_eye, 1.0f)), firsts, counts);
     GLsizei sizes[4];
     const void* offsets[4];
     GLsizei runs = 0;

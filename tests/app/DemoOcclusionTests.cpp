@@ -1,6 +1,7 @@
-// The demo city drawn with the occlusion culling on and off, from the main
-// camera and from a few poses around it: the pictures must match pixel for
-// pixel, and the culling must leave something out (else the test proves nothing).
+// The demo city drawn with the occlusion culling on and off, and by one
+// thread and in bands by several at once, from the main camera and from a
+// few poses around it: the pictures must match pixel for pixel, and the
+// culling must leave something out (else the test proves nothing).
 #include "host/camera/Camera.h"
 #include "host/desktop/UiDrawBuilder.h"
 #include "host/render/RenderStage.h"
@@ -22,7 +23,17 @@ struct Pose {
     Vector3 move;                   // from its place, in its own axes; all zero: the main camera itself
 };
 
-TEST(DemoOcclusion, CullingKeepsThePictureIdentical) {
+// Pixels whose colour differs; all of them when the sizes do.
+size_t Differing(const Desktop::Image& a, const Desktop::Image& b) {
+    if (a.pixels.size() != b.pixels.size()) return a.pixels.size() / 4 + 1;
+    size_t differing = 0;
+    for (size_t i = 0; i < a.pixels.size(); i += 4)
+        differing +=
+            a.pixels[i] != b.pixels[i] || a.pixels[i + 1] != b.pixels[i + 1] || a.pixels[i + 2] != b.pixels[i + 2];
+    return differing;
+}
+
+TEST(DemoOcclusion, CullingAndBandsKeepThePictureIdentical) {
     using Kestrine::Testing::OffscreenRun;
     const OffscreenRun run = Kestrine::Testing::WithOffscreenStartScene(
         kWidth, kHeight, 180, [&](Engine& engine, Desktop::GlRenderer& renderer, Desktop::RenderTarget& target) {
@@ -33,8 +44,9 @@ TEST(DemoOcclusion, CullingKeepsThePictureIdentical) {
             RenderStage stage;
             stage.SetViewport(kWidth, kHeight);
             stage.SetDrawing(true);
-            auto draw = [&](bool culling) {
+            auto draw = [&](bool culling, int bands = 1) {
                 stage.SetOcclusionCulling(culling);
+                renderer.SetSubmitBands(bands);
                 stage.Run(engine.GetScene(), 0.0f);
                 DrawList& list = stage.Frame();
                 Desktop::AppendUi(UIDrawList::Collect(engine.GetScene()), kWidth, kHeight, list);
@@ -63,14 +75,10 @@ TEST(DemoOcclusion, CullingKeepsThePictureIdentical) {
                 const Desktop::Image all = draw(false);
                 const Desktop::Image culledImage = draw(true);
                 culled += stage.OccludedCount();
-                EXPECT_EQ(all.pixels.size(), culledImage.pixels.size());
-                if (all.pixels.size() != culledImage.pixels.size()) continue;
-                size_t differing = 0;
-                for (size_t i = 0; i < all.pixels.size(); i += 4)
-                    differing += all.pixels[i] != culledImage.pixels[i] ||
-                                 all.pixels[i + 1] != culledImage.pixels[i + 1] ||
-                                 all.pixels[i + 2] != culledImage.pixels[i + 2];
-                EXPECT_EQ(differing, 0u) << stage.OccludedCount() << " meshes culled";
+                EXPECT_EQ(Differing(all, culledImage), 0u) << stage.OccludedCount() << " meshes culled";
+                const Desktop::Image banded = draw(true, 4);
+                EXPECT_EQ(renderer.BandsDrawn(), 4);
+                EXPECT_EQ(Differing(culledImage, banded), 0u) << "drawn in bands";
             }
             EXPECT_GT(culled, 0);
         });

@@ -216,6 +216,42 @@ TEST_F(GlRendererTest, FacesSkippedBeforeTheGpuChangeNoPixel) {
     EXPECT_TRUE(all.pixels == Render().pixels);
 }
 
+TEST_F(GlRendererTest, BandsDrawnByOtherThreadsChangeNoPixel) {
+    // Copies as instances across band edges, single meshes, a transparent
+    // one, an outline and a line drawn after the bands: the same picture
+    // from one thread and from several contexts at once, frame after frame.
+    auto block = Block();
+    for (int i = 0; i < 4; ++i) {
+        MeshDraw d;
+        d.mesh = block;
+        d.localToWorld = glm::rotate(glm::translate(Matrix4x4(1.0f), Vector3(-7.0f + 4.0f * i, 0, 2.0f * (i % 2))),
+                                     glm::radians(20.0f * i), Vector3(0, 1, 0));
+        list.meshes.push_back(d);
+    }
+    list.meshes.push_back(Shape(PrimitiveType::Plane, {0, 0, 0}, {0.2f, 0.8f, 0.2f, 1}, Vector3(4.0f)));
+    list.meshes.push_back(Shape(PrimitiveType::Sphere, {1, 2, -2}, {0.9f, 0.9f, 0.9f, 0.5f}, Vector3(2.0f)));
+    list.meshes.back().transparent = true;
+    list.meshes.push_back(Shape(PrimitiveType::Capsule, {5, 1, -3}, {0.3f, 0.3f, 0.9f, 1}));
+    list.meshes.back().outline = true;
+    LineDraw line;
+    line.points = {{-6, 0.5f, -4}, {6, 0.5f, -4}};
+    list.lines.push_back(line);
+    renderer.SetSubmitBands(1);
+    const Image one = Render();
+    EXPECT_EQ(renderer.BandsDrawn(), 1);
+    EXPECT_GT(CountPixels(one, [](int r, int g, int b) { return r + g + b > 0; }), 320 * 180 / 4);
+    for (int bands : {2, 3, 5}) {
+        SCOPED_TRACE(testing::Message() << bands << " bands");
+        renderer.SetSubmitBands(bands);
+        for (int frame = 0; frame < 3; ++frame) EXPECT_TRUE(Render().pixels == one.pixels);
+        EXPECT_EQ(renderer.BandsDrawn(), bands);
+    }
+    // Bands narrower than a tile of the rasteriser are not made.
+    renderer.SetSubmitBands(8);
+    EXPECT_TRUE(Render().pixels == one.pixels);
+    EXPECT_EQ(renderer.BandsDrawn(), 5);
+}
+
 TEST_F(GlRendererTest, MeshesOfEqualContentShareTheirBuffers) {
     auto a = Block(), b = Block(), c = Primitives::Build(PrimitiveType::Cube);
     for (const auto& mesh : {a, b, c}) {
