@@ -119,7 +119,10 @@ class Frame {
 public:
     Frame(Engine& engine, RenderStage& stage) : _engine(engine), _stage(stage) {}
 
-    bool Initialize(std::string& error) { return _renderer.Initialize(&error); }
+    bool Initialize(std::string& error) {
+        _renderer.SetSubmitBands(GlRenderer::DefaultSubmitBands());
+        return _renderer.Initialize(&error);
+    }
 
     // Runs one engine frame and draws it into a target of this size.
     void Step(double delta, int width, int height) {

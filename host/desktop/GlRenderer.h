@@ -42,6 +42,8 @@ public:
     // screen (1: all on the calling thread). Needs an EGL context and a
     // framebuffer object bound for Draw; otherwise drawn by the calling thread.
     void SetSubmitBands(int bands) { _bands = bands < 1 ? 1 : bands; }
+    // A band per four cores, one to four: the rasteriser's own threads want the rest.
+    static int DefaultSubmitBands();
     // Bands the last Draw was split into.
     int BandsDrawn() const { return _bandsDrawn; }
     // Triangles (times instances) sent to the GPU by the last Draw, summed
