@@ -2,7 +2,6 @@
 
 #include "host/desktop/Gl.h"
 
-
 namespace Host::Desktop {
 namespace {
 
