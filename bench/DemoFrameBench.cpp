@@ -19,6 +19,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -33,6 +34,7 @@ constexpr int kWarmUpFrames = 180;
 
 struct Timings {
     double gather = 0, submit = 0, finish = 0;
+    double best = 1e9; // the fastest frame: on a shared machine, the nearest to an idle one
 };
 
 void DrawOnce(Engine& engine, RenderStage& stage, Desktop::GlRenderer& renderer, Timings* timings) {
@@ -51,6 +53,7 @@ void DrawOnce(Engine& engine, RenderStage& stage, Desktop::GlRenderer& renderer,
     timings->gather += std::chrono::duration<double, std::milli>(t1 - t0).count();
     timings->submit += std::chrono::duration<double, std::milli>(t2 - t1).count();
     timings->finish += std::chrono::duration<double, std::milli>(t3 - t2).count();
+    timings->best = std::min(timings->best, std::chrono::duration<double, std::milli>(t3 - t0).count());
 }
 
 void DrawDemoCity(benchmark::State& state, Engine& engine, Desktop::GlRenderer& renderer, int bands) {
@@ -67,6 +70,7 @@ void DrawDemoCity(benchmark::State& state, Engine& engine, Desktop::GlRenderer& 
     state.counters["gather_ms"] = timings.gather / n;
     state.counters["submit_ms"] = timings.submit / n;
     state.counters["finish_ms"] = timings.finish / n;
+    state.counters["best_ms"] = timings.best;
     const DrawList& list = stage.Frame();
     size_t triangles = 0;
     for (const MeshDraw& d : list.meshes) triangles += d.mesh->indices.size() / 3;
