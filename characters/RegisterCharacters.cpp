@@ -6,7 +6,11 @@
 #include "characters/damage/DamageAgroSystem.h"
 #include "characters/damage/DamageLinks.h"
 #include "characters/damage/DamageSystem.h"
+#include "characters/death/CorpseSystem.h"
+#include "characters/death/DeadSystem.h"
 #include "characters/death/DeathLinks.h"
+#include "characters/death/DieSystem.h"
+#include "characters/death/UnderworldDeathSystem.h"
 #include "characters/health/ArmorSystem.h"
 #include "characters/health/BurnBar.h"
 #include "characters/health/HealthLinks.h"
@@ -45,8 +49,12 @@ void RegisterCharacterSystems(EcsSystemsRegistry& registry) {
     registry.Add<CameraDirectionSystem>();
     registry.Add<MoveInputSystem>();
     registry.Add<LookAtShootTargetSystem>();
+    registry.Add<CorpseSystem>();
     registry.Add<SetPlayerCameraSystem>();
     registry.Add<AgentMoveSystem>();
+    registry.Add<DieSystem>();
+    registry.Add<DeadSystem>();
+    registry.Add<UnderworldDeathSystem>();
     registry.Add<AnimationControllerSystem>();
     registry.Add<WayPointSystem>();
     registry.Add<PatrolSystem>();

@@ -69,6 +69,10 @@ struct InCarComp {
     Host::Ecs::PackedEntity CarEntity;
 };
 struct CarComp {};
+// A car that cannot be taken for Time seconds.
+struct BlockedCarComp {
+    float Time = 0;
+};
 // The active camera's heading, written every frame by CameraDirectionSystem
 // on every entity with InputComp.
 struct CameraDirectionComp {

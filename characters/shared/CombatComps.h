@@ -94,4 +94,7 @@ struct PlayDamageEffectComp {
     Host::Vector3 point{0.0f};
 };
 
+// The burning-wreck effect of a dead car.
+struct DeadCarVfxComp {};
+
 } // namespace Kestrine

@@ -104,9 +104,9 @@ TEST_F(DamageAgroTest, TheChanceDecidesBetweenPanicAndHostility) {
     };
     // Unarmed: chance 1, so only a draw of exactly 1 turns it. The player's
     // hit: 0.5 stun less the stamina. An NPC's hit on an armed one: 0.
-    for (const Case c : {Case{false, false, 0, 0.99f, true}, Case{false, false, 0, 1.0f, false},
-                         Case{true, true, 0.2f, 0.29f, true}, Case{true, true, 0.2f, 0.31f, false},
-                         Case{false, true, 0, 0.0f, false}}) {
+    for (const Case c :
+         {Case{false, false, 0, 0.99f, true}, Case{false, false, 0, 1.0f, false}, Case{true, true, 0.2f, 0.29f, true},
+          Case{true, true, 0.2f, 0.31f, false}, Case{false, true, 0, 0.0f, false}}) {
         const Entity dealer = c.byPlayer ? player : Member(Fraction::Enemies, true);
         const Entity taker = Member(Fraction::Undefined, c.armed, c.stamina);
         random.QueueValues({c.draw});
