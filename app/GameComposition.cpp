@@ -28,6 +28,7 @@ namespace {
 
 struct GameParts {
     std::shared_ptr<Host::Prefs> prefs;          // the device's store: saved records, the camera override
+    std::unique_ptr<Host::Ombrix> kit;           // the publisher's kit, ticked every frame
     std::unique_ptr<Host::PhysicsScene> physics; // steps every frame of the run
     std::unique_ptr<Host::SeededRandom> random;  // the run's one random source (--seed)
     Kestrine::EcsSystemsRegistry systems;
@@ -56,9 +57,9 @@ Host::AppComposition GameComposition() {
         kit.neverInitialize = options.Has("--kit-never-init");
         kit.initDelaySeconds = options.Number("--kit-init-delay", kit.initDelaySeconds);
         kit.remoteConfigPath = options.Value("--remote-config");
-        Host::Ombrix::SetShared(std::make_unique<Host::Ombrix>(kit));
+        parts->kit = std::make_unique<Host::Ombrix>(kit);
         app.engine.AddStage(Host::FramePhase::Input, "PublisherKit",
-                            [](Host::Engine& e) { Host::Ombrix::Shared().Tick(e.GetTime().UnscaledDeltaTime()); });
+                            [k = parts->kit.get()](Host::Engine& e) { k->Tick(e.GetTime().UnscaledDeltaTime()); });
 
         parts->physics = std::make_unique<Host::PhysicsScene>(app.engine);
         Host::RegisterPhysics(app.behaviours);
@@ -80,6 +81,7 @@ Host::AppComposition GameComposition() {
         parts->sequence.emplace(
             Kestrine::MakeStartupSequence(app.engine, app.resources, parts->systems, *parts->random));
         parts->sequence->prefs = parts->prefs.get();
+        parts->sequence->kit = parts->kit.get();
         Kestrine::EnterPoint::UseSequence(&*parts->sequence);
         return Host::AppExitOk;
     };

@@ -73,7 +73,7 @@ std::vector<StartupService> StartupServices() {
              ServiceLocator::Reg<DynamicScreenStick>(c.scene.FindFirst<DynamicScreenStick>(true));
          }},
         // GameEventsUIProcessor.
-        {"AnalyticsTracker", [](StartupContext& c) { Register(c, std::make_shared<AnalyticsTracker>()); }},
+        {"AnalyticsTracker", [](StartupContext& c) { Register(c, std::make_shared<AnalyticsTracker>(c.kit)); }},
         // TutorialController (gameConfig.TutorialConfig), ElementManager, CutscenePlayer.
         {"GameConfig", [](StartupContext& c) { ServiceLocator::Reg<GameConfig>(&c.gameConfig); }},
         {"SceneConfig",

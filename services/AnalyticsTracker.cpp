@@ -6,7 +6,7 @@
 namespace Kestrine {
 
 void AnalyticsTracker::TrackApplicationLoad() {
-    Host::Ombrix::Shared().ApplicationLoaded();
+    _kit->ApplicationLoaded();
     Host::Log::Info("ApplicationLoaded");
 }
 

@@ -6,7 +6,7 @@
 
 namespace Kestrine {
 
-RemotePoliceConfigProvider::RemotePoliceConfigProvider() = default;
+RemotePoliceConfigProvider::RemotePoliceConfigProvider(Host::Ombrix& kit) : _kit(&kit) {}
 
 RemotePoliceConfigProvider::RemotePoliceConfigProvider(std::string remoteText) : _remoteText(std::move(remoteText)) {}
 
@@ -28,7 +28,7 @@ std::string RemotePoliceConfigProvider::WhyIncomplete(const PoliceConfig& config
 bool RemotePoliceConfigProvider::TryPullRemoteData(PoliceConfig& config) {
     if (!_pulled) {
         _pulled = true;
-        const std::string text = _remoteText ? *_remoteText : Host::Ombrix::Shared().GameConfig().police;
+        const std::string text = _remoteText ? *_remoteText : _kit->GameConfig().police;
         if (!text.empty()) {
             PoliceConfig remote;
             try {

@@ -10,12 +10,16 @@
 #include <string>
 #include <string_view>
 
+namespace Host {
+class Ombrix;
+}
+
 namespace Kestrine {
 
 class RemotePoliceConfigProvider {
 public:
     // The remote text comes from the kit's current game configuration.
-    RemotePoliceConfigProvider();
+    explicit RemotePoliceConfigProvider(Host::Ombrix& kit);
     // Reads the given text instead (tests, tools).
     explicit RemotePoliceConfigProvider(std::string remoteText);
 
@@ -25,6 +29,7 @@ public:
     static std::string WhyIncomplete(const PoliceConfig& config);
 
 private:
+    Host::Ombrix* _kit = nullptr;
     std::optional<std::string> _remoteText;
     bool _pulled = false;
     std::optional<PoliceConfig> cache;

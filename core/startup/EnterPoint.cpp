@@ -42,8 +42,13 @@ void EnterPoint::Awake() {
     _gameConfig = loaded ? std::make_shared<GameConfig>(*loaded) : std::make_shared<GameConfig>();
     _gameConfig->playerConfig.ValidateLevels();
     sequence.owned.push_back(_gameConfig);
-    _context.reset(
-        new StartupContext{*this, GetScene(), sequence.resources, *_gameConfig, sceneConfig.Get(), sequence.owned});
+    if (!sequence.kit) {
+        auto kit = std::make_shared<Host::Ombrix>();
+        sequence.owned.push_back(kit);
+        sequence.kit = kit.get();
+    }
+    _context.reset(new StartupContext{*this, GetScene(), sequence.resources, *sequence.kit, *_gameConfig,
+                                      sceneConfig.Get(), sequence.owned});
 
     _inAwake = true;
     SetupServices();
@@ -91,7 +96,7 @@ bool EnterPoint::IsLoading() {
         return false;
     }
     const auto& isReady = Sequence().isKitInitialized;
-    if (isReady ? isReady() : Host::Ombrix::Shared().IsInitialized()) {
+    if (isReady ? isReady() : _context->kit.IsInitialized()) {
         Host::Log::Info("Ombrix initialized");
         return false;
     }
@@ -123,7 +128,7 @@ void EnterPoint::CreateCameraRig() {
     std::unique_ptr<Host::Prefs> noStore;
     Host::Prefs* prefs = Sequence().prefs;
     if (!prefs) prefs = (noStore = Host::Prefs::Open(":memory:")).get();
-    RemoteCameraConfigProvider provider(*prefs, Host::Ombrix::Shared());
+    RemoteCameraConfigProvider provider(*prefs, _context->kit);
     CameraRig* rig =
         CameraRigBuilder::Build(GetScene(), provider, load, defaultCameraRigPrefab.path, _gameConfig->playerConfig);
     ServiceLocator::Reg<CameraRig>(rig);
@@ -131,7 +136,7 @@ void EnterPoint::CreateCameraRig() {
 }
 
 void EnterPoint::LoadPoliceConfig() {
-    RemotePoliceConfigProvider provider;
+    RemotePoliceConfigProvider provider(_context->kit);
     if (ApplyRemotePoliceConfig(provider, _gameConfig->policeConfig))
         Step("the remote police configuration applies");
     else

@@ -12,6 +12,7 @@
 
 namespace Host {
 class Engine;
+class Ombrix;
 class Prefs;
 class Resources;
 class Scene;
@@ -27,6 +28,7 @@ struct StartupContext {
     EnterPoint& enterPoint;
     Host::Scene& scene;
     Host::Resources* resources;
+    Host::Ombrix& kit;        // the publisher's kit
     GameConfig& gameConfig;   // the run's copy: start-up and the debug menu change it
     SceneConfig* sceneConfig; // nullptr when the scene sets none
     std::vector<std::shared_ptr<void>>& owned;
@@ -48,6 +50,7 @@ struct StartupSequence {
     Host::Engine* engine = nullptr;
     Host::Resources* resources = nullptr;
     Host::Prefs* prefs = nullptr; // the device's store (the camera override); none: no override
+    Host::Ombrix* kit = nullptr;  // the publisher's kit; none: start-up makes one with default settings
     std::vector<StartupService> services;
 
     // Shows the transition window; calls onShown once it is shown. Returns
@@ -57,7 +60,7 @@ struct StartupSequence {
     std::function<void(StartupContext&, std::string_view soundEvent)> postSound;
     // Creates "[ECS Systems]" with the systems runner and starts it.
     std::function<void(StartupContext&)> createEcsSystems;
-    // The publisher's kit reports it is ready; the shared kit unless set.
+    // The publisher's kit reports it is ready; the kit's own flag unless set.
     std::function<bool()> isKitInitialized;
 
     // Everything start-up made that must outlive the start-up object.

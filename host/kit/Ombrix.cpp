@@ -14,8 +14,6 @@ namespace Host {
 
 namespace {
 
-std::unique_ptr<Ombrix> g_shared;
-
 // Remote settings are a few kilobytes; parsed JSON takes some twenty times its text.
 constexpr std::uintmax_t kMaxRemoteSettingsBytes = 1024u * 1024u;
 
@@ -78,13 +76,6 @@ Ombrix::Ombrix(Settings settings) : _settings(std::move(settings)) {
 }
 
 Ombrix::~Ombrix() = default;
-
-Ombrix& Ombrix::Shared() {
-    if (!g_shared) g_shared = std::make_unique<Ombrix>();
-    return *g_shared;
-}
-
-void Ombrix::SetShared(std::unique_ptr<Ombrix> kit) { g_shared = std::move(kit); }
 
 void Ombrix::Tick(double realDeltaSeconds) {
     _clock += realDeltaSeconds;

@@ -62,10 +62,6 @@ public:
     Ombrix(const Ombrix&) = delete;
     Ombrix& operator=(const Ombrix&) = delete;
 
-    // The process-wide kit, made with default settings on first use.
-    static Ombrix& Shared();
-    static void SetShared(std::unique_ptr<Ombrix> kit);
-
     // Advances the kit's clock (real time); runs due ad callbacks.
     void Tick(double realDeltaSeconds);
 

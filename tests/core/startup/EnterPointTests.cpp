@@ -16,7 +16,7 @@ namespace {
 using namespace Kestrine;
 
 constexpr double Delta = 1.0 / 60.0;
-constexpr int64_t KitShared = -2; // ask the shared kit
+constexpr int64_t KitFlag = -2; // ask the kit's own flag
 
 // The first frame whose summed frame time reaches the timeout, summed as the
 // start-up object sums it.
@@ -92,7 +92,7 @@ protected:
             _loadedFrame = _recorder.frame;
         };
         _sequence.engine = _engine.get();
-        if (kitFrame == KitShared) _sequence.isKitInitialized = nullptr;
+        if (kitFrame == KitFlag) _sequence.isKitInitialized = nullptr;
         EnterPoint::UseSequence(&_sequence);
         Host::SceneObject& object = _engine->GetScene().CreateObject("EnterPoint", nullptr, false);
         auto& enterPoint = object.AddBehaviour<EnterPoint>();
@@ -191,17 +191,16 @@ TEST_F(EnterPointTest, WaitsForTheTransitionWindowAndGoesOnWithoutOne) {
 }
 
 TEST_F(EnterPointTest, TheRemotePoliceConfigAppliesBeforeAnyInitialisation) {
-    Host::Ombrix::Settings settings;
-    auto kit = std::make_unique<Host::Ombrix>(settings);
-    kit->SetRemoteConfigJson(R"({"police": {"wantedConfigsByStars": [{}], "wantedScoresByStar": [{}],
+    Host::Ombrix kit; // ready at once
+    kit.SetRemoteConfigJson(R"({"police": {"wantedConfigsByStars": [{}], "wantedScoresByStar": [{}],
         "manVisorConfigsByStar": [{}], "carVisorConfigsByStar": [{}], "moneyPenalty": 40}})");
-    Host::Ombrix::SetShared(std::move(kit));
-    Host::Ombrix::Shared().Tick(0); // ready at once
-    Start(0, KitShared);
+    _sequence.kit = &kit; // the sequence's kit, read by the remote police configuration
+    Start(0, KitFlag);
     Frames(3);
     EXPECT_TRUE(_recorder.Has("init first penalty 40"));
     EXPECT_TRUE(_recorder.Has("systems penalty 40"));
-    Host::Ombrix::SetShared(nullptr);
+    TearDown();
+    _sequence.kit = nullptr;
 }
 
 } // namespace
