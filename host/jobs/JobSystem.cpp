@@ -142,9 +142,4 @@ void JobSystem::WorkerLoop() {
     }
 }
 
-JobSystem& JobSystem::Shared() {
-    static JobSystem shared(std::max(1, static_cast<int>(std::thread::hardware_concurrency()) - 1));
-    return shared;
-}
-
 } // namespace Host

@@ -38,9 +38,6 @@ public:
 
     int WorkerCount() const { return static_cast<int>(_workers.size()); }
 
-    // The host's pool (hardware threads - 1 workers, at least 1), made on first use.
-    static JobSystem& Shared();
-
 private:
     friend struct JobsDetail::JobState;
     void Enqueue(const std::shared_ptr<JobsDetail::JobState>& state);

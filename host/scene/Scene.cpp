@@ -6,12 +6,19 @@
 
 #include <algorithm>
 #include <stdexcept>
+#include <thread>
 #include <unordered_set>
 
 namespace Host {
 
 Scene::Scene(Time& time, TaskScheduler& tasks) : _time(time), _tasks(tasks) {
     _tasks.SetOwnerQuery([this](TaskOwnerId owner) { return OwnerState(owner); });
+}
+
+JobSystem& Scene::Jobs() {
+    if (!_jobs)
+        _jobs = std::make_unique<JobSystem>(std::max(1, static_cast<int>(std::thread::hardware_concurrency()) - 1));
+    return *_jobs;
 }
 
 Scene::~Scene() {

@@ -20,6 +20,7 @@
 // constructors, and references into the original remapped to the copy.
 #pragma once
 
+#include "host/jobs/JobSystem.h"
 #include "host/scene/SceneObject.h"
 #include "host/scene/TrackedBehaviours.h"
 #include "host/tasks/TaskScheduler.h"
@@ -48,6 +49,9 @@ public:
 
     Time& GetTime() const { return _time; }
     TaskScheduler& Tasks() const { return _tasks; }
+    // The scene's worker pool (hardware threads - 1 workers, at least 1),
+    // made on first use, so scenes that run no jobs start no threads.
+    JobSystem& Jobs();
 
     // A new empty object, active unless asked otherwise, at the parent's
     // origin (or the world origin).
@@ -192,6 +196,7 @@ private:
 
     Time& _time;
     TaskScheduler& _tasks;
+    std::unique_ptr<JobSystem> _jobs; // outlives the objects: Clear() runs first
     std::vector<ObjectSlot> _objects;
     std::vector<uint32_t> _freeObjects;
     std::vector<BehaviourSlot> _behaviourSlots;

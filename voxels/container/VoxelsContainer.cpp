@@ -1,6 +1,7 @@
 #include "voxels/container/VoxelsContainer.h"
 
 #include "host/jobs/JobSystem.h"
+#include "host/scene/Scene.h"
 #include "host/scene/SceneObject.h"
 #include "host/time/Time.h"
 #include "voxels/VoxelEngineConfig.h"
@@ -19,7 +20,7 @@ VoxelsContainer::VoxelsContainer(const VoxelsContainer& other)
 
 VoxelsContainer::~VoxelsContainer() { Data.Dispose(); }
 
-Host::JobSystem& VoxelsContainer::Jobs() { return _jobs ? *_jobs : Host::JobSystem::Shared(); }
+Host::JobSystem& VoxelsContainer::Jobs() { return _jobs ? *_jobs : GetScene().Jobs(); }
 
 void VoxelsContainer::Start() { StartRoutine(StartAsync()); }
 

@@ -47,7 +47,7 @@ public:
         v("isColliderDisabled", isColliderDisabled);
     }
 
-    // The pool its mesh and bake jobs run on (the host's shared one unless
+    // The pool its mesh and bake jobs run on (its scene's unless
     // set before the first build).
     void SetJobSystem(Host::JobSystem& jobs) { _jobs = &jobs; }
 
