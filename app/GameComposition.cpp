@@ -82,7 +82,8 @@ Host::AppComposition GameComposition() {
             Kestrine::MakeStartupSequence(app.engine, app.resources, parts->systems, *parts->random));
         parts->sequence->prefs = parts->prefs.get();
         parts->sequence->kit = parts->kit.get();
-        Kestrine::EnterPoint::UseSequence(&*parts->sequence);
+        app.behaviours.Prepare<Kestrine::EnterPoint>(
+            [sequence = &*parts->sequence](Kestrine::EnterPoint& enterPoint) { enterPoint.UseSequence(*sequence); });
         return Host::AppExitOk;
     };
     Host::Desktop::AddToComposition(composition); // window, screenshots, the render stage

@@ -3,10 +3,5 @@
 // and the exit codes (host/app/AppRun.h). What the game brings is its
 // composition (app/GameComposition.h).
 #include "app/GameComposition.h"
-#include "core/startup/EnterPoint.h"
 
-int main(int argc, char** argv) {
-    const int code = Host::RunApp(argc, argv, Kestrine::GameComposition());
-    Kestrine::EnterPoint::UseSequence(nullptr); // the engine is shut down by now
-    return code;
-}
+int main(int argc, char** argv) { return Host::RunApp(argc, argv, Kestrine::GameComposition()); }

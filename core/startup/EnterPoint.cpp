@@ -25,8 +25,8 @@ void Step(std::string_view what) { Host::Log::Info("Start-up: " + std::string(wh
 } // namespace
 
 StartupSequence& EnterPoint::Sequence() const {
-    if (!s_sequence) throw std::logic_error("EnterPoint: no start-up sequence was given to the start-up object");
-    return *s_sequence;
+    if (!_sequence) throw std::logic_error("EnterPoint: no start-up sequence was given to the start-up object");
+    return *_sequence;
 }
 
 void EnterPoint::Awake() {

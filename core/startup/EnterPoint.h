@@ -40,10 +40,10 @@ public:
     EnterPoint() = default;
     EnterPoint(const EnterPoint& other)
         : Host::Behaviour(other), gameConfig(other.gameConfig), sceneConfig(other.sceneConfig),
-          defaultCameraRigPrefab(other.defaultCameraRigPrefab), timeout(other.timeout) {}
+          defaultCameraRigPrefab(other.defaultCameraRigPrefab), timeout(other.timeout), _sequence(other._sequence) {}
 
-    // The composition root sets this before the start scene loads.
-    static void UseSequence(StartupSequence* sequence) { s_sequence = sequence; }
+    // Given before it wakes: by the composition for the one the scene makes.
+    void UseSequence(StartupSequence& sequence) { _sequence = &sequence; }
 
     void Awake() override;
 
@@ -62,13 +62,12 @@ private:
     void PostSound(std::string_view soundEvent);
     StartupSequence& Sequence() const;
 
+    StartupSequence* _sequence = nullptr;
     std::shared_ptr<GameConfig> _gameConfig;
     std::unique_ptr<StartupContext> _context;
     bool _loadingStarted = false;
     bool _inAwake = false;
     bool _shown = false;
-
-    static inline StartupSequence* s_sequence = nullptr;
 };
 
 } // namespace Kestrine

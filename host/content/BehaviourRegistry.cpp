@@ -15,6 +15,16 @@ void BehaviourRegistry::Add(Entry entry) {
     _entries.emplace(name, std::move(entry));
 }
 
+void BehaviourRegistry::SetPrepare(const BehaviourType& type, std::function<void(Behaviour&)> prepare) {
+    bool found = false;
+    for (auto& [name, entry] : _entries)
+        if (entry.type == &type) {
+            entry.prepare = prepare;
+            found = true;
+        }
+    if (!found) throw std::logic_error("a preparation step for " + type.name + ", which is not registered");
+}
+
 const BehaviourRegistry::Entry* BehaviourRegistry::Find(std::string_view name) const {
     auto it = _entries.find(name);
     return it == _entries.end() ? nullptr : &it->second;

@@ -9,6 +9,7 @@
 #include "host/content/JsonFields.h"
 #include "host/scene/SceneObject.h"
 
+#include <functional>
 #include <map>
 #include <string>
 #include <string_view>
@@ -32,12 +33,18 @@ public:
         const BehaviourType* type = nullptr;
         void (*readFields)(Behaviour&, const Json&, FieldReadContext&) = nullptr;
         std::vector<std::string> (*fieldNames)() = nullptr;
+        std::function<void(Behaviour&)> prepare; // may be empty
     };
 
     // Throws std::logic_error when the name is taken by another type.
     template <class T>
     void Register(std::string name);
 
+    // A step run on every behaviour of the registered type T that content
+    // makes, before its fields are read and before it wakes: how the
+    // composition hands such a behaviour what it cannot find for itself.
+    template <class T>
+    void Prepare(std::function<void(T&)> prepare);
     const Entry* Find(std::string_view name) const;
     // The registered name of a behaviour's type, or "" when not registered.
     const std::string& NameOf(const BehaviourType& type) const;
@@ -45,6 +52,7 @@ public:
 
 private:
     void Add(Entry entry);
+    void SetPrepare(const BehaviourType& type, std::function<void(Behaviour&)> prepare);
     std::map<std::string, Entry, std::less<>> _entries;
 };
 
@@ -69,6 +77,11 @@ void BehaviourRegistry::Register(std::string name) {
         };
     }
     Add(std::move(entry));
+}
+
+template <class T>
+void BehaviourRegistry::Prepare(std::function<void(T&)> prepare) {
+    SetPrepare(BehaviourType::Of<T>(), [prepare = std::move(prepare)](Behaviour& b) { prepare(static_cast<T&>(b)); });
 }
 
 } // namespace Host

@@ -207,6 +207,7 @@ private:
                 continue;
             }
             Behaviour& behaviour = object.AddBehaviour(*entry->type);
+            if (entry->prepare) entry->prepare(behaviour);
             if (auto enabled = entryJson.find("enabled"); enabled != entryJson.end() && enabled->is_boolean())
                 behaviour.SetEnabled(enabled->get<bool>());
             if (auto fields = entryJson.find("fields"); fields != entryJson.end())

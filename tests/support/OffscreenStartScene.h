@@ -48,7 +48,6 @@ inline OffscreenRun WithOffscreenStartScene(
     std::string name = "offscreen-start-scene", prefsFlag = "--prefs";
     char* argv[] = {name.data(), prefsFlag.data(), const_cast<char*>(prefs.c_str())};
     RunApp(3, argv, composition);
-    EnterPoint::UseSequence(nullptr);
     Screen::Reset();
     std::filesystem::remove(prefs);
     return ran ? OffscreenRun::Ran : OffscreenRun::DidNotRun;

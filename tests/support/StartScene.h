@@ -55,7 +55,6 @@ inline void WithStartScene(const std::function<void(Host::AppContext&)>& play,
     std::vector<char*> argv;
     for (std::string& arg : args) argv.push_back(arg.data());
     EXPECT_EQ(Host::RunApp(static_cast<int>(argv.size()), argv.data(), composition), Host::AppExitOk);
-    EnterPoint::UseSequence(nullptr);
     Host::Screen::Reset();
     std::filesystem::remove(prefs);
     EXPECT_TRUE(played) << "the start scene did not run";

@@ -93,9 +93,9 @@ protected:
         };
         _sequence.engine = _engine.get();
         if (kitFrame == KitFlag) _sequence.isKitInitialized = nullptr;
-        EnterPoint::UseSequence(&_sequence);
         Host::SceneObject& object = _engine->GetScene().CreateObject("EnterPoint", nullptr, false);
         auto& enterPoint = object.AddBehaviour<EnterPoint>();
+        enterPoint.UseSequence(_sequence);
         if (timeout) enterPoint.timeout = *timeout;
         _object = object.Handle();
         object.SetActive(true); // Awake: the object is created
@@ -111,10 +111,7 @@ protected:
 
     void SetUp() override { _sequence.prefs = _prefs.get(); }
 
-    void TearDown() override {
-        EnterPoint::UseSequence(nullptr);
-        ServiceLocator::Clear();
-    }
+    void TearDown() override { ServiceLocator::Clear(); }
 
     Recorder _recorder;
     std::unique_ptr<Host::Prefs> _prefs = Host::Prefs::Open(":memory:");

@@ -38,14 +38,21 @@ struct Probe : Behaviour {
     int count = 1;
     Mode mode = Mode::A;
     bool targetSetAtAwake = false;
+    bool prepared = false;
+    bool preparedAtAwake = false;
     template <class V>
     void Fields(V& v) {
         v("target", target);
         v("count", count);
         v("mode", mode);
     }
-    void Awake() override { targetSetAtAwake = target.IsAlive(); }
+    void Awake() override {
+        targetSetAtAwake = target.IsAlive();
+        preparedAtAwake = prepared;
+    }
 };
+
+struct Unregistered : Behaviour {};
 
 struct SpawnConfig {
     float interval = 1.0f;
@@ -219,6 +226,20 @@ TEST_F(ResourcesTest, ConfigAssetsLoadByPathOnce) {
     LogCapture log;
     EXPECT_EQ(resources.LoadConfig<SpawnConfig>("Configs/None"), nullptr);
     EXPECT_TRUE(log.Contains("Config \"Configs/None\": not found"));
+}
+
+TEST_F(ResourcesTest, APreparationStepRunsOnEveryMadeBehaviourBeforeItWakes) {
+    int prepared = 0;
+    registry.Prepare<Probe>([&](Probe& probe) {
+        probe.prepared = true;
+        ++prepared;
+    });
+    EXPECT_THROW(registry.Prepare<Unregistered>([](Unregistered&) {}), std::logic_error); // not registered
+    ASSERT_TRUE(resources.LoadScene("Scenes/Test").ok);
+    Probe* probe = engine.GetScene().FindFirst<Probe>();
+    ASSERT_NE(probe, nullptr);
+    EXPECT_TRUE(probe->preparedAtAwake);
+    EXPECT_EQ(prepared, 1);
 }
 
 TEST(BehaviourRegistry, NamesAndFieldLists) {
