@@ -117,10 +117,12 @@ struct Fixture {
 };
 
 // A whole frame, and its parts: gathering, submitting the draws (vertex work
-// and binning happen here in the software rasteriser), and waiting for the pixels.
+// and binning happen here in the software rasteriser), and waiting for the
+// pixels; the meshes drawn by one thread, and in bands by several at once.
 void BM_DrawCityFrame(benchmark::State& state) {
     Fixture f;
     if (!f.Start(state, true)) return;
+    f.renderer.SetSubmitBands(static_cast<int>(state.range(0)));
     f.stage.Run(f.engine.GetScene(), 1.0f / 60.0f);
     f.renderer.Draw(f.stage.Frame(), 1280, 720); // first upload outside the timing
     f.renderer.Finish();
@@ -147,8 +149,9 @@ void BM_DrawCityFrame(benchmark::State& state) {
     size_t triangles = 0;
     for (const MeshDraw& d : f.stage.Frame().meshes) triangles += d.mesh->indices.size() / 3;
     state.counters["triangles"] = static_cast<double>(triangles);
+    state.counters["bands"] = static_cast<double>(f.renderer.BandsDrawn());
 }
-BENCHMARK(BM_DrawCityFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_DrawCityFrame)->ArgName("bands")->Arg(1)->Arg(3)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_GatherCity(benchmark::State& state) {
     Engine engine;
