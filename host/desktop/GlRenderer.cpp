@@ -120,7 +120,7 @@ bool GlRenderer::DrawMeshBands(const DrawList& list, int width, int height, bool
     while (static_cast<int>(_workers.size()) < bands - 1) {
         auto worker = BandWorker::Start();
         if (!worker) {
-            Log::Warning("Renderer: no second GL context to draw with; meshes are drawn by one thread");
+            Log::Info("Renderer: no second GL context to draw with; meshes are drawn by one thread");
             _workersFailed = true;
             _workers.clear();
             return false;
