@@ -8,8 +8,8 @@
 #include "core/pooling/PoolableParticles.h"
 #include "core/pooling/PoolingSystem.h"
 #include "core/spawn/SpawnComps.h"
-#include "host/content/Resources.h"
 #include "core/systems/CommonComps.h"
+#include "host/content/Resources.h"
 #include "host/scene/SceneObject.h"
 #include "host/time/Time.h"
 

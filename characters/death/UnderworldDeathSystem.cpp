@@ -89,7 +89,8 @@ bool UnderworldDeathSystem::ResurrectPoint(const Host::SceneObject& object, Host
         const Host::SceneObject* spawn = objects.Get(e).Transform.Get();
         if (!spawn) continue;
         point = spawn->GetTransform().Position();
-        if (!_warned) Host::Log::Warning("UnderworldDeathSystem: no navigation mesh; the player resurrects at a spawn point");
+        if (!_warned)
+            Host::Log::Warning("UnderworldDeathSystem: no navigation mesh; the player resurrects at a spawn point");
         _warned = true;
         return true;
     }

@@ -131,8 +131,8 @@ TEST_F(UnderworldTest, TheFallenPlayerGetsOneRequestAndWithoutAMeshTheResurrectS
     const Entity wasted = game.Bound("Wasted Point", Vector3(9, 0, 9));
     game.Add<PlayerSpawnPointComp>(wasted).Type = RespawnType::Wasted;
     const Entity home = game.Bound("Home Point", Vector3(7, 0, 7));
-    game.Add<PlayerSpawnPointComp>(home).Type =
-        static_cast<RespawnType>(static_cast<uint8_t>(RespawnType::Resurrect) | static_cast<uint8_t>(RespawnType::Home));
+    game.Add<PlayerSpawnPointComp>(home).Type = static_cast<RespawnType>(static_cast<uint8_t>(RespawnType::Resurrect) |
+                                                                         static_cast<uint8_t>(RespawnType::Home));
     const Entity player = Living("Player", -6);
     game.Add<PlayerComp>(player);
     game.Add<HumanComp>(player);
