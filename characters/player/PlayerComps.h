@@ -16,6 +16,7 @@ enum class RespawnType : uint8_t { Resurrect = 1, Busted = 2, Wasted = 4, Home =
 
 template <>
 struct Host::EnumNames<Kestrine::RespawnType> {
+    static constexpr bool Flags = true;
     static constexpr Host::EnumName<Kestrine::RespawnType> Values[] = {
         {Kestrine::RespawnType::Resurrect, "Resurrect"},
         {Kestrine::RespawnType::Busted, "Busted"},

@@ -7,7 +7,8 @@
 // - reading sets only the members present; a missing member keeps the
 //   constructed value and an unknown member is ignored;
 // - enumerations are written by member name and read by name or number
-//   (they need a Host::EnumNames specialisation);
+//   (they need a Host::EnumNames specialisation); a number without a member
+//   is a warning and keeps the constructed value;
 // - std::optional is the nullable form: absent is written as null and null
 //   reads back as absent; null for a string or a list reads as empty; null
 //   for a number or a flag is an error;
@@ -17,6 +18,7 @@
 #pragma once
 
 #include "host/io/JsonText.h"
+#include "host/log/Log.h"
 #include "host/math/Math.h"
 #include "host/scene/Fields.h"
 
@@ -244,7 +246,11 @@ void Read(const JsonValue& json, T& value, const std::string& path) {
         } else if (json.is_number()) {
             std::underlying_type_t<T> number{};
             ReadInteger(json, number, path);
-            value = static_cast<T>(number);
+            if (Host::IsEnumValue(static_cast<T>(number)))
+                value = static_cast<T>(number);
+            else // a number without a member reads as the field's default, with a word
+                Host::Log::Warning("Record member '" + path + "': " + json.dump() +
+                                   " is not a value of the enumeration; it reads as its default");
         } else {
             Fail(path, std::string("expected a name or a number, found ") + KindOf(json));
         }

@@ -66,6 +66,7 @@ void BehaviourRegistry::Register(std::string name) {
         entry.readFields = [](Behaviour& behaviour, const Json& json, FieldReadContext& context) {
             JsonFieldReader reader(json, context);
             static_cast<T&>(behaviour).Fields(reader);
+            reader.WarnUnknownMembers();
         };
     }
     if constexpr (HasFieldsFor<T, FieldNameLister>) {

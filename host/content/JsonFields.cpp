@@ -3,6 +3,8 @@
 #include "host/content/ContentRoot.h"
 #include "host/scene/SceneObject.h"
 
+#include <cmath>
+
 namespace Host::JsonFieldDetail {
 
 bool ReadFloats(const Json& json, float* out, int count, const char* const* names, std::string& error) {
@@ -18,6 +20,10 @@ bool ReadFloats(const Json& json, float* out, int count, const char* const* name
                 return false;
             }
             values[i] = json[i].get<float>();
+            if (!std::isfinite(values[i])) {
+                error = "number " + json[i].dump() + " out of range";
+                return false;
+            }
         }
         std::copy(values, values + count, out);
         return true;
@@ -33,6 +39,10 @@ bool ReadFloats(const Json& json, float* out, int count, const char* const* name
                 return false;
             }
             values[i] = it->get<float>();
+            if (!std::isfinite(values[i])) {
+                error = std::string("'") + names[i] + "': number " + it->dump() + " out of range";
+                return false;
+            }
         }
         std::copy(values, values + count, out);
         return true;

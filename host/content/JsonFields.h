@@ -1,6 +1,7 @@
 // Reads designer fields (host/scene/Fields.h) from a JSON object.
 //
-// - a missing member keeps the constructed value, an unknown one is ignored;
+// - a missing member keeps the constructed value; an unknown one is ignored,
+//   with a warning once per file and member name (typos show);
 // - numbers, bools, strings; enums by member name (Host::EnumNames) or number;
 // - Vector2/3/4: [x, y, ...] or {"x":..}; colours also {"r","g","b","a"};
 //   quaternions [x, y, z, w] or {"x","y","z","w"}; a zero quaternion reads
@@ -12,8 +13,10 @@
 //   context; a component is the first of type T on that object;
 // - ResourceRef<T>: a resource path string (checked);
 // - any other type T through a FieldCodec<T> specialisation (curves).
-// A member of the wrong kind is logged as a warning naming the member and
-// the source, and the field keeps its value: bad content never stops a load.
+// A member of the wrong kind, a number a float cannot hold (1e300), a whole
+// number outside its type or an enum number with no member is logged as a
+// warning naming the member and the source, and the field keeps its value
+// (the constructed default): bad content never stops a load.
 #pragma once
 
 #include "host/content/ResourceRef.h"
@@ -23,10 +26,12 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <limits>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -46,6 +51,13 @@ public:
     virtual SceneObject* FindObject(std::string_view path) = 0;
     // "Templates/Car.json: member 'speed': expected a number"
     virtual void Warn(const std::string& message) = 0;
+    // Warn, the first time `key` comes up in this context (one file).
+    void WarnOnce(const std::string& key, const std::string& message) {
+        if (_warned.insert(key).second) Warn(message);
+    }
+
+private:
+    std::set<std::string> _warned;
 };
 
 // Specialise for field types the reader does not know:
@@ -95,6 +107,7 @@ public:
     template <class T>
     void operator()(std::string_view name, T& value) {
         if (!_object.is_object()) return;
+        _known.emplace_back(name);
         auto it = _object.find(name);
         if (it == _object.end()) return;
         std::string error;
@@ -112,7 +125,14 @@ public:
             return true;
         } else if constexpr (std::is_enum_v<T>) {
             if (json.is_number_integer()) {
-                value = static_cast<T>(json.get<int64_t>());
+                using Underlying = std::underlying_type_t<T>;
+                Underlying number{};
+                if (!ReadValue(json, number, path, error)) return false;
+                if constexpr (NamedEnum<T>) {
+                    if (!IsEnumValue(static_cast<T>(number)))
+                        return Fail(error, json.dump() + " is not a value of this enumeration");
+                }
+                value = static_cast<T>(number);
                 return true;
             }
             if constexpr (NamedEnum<T>) {
@@ -147,7 +167,9 @@ public:
             return Fail(error, "expected a number");
         } else if constexpr (std::is_floating_point_v<T>) {
             if (!json.is_number()) return Fail(error, "expected a number");
-            value = static_cast<T>(json.get<double>());
+            const T number = static_cast<T>(json.get<double>());
+            if (!std::isfinite(number)) return Fail(error, "number " + json.dump() + " out of range");
+            value = number;
             return true;
         } else if constexpr (std::is_same_v<T, std::string>) {
             if (!json.is_string()) return Fail(error, "expected a string");
@@ -225,9 +247,20 @@ public:
             if (!json.is_object()) return Fail(error, "expected an object");
             JsonFieldReader nested(json, _context, path);
             value.Fields(nested);
+            nested.WarnUnknownMembers();
             return true;
         } else {
             static_assert(sizeof(T) == 0, "no JSON reading for this field type: add a FieldCodec");
+        }
+    }
+
+    // After Fields: a warning for each member no field asked for, once per file.
+    void WarnUnknownMembers() {
+        if (!_object.is_object()) return;
+        for (auto it = _object.begin(); it != _object.end(); ++it) {
+            if (std::find(_known.begin(), _known.end(), it.key()) != _known.end()) continue;
+            const std::string memberPath = _path.empty() ? it.key() : _path + "." + it.key();
+            _context.WarnOnce("unknown " + memberPath, "unknown member '" + memberPath + "' ignored");
         }
     }
 
@@ -240,6 +273,7 @@ private:
     const Json& _object;
     FieldReadContext& _context;
     std::string _path;
+    std::vector<std::string> _known; // the members the fields asked for
 };
 
 // Reads a whole record (a config asset, a nested record) from a JSON object.
@@ -247,6 +281,7 @@ template <class T>
 void ReadFields(const Json& object, T& record, FieldReadContext& context) {
     JsonFieldReader reader(object, context);
     record.Fields(reader);
+    reader.WarnUnknownMembers();
 }
 
 } // namespace Host

@@ -157,13 +157,13 @@ private:
         reader("active", active);
         object.SetActive(active);
         if (auto it = record.find("layer"); it != record.end()) {
-            int layer = -1;
+            int64_t layer = -1; // wide: 2^40 must not wrap into a valid layer
             if (it->is_number_integer())
-                layer = it->get<int>();
+                layer = it->get<int64_t>();
             else if (it->is_string() && _resources._layerResolver)
                 layer = _resources._layerResolver(it->get<std::string>());
             if (layer >= 0 && layer < 32)
-                object.SetLayer(layer);
+                object.SetLayer(static_cast<int>(layer));
             else
                 context.Warn("unknown layer " + it->dump());
         }

@@ -50,6 +50,22 @@ const char* EnumToName(E value) {
     return nullptr;
 }
 
+// Whether a value read from data means something: a member, or for an enum
+// of bit flags (its EnumNames says `static constexpr bool Flags = true;`)
+// any mix of its members' bits.
+template <NamedEnum E>
+bool IsEnumValue(E value) {
+    if constexpr (requires { EnumNames<E>::Flags; }) {
+        if constexpr (EnumNames<E>::Flags) {
+            using Bits = std::make_unsigned_t<std::underlying_type_t<E>>;
+            Bits known = 0;
+            for (const auto& entry : EnumNames<E>::Values) known |= static_cast<Bits>(entry.value);
+            return (static_cast<Bits>(value) & ~known) == 0;
+        }
+    }
+    return EnumToName(value) != nullptr;
+}
+
 template <NamedEnum E>
 std::optional<E> EnumFromName(std::string_view name) {
     for (const auto& entry : EnumNames<E>::Values)

@@ -1,6 +1,7 @@
 #include "voxels/container/VoxelsContainer.h"
 
 #include "host/jobs/JobSystem.h"
+#include "host/log/Log.h"
 #include "host/scene/Scene.h"
 #include "host/scene/SceneObject.h"
 #include "host/time/Time.h"
@@ -28,6 +29,9 @@ std::optional<std::vector<uint8_t>> VoxelsContainer::AssetBytes() const {
     if (!Asset.IsSet()) throw std::runtime_error("Voxel container \"" + Object().Name() + "\" has no asset");
     auto bytes = VoxelAssets::Read(Asset.path);
     if (!bytes) throw std::runtime_error("Voxel asset \"" + Asset.path + "\" not found");
+    if (bytes->empty())
+        Host::Log::Warning("Voxel asset \"" + Asset.path + "\" on \"" + Object().Name() +
+                           "\" is an empty file; the object has no cells");
     return bytes;
 }
 

@@ -1,4 +1,5 @@
 #include "core/data/PlayerSaveData.h"
+#include "host/log/Log.h"
 
 #include <gtest/gtest.h>
 
@@ -68,6 +69,18 @@ TEST(JsonRecord, ErrorsNameTheMember) {
         EXPECT_NE(std::string(error.what()).find("ResourceReceptionPointStates.p1.rewardAmount"), std::string::npos)
             << error.what();
     }
+}
+
+TEST(JsonRecord, AnEnumNumberWithoutAMemberReadsAsTheDefaultWithAWarning) {
+    // A stored 99 used to become a state no code knows.
+    PlayerGameData data;
+    Host::LogCapture log;
+    Kestrine::FromJsonText(R"({"ResourceReceptionPointStates":{"p1":{"state":99,"rewardAmount":4}}})", data);
+    const auto& point = data.ResourceReceptionPointStates.at("p1");
+    EXPECT_EQ(point.state, Kestrine::ResourceReceptionPointState().state);
+    EXPECT_EQ(point.rewardAmount, 4); // the rest of the record loads
+    EXPECT_TRUE(log.Contains("member 'ResourceReceptionPointStates.p1.state': 99 is not a value of the enumeration"))
+        << log.Text();
 }
 
 TEST(JsonRecord, ValueWithoutMemberNameIsWrittenAsNumber) {

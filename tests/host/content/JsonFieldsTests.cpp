@@ -76,16 +76,23 @@ struct Host::EnumNames<Fraction> {
         {Fraction::Undefined, "Undefined"}, {Fraction::Player, "Player"}, {Fraction::Police, "Police"}};
 };
 
-TEST(JsonFields, MissingKeepsDefaultsAndUnknownIsIgnored) {
+TEST(JsonFields, MissingKeepsDefaultsAndUnknownIsIgnoredWithAWordOncePerFile) {
     WarnContext context;
-    const Record record = Read(R"({"speed": 4, "somethingElse": [1, 2], "label": "x"})", context);
+    const Record record = Read(
+        R"({"speed": 4, "somethingElse": [1, 2], "label": "x", "range": {"mni": 2}, "ranges": [{"mni": 1}, {"mni": 3}]})",
+        context);
     EXPECT_FLOAT_EQ(record.speed, 4.0f);
     EXPECT_EQ(record.label, "x");
     EXPECT_EQ(record.count, 3);
     EXPECT_EQ(record.fraction, Fraction::Player);
     EXPECT_EQ(record.offset, Vector3(1, 2, 3));
     EXPECT_EQ(record.numbers, std::vector<int>{9});
-    EXPECT_TRUE(context.warnings.empty());
+    const std::vector<std::string> expected = {
+        "unknown member 'range.mni' ignored", "unknown member 'ranges[0].mni' ignored",
+        "unknown member 'ranges[1].mni' ignored", "unknown member 'somethingElse' ignored"};
+    EXPECT_EQ(context.warnings, expected);
+    Read(R"({"somethingElse": 1})", context); // the same file again: said already
+    EXPECT_EQ(context.warnings.size(), expected.size());
 }
 
 TEST(JsonFields, EveryKindReads) {
@@ -138,6 +145,12 @@ TEST(JsonFields, BadMembersWarnAndKeepTheirValue) {
         {R"({"range": {"min": "low"}})", "member 'range.min': expected a number"},
         {R"({"prefab": "../../etc/passwd"})", "member 'prefab': bad resource path"},
         {R"({"tint": "#12"})", "member 'tint': expected \"#RRGGBB\""},
+        // Values that were taken without a word.
+        {R"({"speed": 1e300})", "member 'speed': number 1e+300 out of range"}, // infinite as a float
+        {R"({"offset": [0, 1e300, 0]})", "member 'offset': number 1e+300 out of range"},
+        {R"({"offset": {"x": -1e39}})", "member 'offset': 'x': number -1e+39 out of range"},
+        {R"({"fraction": 99})", "member 'fraction': 99 is not a value of this enumeration"},
+        {R"({"fraction": 1099511627776})", "member 'fraction': number out of range"},
     };
     for (const Case& c : cases) {
         WarnContext context;
@@ -149,6 +162,7 @@ TEST(JsonFields, BadMembersWarnAndKeepTheirValue) {
         EXPECT_EQ(record.small, defaults.small);
         EXPECT_EQ(record.fraction, defaults.fraction);
         EXPECT_EQ(record.offset, defaults.offset);
+        EXPECT_EQ(record.speed, defaults.speed);
         EXPECT_EQ(record.prefab.path, "");
     }
     // One bad item of an array is reported; the others are kept.

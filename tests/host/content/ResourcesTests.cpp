@@ -321,3 +321,25 @@ TEST_F(ResourcesTest, AFailedTemplateIsReadAndLoggedOnceUntilCleared) {
     resources.Clear();
     EXPECT_TRUE(resources.LoadTemplate("Templates/Later")); // ...until the cache is dropped
 }
+
+TEST_F(ResourcesTest, ObjectValuesOutOfRangeWarnAndKeepTheirDefaults) {
+    content.Write("Scenes/Odd.json", R"({"objects": [
+        {"name": "Far", "layer": 1099511627776, "position": [1e300, 0, 0], "scale": [1, 1e39, 1]},
+        {"name": "Typo", "behaviours": [{"type": "Wheel", "fields": {"radius": 1e300, "raduis": 2}}]},
+        {"name": "Typo 2", "behaviours": [{"type": "Wheel", "fields": {"raduis": 2}}]}
+    ]})");
+    LogCapture log;
+    const auto loaded = resources.LoadScene("Scenes/Odd");
+    ASSERT_TRUE(loaded.ok) << loaded.error;
+    const SceneObject& far = *loaded.roots[0];
+    EXPECT_EQ(far.Layer(), 0); // 2^40 used to wrap into layer 0 silently; now it is the default with a word
+    EXPECT_EQ(far.GetTransform().LocalPosition(), Vector3(0.0f));
+    EXPECT_EQ(far.GetTransform().LocalScale(), Vector3(1.0f));
+    EXPECT_FLOAT_EQ(loaded.roots[1]->GetBehaviour<Wheel>()->radius, 0.5f);
+    for (const char* line : {"Scene \"Scenes/Odd\": object \"Far\": unknown layer 1099511627776",
+                             "object \"Far\": member 'position': number 1e+300 out of range",
+                             "object \"Far\": member 'scale': number 1e+39 out of range",
+                             "member 'radius': number 1e+300 out of range", "unknown member 'raduis' ignored"})
+        EXPECT_TRUE(log.Contains(line)) << line << "\n" << log.Text();
+    EXPECT_EQ(log.Count(LogLevel::Warning), 5) << log.Text(); // the typo is told once for the file
+}
