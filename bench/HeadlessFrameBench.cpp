@@ -1,0 +1,183 @@
+// The headless frame of the demo city with more people in the street. The
+// game's own composition runs the start scene headless from a copy of
+// the content in which the street life's pedestrians and patrollers are
+// duplicated (named apart, their own references renamed with them, set a
+// step aside) up to the asked number of NPCs, walks the player down the
+// street with the scripted input and times the game's frames after start-up.
+// ms_per_frame is the whole frame; us_per_npc is what each NPC beyond the
+// demo's five adds, against the five-NPC run of the same benchmark run.
+// Each run is a child process: the game enters its saved-record classes once per process.
+#include "app/GameComposition.h"
+#include "host/nav/NavMeshAgent.h"
+#include "host/scene/Engine.h"
+
+#include <benchmark/benchmark.h>
+#include <nlohmann/json.hpp>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+using namespace Host;
+
+namespace {
+
+constexpr int kDemoNpcs = 5;
+double g_fiveNpcFrameMs = 0.0;
+
+// Renames every path into `from` (the object itself or below it) to `to`.
+void RenamePaths(nlohmann::json& node, const std::string& from, const std::string& to) {
+    if (node.is_string()) {
+        const std::string text = node.get<std::string>();
+        if (text == from || text.rfind(from + "/", 0) == 0) node = to + text.substr(from.size());
+    } else if (node.is_structured()) {
+        for (auto& child : node) RenamePaths(child, from, to);
+    }
+}
+
+// The content with `npcs` NPCs in the street life, in a fresh temporary folder.
+class NpcContent {
+public:
+    explicit NpcContent(int npcs) {
+        namespace fs = std::filesystem;
+        _root = fs::temp_directory_path() /
+                ("kestrine-npc-bench-" + std::to_string(::getpid()) + "-" + std::to_string(npcs));
+        fs::remove_all(_root);
+        fs::copy(KESTRINE_CONTENT_DIR, _root, fs::copy_options::recursive);
+        const fs::path file = _root / "Characters" / "StreetLife.json";
+        nlohmann::json life = nlohmann::json::parse(std::ifstream(file));
+        std::vector<std::pair<std::string, nlohmann::json*>> groups;
+        for (auto& group : life["children"])
+            if (group["name"] == "Pedestrians" || group["name"] == "Patrol") groups.emplace_back(group["name"], &group);
+        std::vector<std::pair<std::string, nlohmann::json>> originals;
+        for (auto& [name, group] : groups)
+            for (const auto& npc : (*group)["children"]) originals.emplace_back(name, npc);
+        for (int made = static_cast<int>(originals.size()), copy = 1; made < npcs; ++copy)
+            for (size_t i = 0; i < originals.size() && made < npcs; ++i, ++made) {
+                const auto& [groupName, original] = originals[i];
+                nlohmann::json npc = original;
+                const std::string name = original["name"].get<std::string>() + " " + std::to_string(copy);
+                RenamePaths(npc, groupName + "/" + original["name"].get<std::string>(), groupName + "/" + name);
+                npc["name"] = name;
+                // A step aside per copy, in a small square around the original's place.
+                npc["position"][0] = npc["position"][0].get<float>() + 0.8f * static_cast<float>(copy % 5 - 2);
+                npc["position"][2] = npc["position"][2].get<float>() + 0.8f * static_cast<float>(copy / 5 % 5 - 2);
+                for (auto& [name2, group] : groups)
+                    if (name2 == groupName) (*group)["children"].push_back(std::move(npc));
+            }
+        std::ofstream(file) << life.dump(2);
+    }
+    ~NpcContent() {
+        std::error_code error;
+        std::filesystem::remove_all(_root, error);
+    }
+    std::string Root() const { return _root.string(); }
+
+private:
+    std::filesystem::path _root;
+};
+
+constexpr int kTimedFrames = 600;
+
+struct NpcRun {
+    int npcs = 0; // NPCs found in the scene
+    double frameMs[kTimedFrames] = {};
+};
+
+// One run of the game; the game's start-up enters its saved-record classes once
+// per process, so each run happens in a child process of its own.
+bool RunWithNpcs(int npcs, NpcRun& run) {
+    int channel[2];
+    if (::pipe(channel) != 0) return false;
+    const pid_t child = ::fork();
+    if (child < 0) return false;
+    if (child == 0) {
+        ::close(channel[0]);
+        auto result = std::make_unique<NpcRun>();
+        NpcContent content(npcs);
+        const std::string prefs = content.Root() + "-prefs.db";
+        AppComposition composition = Kestrine::GameComposition();
+        composition.runWindowed = [&](AppContext& app) {
+            // Start-up, the gameplay window and the first spawns, outside the timing.
+            for (int i = 0; i < 240; ++i) app.engine.RunFrame(Engine::kDefaultHeadlessDelta);
+            result->npcs = static_cast<int>(app.engine.GetScene().FindAll<NavMeshAgent>(true).size());
+            using Clock = std::chrono::steady_clock;
+            for (double& ms : result->frameMs) {
+                const auto start = Clock::now();
+                app.engine.RunFrame(Engine::kDefaultHeadlessDelta);
+                ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+            }
+            return static_cast<int>(AppExitOk);
+        };
+        std::string script = std::string(KESTRINE_CONTENT_DIR) + "/Input/WalkDownTheStreet.txt";
+        std::vector<std::string> args = {"demo-frame-bench", "--prefs",        prefs, "--content",
+                                         content.Root(),     "--input-script", script};
+        std::vector<char*> argv;
+        for (std::string& arg : args) argv.push_back(arg.data());
+        const int code = RunApp(static_cast<int>(argv.size()), argv.data(), composition);
+        std::filesystem::remove(prefs);
+        if (code == AppExitOk) {
+            const char* bytes = reinterpret_cast<const char*>(result.get());
+            for (size_t sent = 0; sent < sizeof(NpcRun);) {
+                const ssize_t n = ::write(channel[1], bytes + sent, sizeof(NpcRun) - sent);
+                if (n <= 0) break;
+                sent += static_cast<size_t>(n);
+            }
+        }
+        ::close(channel[1]);
+        std::_Exit(code);
+    }
+    ::close(channel[1]);
+    char* bytes = reinterpret_cast<char*>(&run);
+    size_t got = 0;
+    while (got < sizeof(NpcRun)) {
+        const ssize_t n = ::read(channel[0], bytes + got, sizeof(NpcRun) - got);
+        if (n <= 0) break;
+        got += static_cast<size_t>(n);
+    }
+    ::close(channel[0]);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return got == sizeof(NpcRun) && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+void BM_HeadlessFrameWithNpcs(benchmark::State& state) {
+    const int npcs = static_cast<int>(state.range(0));
+    auto run = std::make_unique<NpcRun>();
+    if (!RunWithNpcs(npcs, *run)) {
+        state.SkipWithError("the start scene did not run");
+        return;
+    }
+    // The child's frames, handed over one per iteration.
+    double totalMs = 0.0;
+    int frame = 0;
+    for (auto _ : state) {
+        const double ms = run->frameMs[frame++ % kTimedFrames];
+        totalMs += ms;
+        state.SetIterationTime(ms / 1000.0);
+    }
+    const double frameMs = totalMs / static_cast<double>(state.iterations());
+    if (npcs == kDemoNpcs) g_fiveNpcFrameMs = frameMs;
+    state.counters["npcs"] = run->npcs;
+    state.counters["ms_per_frame"] = frameMs;
+    if (npcs > kDemoNpcs && g_fiveNpcFrameMs > 0.0)
+        state.counters["us_per_npc"] = (frameMs - g_fiveNpcFrameMs) * 1000.0 / (npcs - kDemoNpcs);
+}
+// Fixed counts: each run is a whole start-up in a child process.
+BENCHMARK(BM_HeadlessFrameWithNpcs)
+    ->Arg(kDemoNpcs)
+    ->Arg(50)
+    ->Arg(100)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(kTimedFrames);
+
+} // namespace
