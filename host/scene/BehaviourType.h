@@ -36,6 +36,11 @@ struct BehaviourType {
     std::unique_ptr<Behaviour> (*clone)(const Behaviour&) = nullptr;
     // Points references into a copied template at the copy; null without Fields.
     void (*remap)(Behaviour&, const ReferenceRemap&) = nullptr;
+    // False when the type keeps Behaviour's empty callback: that frame stage
+    // never visits behaviours of the type.
+    bool hasFixedUpdate = true;
+    bool hasUpdate = true;
+    bool hasLateUpdate = true;
 
     template <class T>
     static const BehaviourType& Of();

@@ -139,6 +139,13 @@ void Scene::OnAttached(Behaviour& behaviour) {
     SceneObject& object = behaviour.Object();
     if (object.IsTemplate()) return; // templates never run
     _ordered.insert(std::upper_bound(_ordered.begin(), _ordered.end(), &behaviour, RunsBefore), &behaviour);
+    const BehaviourType& type = *behaviour._type;
+    const bool runs[kStageCount] = {type.hasFixedUpdate, type.hasUpdate, type.hasLateUpdate};
+    for (int stage = 0; stage < kStageCount; ++stage)
+        if (runs[stage]) {
+            auto& list = _stageOrdered[stage];
+            list.insert(std::upper_bound(list.begin(), list.end(), &behaviour, RunsBefore), &behaviour);
+        }
     if (!object.ActiveInHierarchy()) return;
     if (_batchDepth > 0) {
         _pendingAwake.push_back(&behaviour);
@@ -277,19 +284,19 @@ void Scene::RunStarts() {
     }
 }
 
-void Scene::RunStage(const char* callback, void (Behaviour::*call)()) {
+void Scene::RunStage(Stage stage, const char* callback, void (Behaviour::*call)()) {
     if (_batchDepth == 0) RunPendingAwakes();
     RunStarts();
     // Callbacks may add or destroy behaviours: walk a copy (destroyed ones stay allocated until compacted).
-    _stageList.assign(_ordered.begin(), _ordered.end());
+    _stageList.assign(_stageOrdered[stage].begin(), _stageOrdered[stage].end());
     for (Behaviour* behaviour : _stageList)
         if (behaviour->_started && behaviour->IsActiveAndEnabled())
             Invoke(*behaviour, callback, [&] { (behaviour->*call)(); });
 }
 
-void Scene::RunFixedUpdate() { RunStage("FixedUpdate", &Behaviour::FixedUpdate); }
-void Scene::RunUpdate() { RunStage("Update", &Behaviour::Update); }
-void Scene::RunLateUpdate() { RunStage("LateUpdate", &Behaviour::LateUpdate); }
+void Scene::RunFixedUpdate() { RunStage(kFixedStage, "FixedUpdate", &Behaviour::FixedUpdate); }
+void Scene::RunUpdate() { RunStage(kUpdateStage, "Update", &Behaviour::Update); }
+void Scene::RunLateUpdate() { RunStage(kLateStage, "LateUpdate", &Behaviour::LateUpdate); }
 
 void Scene::ReportFailure(Behaviour& behaviour, const char* callback, const char* what) {
     std::string where = behaviour._object ? behaviour._object->Path() : std::string("?");
@@ -448,7 +455,9 @@ void Scene::CompactOrdered() {
     if (_graveyard.empty()) return;
     std::unordered_set<const Behaviour*> dead;
     for (const auto& behaviour : _graveyard) dead.insert(behaviour.get());
-    std::erase_if(_ordered, [&](const Behaviour* behaviour) { return dead.count(behaviour) > 0; });
+    const auto isDead = [&](const Behaviour* behaviour) { return dead.count(behaviour) > 0; };
+    std::erase_if(_ordered, isDead);
+    for (auto& list : _stageOrdered) std::erase_if(list, isDead);
     std::vector<std::unique_ptr<Behaviour>> graveyard;
     graveyard.swap(_graveyard);
     graveyard.clear(); // destructors run now

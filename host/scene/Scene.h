@@ -189,7 +189,8 @@ private:
     static void CollectSubtree(SceneObject& object, std::vector<SceneObject*>& into);
     static bool RunsBefore(const Behaviour* a, const Behaviour* b);
     void ReportFailure(Behaviour& behaviour, const char* callback, const char* what);
-    void RunStage(const char* callback, void (Behaviour::*call)());
+    enum Stage { kFixedStage, kUpdateStage, kLateStage, kStageCount };
+    void RunStage(Stage stage, const char* callback, void (Behaviour::*call)());
     void AddToRegistries(Behaviour& behaviour);
     void RemoveFromRegistries(Behaviour& behaviour);
     void AddRegistry(uint32_t key, std::unique_ptr<TrackedBehavioursBase> registry) const;
@@ -208,7 +209,8 @@ private:
     std::vector<PendingDestroy> _pendingDestroy;
     std::vector<ComponentHandle<Behaviour>> _pendingBehaviourDestroy;
     std::vector<std::unique_ptr<Behaviour>> _graveyard; // freed, deleted after _ordered is compacted
-    std::vector<Behaviour*> _stageList;                 // the stage's copy of _ordered, reused
+    std::vector<Behaviour*> _stageOrdered[kStageCount]; // as _ordered, only the types with that callback
+    std::vector<Behaviour*> _stageList;                 // the stage's copy of its list, reused
     std::vector<ObjectHandle> _due;                     // ProcessDestroyed's buffers, reused
     std::vector<PendingDestroy> _later;
     std::vector<ComponentHandle<Behaviour>> _dueBehaviours;

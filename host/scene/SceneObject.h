@@ -141,6 +141,11 @@ const BehaviourType& BehaviourType::Of() {
         t.type = typeid(T);
         t.name = Detail::ShortTypeName(typeid(T));
         if constexpr (HasExecutionOrder<T>) t.executionOrder = T::kExecutionOrder;
+        // &T::Update names Behaviour's own unless T or a base between overrides it.
+        using Callback = void (Behaviour::*)();
+        t.hasFixedUpdate = !std::is_same_v<decltype(&T::FixedUpdate), Callback>;
+        t.hasUpdate = !std::is_same_v<decltype(&T::Update), Callback>;
+        t.hasLateUpdate = !std::is_same_v<decltype(&T::LateUpdate), Callback>;
         if constexpr (std::is_default_constructible_v<T> && !std::is_abstract_v<T>)
             t.create = []() -> std::unique_ptr<Behaviour> { return std::make_unique<T>(); };
         if constexpr (std::is_copy_constructible_v<T> && !std::is_abstract_v<T>)

@@ -235,3 +235,28 @@ TEST_F(LifecycleTest, RoutinesPauseWhileInactiveAndEndWithTheOwner) {
     Frame();
     EXPECT_EQ(ticks, 4);
 }
+
+namespace {
+
+// Only a start and a late update of its own; the other stages skip it.
+struct LateOnly : Host::Behaviour {
+    SceneTest::Log* log = nullptr;
+    void Start() override { log->push_back("LateOnly.Start"); }
+    void LateUpdate() override { log->push_back("LateOnly.LateUpdate"); }
+};
+// Inherits the late update from its base: still visited by that stage.
+struct LateOnlyChild : LateOnly {};
+
+} // namespace
+
+TEST_F(LifecycleTest, StagesVisitTheTypesThatHaveTheirCallbackInOrder) {
+    scene.CreateObject("A").AddBehaviour<LateOnlyChild>().log = &log;
+    scene.CreateObject("B").AddBehaviour<Recorder>(log, "B");
+    scene.CreateObject("C").AddBehaviour<LateOnly>().log = &log;
+    Take();
+    Frame();
+    EXPECT_EQ(Take(), (Lines{"LateOnly.Start", "B.Start", "LateOnly.Start", "B.FixedUpdate", "B.Update",
+                             "LateOnly.LateUpdate", "B.LateUpdate", "LateOnly.LateUpdate"}));
+    EXPECT_FALSE(Host::BehaviourType::Of<LateOnly>().hasUpdate);
+    EXPECT_TRUE(Host::BehaviourType::Of<LateOnlyChild>().hasLateUpdate);
+}
