@@ -89,6 +89,7 @@ public:
     // The owners in pool order: entities[i] owns the component at dense index
     // i. The vector itself may move on the next Add.
     const std::vector<Entity>& GetEntities() const { return _entities; }
+    // The component at dense index index < GetCount(); unchecked.
     T& GetAt(size_t index) { return *SlotAt(index); }
 
 private:
