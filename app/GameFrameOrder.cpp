@@ -187,7 +187,7 @@ EcsFrameOrder MakeGameFrameOrder() {
     order.Physics.assign(std::begin(kPhysics), std::end(kPhysics));
     // The physics bridge learns the game world before the groups are built
     // and forgets it at teardown.
-    order.WorldListeners.push_back([](Host::Ecs::World* world) { EcsPhysicsEvents::EcsWorld = world; });
+    order.WorldListeners.emplace_back([](Host::Ecs::World* world) { EcsPhysicsEvents::EcsWorld = world; });
     // The ten offered objects, in their order; ItemsService and
     // TutorialController join with one line each when they exist.
     order.FrameOffers = {

@@ -24,7 +24,7 @@ struct ProbeState {
 
 void InstallSpawnProbe(Host::Engine& engine, Host::Resources& resources, EcsFrameOrder& order) {
     auto state = std::make_shared<ProbeState>();
-    order.AfterStartUp.push_back([state, &resources] {
+    order.AfterStartUp.emplace_back([state, &resources] {
         Host::ObjectHandle prefab = resources.LoadTemplate(kSpawnProbeTemplate);
         Host::Ecs::World* world = nullptr;
         if (!prefab || !ServiceLocator::TryGet(world)) return;
@@ -48,7 +48,10 @@ void InstallSpawnProbe(Host::Engine& engine, Host::Resources& resources, EcsFram
         if (state->spawnedFrame >= 0 && !stands) state->destroyedFrame = e.GetTime().FrameCount();
     });
     engine.AddSummaryProvider([state](std::vector<std::string>& lines) {
-        if (!state->requested) return lines.push_back("Spawn probe: not requested");
+        if (!state->requested) {
+            lines.emplace_back("Spawn probe: not requested");
+            return;
+        }
         std::string line = "Spawn probe: ";
         line += state->spawnedFrame >= 0 ? "spawned in frame " + std::to_string(state->spawnedFrame) : "not spawned";
         if (state->destroyedFrame >= 0) line += ", destroyed in frame " + std::to_string(state->destroyedFrame);

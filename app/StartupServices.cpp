@@ -117,13 +117,13 @@ StartupSequence MakeStartupSequence(Host::Engine& engine, Host::Resources& resou
     sequence.createEcsSystems = [&engine, &systemsRegistry, &random](StartupContext& c) {
         EcsFrameOrder order = GameFrameOrder();
         Host::Time& time = engine.GetTime();
-        order.FrameOffers.push_back([&time](Host::Ecs::Systems& systems) { systems.Inject(time); });
-        order.FrameOffers.push_back([&random](Host::Ecs::Systems& systems) { systems.Inject(random); });
+        order.FrameOffers.emplace_back([&time](Host::Ecs::Systems& systems) { systems.Inject(time); });
+        order.FrameOffers.emplace_back([&random](Host::Ecs::Systems& systems) { systems.Inject(random); });
         if (Host::PhysicsScene* physics = Host::PhysicsScene::Find(engine.GetScene()))
-            order.FrameOffers.push_back([physics](Host::Ecs::Systems& systems) { systems.Inject(*physics); });
+            order.FrameOffers.emplace_back([physics](Host::Ecs::Systems& systems) { systems.Inject(*physics); });
         if (c.resources) InstallSpawnProbe(engine, *c.resources, order);
         if (c.resources) OfferCharacterObjects(order, engine, *c.resources);
-        order.AfterStartUp.push_back([] {
+        order.AfterStartUp.emplace_back([] {
             AnalyticsTracker* tracker = nullptr;
             if (ServiceLocator::TryGet(tracker)) tracker->TrackApplicationLoad();
         });

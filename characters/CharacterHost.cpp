@@ -14,6 +14,7 @@
 #include "host/scene/Engine.h"
 #include "host/ui/UIInput.h"
 
+#include <cmath>
 #include <cstdio>
 #include <map>
 #include <memory>
@@ -56,7 +57,7 @@ void Observe(WalkRecord& record) {
 void Summarise(const WalkRecord& record, std::vector<std::string>& lines) {
     Host::Ecs::World* world = nullptr;
     if (!ServiceLocator::TryGet(world) || !world || !world->IsAlive()) {
-        lines.push_back("Player: no game world");
+        lines.emplace_back("Player: no game world");
         return;
     }
     auto& objects = world->GetPool<GameObjectComp>();
@@ -73,11 +74,11 @@ void Summarise(const WalkRecord& record, std::vector<std::string>& lines) {
         Host::Vector3 at;
         if (!position(key, at)) continue;
         lines.push_back("Player: ended at " + Format(at) + ", " +
-                        std::to_string(static_cast<int>(Host::Distance(start, at) + 0.5f)) +
-                        " m from where he spawned at " + Format(start));
+                        std::to_string(std::lround(Host::Distance(start, at))) + " m from where he spawned at " +
+                        Format(start));
         player = true;
     }
-    if (!player) lines.push_back("Player: none in the world");
+    if (!player) lines.emplace_back("Player: none in the world");
     int moved = 0, alive = 0;
     float farthest = 0;
     for (const auto& [key, start] : record.npcStarts) {
@@ -90,7 +91,7 @@ void Summarise(const WalkRecord& record, std::vector<std::string>& lines) {
     }
     char text[128];
     std::snprintf(text, sizeof(text), "NPCs: %d of %d moved (farthest %.1f m)", moved, alive, farthest);
-    lines.push_back(text);
+    lines.emplace_back(text);
 }
 
 } // namespace
@@ -113,7 +114,7 @@ bool InstallCharacterHost(Host::Engine& engine, Host::Resources& resources, cons
     Host::AnimationModule::Install(engine.GetScene(), resources.Root());
 
     auto record = std::make_shared<WalkRecord>();
-    const Host::ContentRoot root = resources.Root();
+    const Host::ContentRoot& root = resources.Root();
     engine.AddStage(Host::FramePhase::Input, "navigation", [record, root](Host::Engine& running) {
         // New objects may bring a surface (the scene, a later one).
         const int count = running.GetScene().ObjectCount();
@@ -128,7 +129,7 @@ bool InstallCharacterHost(Host::Engine& engine, Host::Resources& resources, cons
 
 void OfferCharacterObjects(EcsFrameOrder& order, Host::Engine& engine, Host::Resources& resources) {
     Host::Scene* scene = &engine.GetScene();
-    order.FrameOffers.push_back([scene, &resources](Host::Ecs::Systems& systems) {
+    order.FrameOffers.emplace_back([scene, &resources](Host::Ecs::Systems& systems) {
         if (Host::InputModule* input = Host::InputModule::Find(*scene)) systems.Inject(*input);
         systems.Inject(resources);
     });

@@ -1,5 +1,6 @@
 #!/bin/sh
-# Builds everything and runs the tests twice: a plain optimised build, then
+# Checks formatting and clang-tidy's findings, builds everything with
+# warnings as errors and runs the tests twice: a plain optimised build, then
 # one under AddressSanitizer and UndefinedBehaviorSanitizer. Then a short run
 # of each fuzz target.
 set -e
@@ -8,7 +9,8 @@ scripts/setup.sh
 JOBS="$(nproc)"
 scripts/check-format.sh
 
-cmake -S . -B build -DKESTRINE_TESTS=ON -DKESTRINE_BENCH=ON >/dev/null
+cmake -S . -B build -DKESTRINE_TESTS=ON -DKESTRINE_BENCH=ON -DKESTRINE_WERROR=ON >/dev/null
+scripts/check-tidy.sh build
 cmake --build build -j"$JOBS"
 ctest --test-dir build --output-on-failure -j"$JOBS" --timeout 300
 # The window test skips without a display: give it a virtual one.
@@ -16,7 +18,7 @@ if [ -z "$DISPLAY" ] && command -v xvfb-run >/dev/null 2>&1; then
   xvfb-run -a ctest --test-dir build --output-on-failure -R '^WindowTest\.' --timeout 300
 fi
 
-cmake -S . -B build-asan -DKESTRINE_SANITIZE=ON -DKESTRINE_BENCH=OFF -DCMAKE_BUILD_TYPE=Debug >/dev/null
+cmake -S . -B build-asan -DKESTRINE_SANITIZE=ON -DKESTRINE_BENCH=OFF -DCMAKE_BUILD_TYPE=Debug -DKESTRINE_WERROR=ON >/dev/null
 cmake --build build-asan -j"$JOBS"
 # The leak checker's own record of dynamic TLS guesses a block's extent from
 # an old glibc's header; on this glibc a block at 16 bytes past a page (Mesa's,

@@ -39,6 +39,8 @@ void UIWindowBase::SetRaycasters(bool enabled) {
 void UIWindowBase::EnableGraphicRaycasters() { SetRaycasters(true); }
 void UIWindowBase::DisableGraphicRaycasters() { SetRaycasters(false); }
 
+// A virtual sink: overrides keep the parameters.
+// NOLINTNEXTLINE(performance-unnecessary-value-param)
 void UIWindowBase::Show(std::shared_ptr<UIWindowParameters>) {
     EnsureInited();
     DisableGraphicRaycasters();

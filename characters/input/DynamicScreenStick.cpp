@@ -134,8 +134,6 @@ void DynamicScreenStick::Place(Vector2 e) {
     };
     switch (mode) {
     case Mode::Locked:
-        knob(onScreenOffset + startPos + e);
-        break;
     case Mode::UnlockedFixed:
         knob(onScreenOffset + startPos + e);
         break;

@@ -12,8 +12,7 @@ public:
     bool affectScale = false;
 
     PoolableObjectSpawner() = default;
-    PoolableObjectSpawner(const PoolableObjectSpawner& other)
-        : Host::Behaviour(other), prefab(other.prefab), affectScale(other.affectScale) {}
+    PoolableObjectSpawner(const PoolableObjectSpawner& other) = default;
 
     template <class V>
     void Fields(V& v) {

@@ -14,6 +14,7 @@
 #include "host/scene/SceneObject.h"
 #include "host/time/Time.h"
 
+#include <memory>
 #include <stdexcept>
 
 namespace Kestrine {
@@ -47,8 +48,8 @@ void EnterPoint::Awake() {
         sequence.owned.push_back(kit);
         sequence.kit = kit.get();
     }
-    _context.reset(new StartupContext{*this, GetScene(), sequence.resources, *sequence.kit, *_gameConfig,
-                                      sceneConfig.Get(), sequence.owned});
+    _context = std::make_unique<StartupContext>(StartupContext{*this, GetScene(), sequence.resources, *sequence.kit,
+                                                               *_gameConfig, sceneConfig.Get(), sequence.owned});
 
     _inAwake = true;
     SetupServices();

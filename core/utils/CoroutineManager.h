@@ -18,7 +18,7 @@ namespace Kestrine {
 class CoroutineManager : public Host::Behaviour {
 public:
     CoroutineManager() = default;
-    CoroutineManager(const CoroutineManager& other) : Host::Behaviour(other) {}
+    CoroutineManager(const CoroutineManager& other) = default;
 
     static constexpr const char* ObjectName = "CoroutineManager";
 

@@ -35,7 +35,7 @@ public:
 
     StateMachineBehaviourRegistry& StateBehaviours() { return _behaviours; }
     // Cached; nullptr with an error logged when missing or malformed.
-    std::shared_ptr<const AnimatorController> LoadController(std::string_view path);
+    [[nodiscard]] std::shared_ptr<const AnimatorController> LoadController(std::string_view path);
     // For tests and tools: a controller under a path without a file.
     void AddController(std::string path, std::shared_ptr<const AnimatorController> controller);
 

@@ -67,8 +67,8 @@ struct AppOptions {
 
 // False with a one-line `error` for an unknown flag, a missing value or a
 // value that is not a number where one is needed. --help sets `help`.
-bool ParseAppOptions(int argc, char** argv, const std::vector<AppFlag>& extraFlags, AppOptions& options,
-                     std::string& error, bool& help);
+[[nodiscard]] bool ParseAppOptions(int argc, char** argv, const std::vector<AppFlag>& extraFlags, AppOptions& options,
+                                   std::string& error, bool& help);
 std::string AppUsage(const std::vector<AppFlag>& extraFlags);
 
 struct AppContext {

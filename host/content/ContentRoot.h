@@ -37,9 +37,10 @@ public:
     // without ".json", sorted. Empty for a bad or missing folder.
     std::vector<std::string> ListAssets(std::string_view folder) const;
 
-    std::optional<std::string> ReadText(std::string_view file, std::string* why = nullptr) const;
+    [[nodiscard]] std::optional<std::string> ReadText(std::string_view file, std::string* why = nullptr) const;
     // The text of a file already resolved by this root.
-    static std::optional<std::string> ReadResolved(const std::filesystem::path& file, std::string* why = nullptr);
+    [[nodiscard]] static std::optional<std::string> ReadResolved(const std::filesystem::path& file,
+                                                                 std::string* why = nullptr);
 
 private:
     std::optional<std::filesystem::path> Confine(const std::filesystem::path& candidate, std::string* why) const;

@@ -90,10 +90,10 @@ struct IsResourceRef : std::false_type {};
 template <class T>
 struct IsResourceRef<ResourceRef<T>> : std::true_type {};
 
-bool ReadFloats(const Json& json, float* out, int count, const char* const* names, std::string& error);
-bool ReadColor(const Json& json, Color& out, std::string& error);
-bool ReadQuaternion(const Json& json, Quaternion& out, std::string& error);
-bool ReadResourcePath(const Json& json, std::string& out, std::string& error);
+[[nodiscard]] bool ReadFloats(const Json& json, float* out, int count, const char* const* names, std::string& error);
+[[nodiscard]] bool ReadColor(const Json& json, Color& out, std::string& error);
+[[nodiscard]] bool ReadQuaternion(const Json& json, Quaternion& out, std::string& error);
+[[nodiscard]] bool ReadResourcePath(const Json& json, std::string& out, std::string& error);
 ObjectHandle FindObjectHandle(FieldReadContext& context, const std::string& path);
 ComponentHandle<Behaviour> FindFirstBehaviour(FieldReadContext& context, const std::string& path,
                                               bool (*matches)(const Behaviour&));

@@ -62,21 +62,21 @@ public:
     };
     // Builds the scene's objects (one BuildBatch: Awake/OnEnable after all
     // are made). On failure nothing is created.
-    LoadResult LoadScene(std::string_view path);
+    [[nodiscard]] LoadResult LoadScene(std::string_view path);
 
     // The template root (cached), or an empty handle with an error logged
     // once: a failed path stays failed, unread, until Clear().
-    ObjectHandle LoadTemplate(std::string_view path);
+    [[nodiscard]] ObjectHandle LoadTemplate(std::string_view path);
     // Resource paths of the JSON assets in a folder, sorted ("RemoteCameras/").
     std::vector<std::string> List(std::string_view folder) const { return _root.ListAssets(folder); }
 
     // A config asset (a plain record with Fields), read once and cached;
     // nullptr with an error logged when missing or malformed.
     template <class T>
-    std::shared_ptr<const T> LoadConfig(std::string_view path);
+    [[nodiscard]] std::shared_ptr<const T> LoadConfig(std::string_view path);
 
     // Raw files (voxel assets and the like), confined like everything else.
-    std::optional<std::string> ReadFile(std::string_view path) const;
+    [[nodiscard]] std::optional<std::string> ReadFile(std::string_view path) const;
 
     // Drops cached templates (destroying them), failed template paths and configs.
     void Clear();
@@ -86,8 +86,8 @@ public:
 
 private:
     struct Built;
-    std::optional<Json> ReadJson(std::string_view path, std::string& error) const;
-    bool ReadConfigJson(std::string_view path, Json& json);
+    [[nodiscard]] std::optional<Json> ReadJson(std::string_view path, std::string& error) const;
+    [[nodiscard]] bool ReadConfigJson(std::string_view path, Json& json);
     void ReadConfigFields(std::string_view path, const Json& json, const std::function<void(FieldReadContext&)>& read);
 
     Scene& _scene;

@@ -32,7 +32,7 @@ struct Options {
 
 // Reads the flags above, leaving the others alone; false (and `error`) on a
 // flag with a missing or bad value.
-bool ParseOptions(int argc, char** argv, Options& options, std::string& error);
+[[nodiscard]] bool ParseOptions(int argc, char** argv, Options& options, std::string& error);
 // Whether a flag (which takes a value) is one of the above, for the app's own parser.
 bool IsDesktopFlag(std::string_view flag);
 // Whether a window can be opened ($DISPLAY or $WAYLAND_DISPLAY is set).

@@ -29,7 +29,7 @@ FaceOrder FaceOrder::Sort(const Mesh& m, std::vector<uint32_t>& indices) {
             other.push_back(t);
             continue;
         }
-        (normal[axis] > 0.0f ? positive : negative)[axis].push_back({a[axis], t});
+        (normal[axis] > 0.0f ? positive : negative)[axis].emplace_back(a[axis], t);
     }
     indices.clear();
     indices.reserve(m.indices.size() + 2);

@@ -24,7 +24,7 @@ public:
     static constexpr float BakedSize = 48.0f;
 
     // Falls back to no text (logged) when the font files are missing.
-    static std::unique_ptr<Font> Load(const std::string& regularPath, const std::string& boldPath);
+    [[nodiscard]] static std::unique_ptr<Font> Load(const std::string& regularPath, const std::string& boldPath);
     static std::string DefaultRegularPath();
     static std::string DefaultBoldPath();
 

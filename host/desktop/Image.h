@@ -21,6 +21,6 @@ struct Image {
 // False, with the reason logged, when the file cannot be written.
 bool WritePng(const std::string& path, const Image& image);
 // Empty image (width 0), with the reason logged, when the file is not a PNG we can read.
-Image ReadPng(const std::string& path);
+[[nodiscard]] Image ReadPng(const std::string& path);
 
 } // namespace Host::Desktop

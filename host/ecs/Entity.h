@@ -28,7 +28,7 @@ struct PackedEntityWithWorld {
     World* WorldPtr = nullptr;
     std::weak_ptr<const bool> WorldAlive;
 
-    bool Unpack(World*& world, Entity& entity) const;
+    [[nodiscard]] bool Unpack(World*& world, Entity& entity) const;
     bool operator==(const PackedEntityWithWorld& other) const {
         return Id == other.Id && Gen == other.Gen && WorldPtr == other.WorldPtr;
     }

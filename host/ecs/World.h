@@ -54,7 +54,7 @@ public:
     int GetAliveCount() const { return static_cast<int>(_gens.size() - _recycled.size()); }
 
     PackedEntity PackEntity(Entity entity) const;
-    bool Unpack(const PackedEntity& packed, Entity& entity) const;
+    [[nodiscard]] bool Unpack(const PackedEntity& packed, Entity& entity) const;
     PackedEntityWithWorld PackEntityWithWorld(Entity entity);
 
     template <class T>

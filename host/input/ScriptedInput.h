@@ -40,8 +40,8 @@ public:
 
     // False with `error` ("line 3: ...") on a malformed script; nothing is
     // kept from it then.
-    bool Parse(std::string_view text, std::string& error);
-    bool LoadFile(const std::filesystem::path& file, std::string& error);
+    [[nodiscard]] bool Parse(std::string_view text, std::string& error);
+    [[nodiscard]] bool LoadFile(const std::filesystem::path& file, std::string& error);
 
     // Queues (or writes) everything due by `time`; call before Input::BeginFrame.
     void Apply(double time, Input& input);

@@ -87,12 +87,13 @@ int JobSystem::RunQueued() {
     }
 }
 
-JobHandle JobSystem::Schedule(std::function<void()> job, JobHandle dependsOn) {
+JobHandle JobSystem::Schedule(std::function<void()> job, const JobHandle& dependsOn) {
     return ScheduleParallel(
-        1, 1, [job = std::move(job)](int) { job(); }, std::move(dependsOn));
+        1, 1, [job = std::move(job)](int) { job(); }, dependsOn);
 }
 
-JobHandle JobSystem::ScheduleParallel(int count, int batchSize, std::function<void(int)> job, JobHandle dependsOn) {
+JobHandle JobSystem::ScheduleParallel(int count, int batchSize, std::function<void(int)> job,
+                                      const JobHandle& dependsOn) {
     auto state = std::make_shared<JobsDetail::JobState>();
     state->owner = this;
     state->body = std::move(job);

@@ -27,10 +27,10 @@ public:
     JobSystem(const JobSystem&) = delete;
     JobSystem& operator=(const JobSystem&) = delete;
 
-    JobHandle Schedule(std::function<void()> job, JobHandle dependsOn = {});
+    JobHandle Schedule(std::function<void()> job, const JobHandle& dependsOn = {});
     // Calls job(i) for every i in [0, count), in batches of batchSize indices
     // that may run on different workers.
-    JobHandle ScheduleParallel(int count, int batchSize, std::function<void(int)> job, JobHandle dependsOn = {});
+    JobHandle ScheduleParallel(int count, int batchSize, std::function<void(int)> job, const JobHandle& dependsOn = {});
 
     // Runs the queued jobs on the calling thread; returns how many entries it
     // took. Lets a pool without workers make progress deterministically.

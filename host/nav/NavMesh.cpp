@@ -54,8 +54,8 @@ bool ValidTile(const std::vector<unsigned char>& tile, std::string& error) {
         error = "navigation tile layout not ours";
         return false;
     }
-    const size_t polysAt =
-        static_cast<size_t>(Align4(sizeof(dtMeshHeader)) + Align4(int64_t(sizeof(float)) * 3 * header.vertCount));
+    const size_t polysAt = static_cast<size_t>(Align4(sizeof(dtMeshHeader))) +
+                           static_cast<size_t>(Align4(int64_t(sizeof(float)) * 3 * header.vertCount));
     const size_t detailAt = polysAt + static_cast<size_t>(Align4(int64_t(sizeof(dtPoly)) * header.polyCount) +
                                                           Align4(int64_t(sizeof(dtLink)) * header.maxLinkCount));
     for (int i = 0; i < header.polyCount; ++i) {

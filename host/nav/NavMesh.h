@@ -48,7 +48,7 @@ public:
     NavMesh& operator=(const NavMesh&) = delete;
 
     // False with `error` when Detour refuses the data; the mesh is then empty.
-    bool Load(const NavMeshData& data, std::string& error);
+    [[nodiscard]] bool Load(const NavMeshData& data, std::string& error);
     bool IsLoaded() const { return _query != nullptr; }
     uint64_t InputHash() const { return _inputHash; }
     // Bounds of the loaded tile (zero when empty).

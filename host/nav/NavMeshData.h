@@ -23,7 +23,7 @@ struct NavMeshData {
     static bool Deserialize(const std::vector<unsigned char>& bytes, NavMeshData& out, std::string& error);
 
     bool Save(const std::filesystem::path& file, std::string& error) const;
-    static bool Load(const std::filesystem::path& file, NavMeshData& out, std::string& error);
+    [[nodiscard]] static bool Load(const std::filesystem::path& file, NavMeshData& out, std::string& error);
 };
 
 } // namespace Host

@@ -42,7 +42,7 @@ public:
     }
 
     // False (logged) when neither the file nor a bake gives a mesh.
-    bool Load(const ContentRoot& root);
+    [[nodiscard]] bool Load(const ContentRoot& root);
     static int LoadAll(Scene& scene, const ContentRoot& root);
     // Loads the surfaces not tried yet (scenes loaded later included).
     static int LoadPending(Scene& scene, const ContentRoot& root);

@@ -36,7 +36,7 @@ public:
 
     bool HasKey(std::string_view key) const;
     // The stored value, or nothing when the key is absent.
-    std::optional<std::string> TryGetString(std::string_view key) const;
+    [[nodiscard]] std::optional<std::string> TryGetString(std::string_view key) const;
     // The stored value, or defaultValue when the key is absent.
     std::string GetString(std::string_view key, std::string_view defaultValue = {}) const;
     // Stores and syncs; false (and an error logged) when the write failed.

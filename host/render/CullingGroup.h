@@ -42,7 +42,8 @@ public:
 
     std::function<void(const CullingGroupEvent&)> onStateChanged;
 
-    // Called by the render stage.
+    // Called by the render stage; the behaviour's own Update stays as it is.
+    using Behaviour::Update;
     void Update(const Frustum& frustum);
 
 private:

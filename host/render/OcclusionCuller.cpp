@@ -112,14 +112,16 @@ void OcclusionCuller::AddOccluders(const std::vector<Occluder>& occluders) {
                     for (int k : {u, v})
                         last.lo[k] = std::max(last.lo[k], b.lo[k]), last.hi[k] = std::min(last.hi[k], b.hi[k]);
                     last.hi[axis] = std::max(last.hi[axis], b.hi[axis]);
-                    for (int m = 0; m < b.count; ++m) order.push_back(members[static_cast<size_t>(b.first + m)]);
+                    for (int m = 0; m < b.count; ++m)
+                        order.push_back(members[static_cast<size_t>(b.first) + static_cast<size_t>(m)]);
                     last.count += b.count;
                     continue;
                 }
             }
             Box next = b;
             next.first = static_cast<int>(order.size());
-            for (int m = 0; m < b.count; ++m) order.push_back(members[static_cast<size_t>(b.first + m)]);
+            for (int m = 0; m < b.count; ++m)
+                order.push_back(members[static_cast<size_t>(b.first) + static_cast<size_t>(m)]);
             merged.push_back(next);
         }
         boxes.swap(merged);
@@ -129,7 +131,8 @@ void OcclusionCuller::AddOccluders(const std::vector<Occluder>& occluders) {
         if (AddOccluder(Matrix4x4(1.0f), Bounds{(b.lo + b.hi) * 0.5f, (b.hi - b.lo) * 0.5f}) || b.count == 1) continue;
         // Reaching the near plane as a whole, its pieces may still each hide.
         for (int m = 0; m < b.count; ++m) {
-            const Occluder& o = occluders[static_cast<size_t>(members[static_cast<size_t>(b.first + m)])];
+            const Occluder& o =
+                occluders[static_cast<size_t>(members[static_cast<size_t>(b.first) + static_cast<size_t>(m)])];
             AddOccluder(o.localToWorld, o.box);
         }
     }

@@ -38,7 +38,7 @@ void AddRevolved(Mesh& mesh, const std::vector<Vector2>& profile, const std::vec
         for (int s = 0; s <= segments; ++s) {
             const float angle = 2.0f * Pi * static_cast<float>(s) / static_cast<float>(segments);
             const float c = std::cos(angle), sn = std::sin(angle);
-            mesh.vertices.push_back({profile[r].x * c, profile[r].y, profile[r].x * sn});
+            mesh.vertices.emplace_back(profile[r].x * c, profile[r].y, profile[r].x * sn);
             const Vector3 pn = profileNormals[r];
             mesh.normals.push_back(glm::normalize(Vector3(pn.x * c, pn.y, pn.x * sn)));
         }
@@ -57,11 +57,11 @@ void AddRevolved(Mesh& mesh, const std::vector<Vector2>& profile, const std::vec
 void AddDisc(Mesh& mesh, float y, float radius, bool up, int segments) {
     const uint32_t center = static_cast<uint32_t>(mesh.vertices.size());
     const Vector3 n(0.0f, up ? 1.0f : -1.0f, 0.0f);
-    mesh.vertices.push_back({0.0f, y, 0.0f});
+    mesh.vertices.emplace_back(0.0f, y, 0.0f);
     mesh.normals.push_back(n);
     for (int s = 0; s <= segments; ++s) {
         const float angle = 2.0f * Pi * static_cast<float>(s) / static_cast<float>(segments);
-        mesh.vertices.push_back({radius * std::cos(angle), y, radius * std::sin(angle)});
+        mesh.vertices.emplace_back(radius * std::cos(angle), y, radius * std::sin(angle));
         mesh.normals.push_back(n);
     }
     const Vector3 inside(0.0f, y - n.y, 0.0f);
@@ -75,8 +75,8 @@ std::vector<Vector2> HemisphereProfile(float radius, float yCenter, bool top, in
         // top: from the equator up to the pole; bottom: from the pole up to the equator
         const float t = static_cast<float>(i) / static_cast<float>(rings);
         const float phi = top ? t * Pi * 0.5f : -Pi * 0.5f + t * Pi * 0.5f;
-        profile.push_back({radius * std::cos(phi), yCenter + radius * std::sin(phi)});
-        normals.push_back({std::cos(phi), std::sin(phi), 0.0f});
+        profile.emplace_back(radius * std::cos(phi), yCenter + radius * std::sin(phi));
+        normals.emplace_back(std::cos(phi), std::sin(phi), 0.0f);
     }
     return profile;
 }

@@ -7,6 +7,7 @@ namespace Host {
 int InvokeActions(const ActionList& actions, const std::any& argument) {
     int handled = 0;
     // Copied: an action may change the list's owner.
+    // NOLINTNEXTLINE(performance-unnecessary-copy-initialization)
     const ActionList list = actions;
     for (const BoundAction& action : list) {
         SceneObject* target = action.target.Get();

@@ -116,6 +116,8 @@ public:
 protected:
     Behaviour() = default;
     Behaviour(const Behaviour& other) : _enabled(other._enabled) {}
+
+public:
     Behaviour& operator=(const Behaviour&) = delete;
 
 private:

@@ -42,9 +42,7 @@ public:
 
     template <class T>
     void Visit(T& value) const {
-        if constexpr (std::is_same_v<T, ObjectHandle>)
-            value = Map(value);
-        else if constexpr (IsComponentHandle<T>::value)
+        if constexpr (std::is_same_v<T, ObjectHandle> || IsComponentHandle<T>::value)
             value = Map(value);
         else if constexpr (IsVector<T>::value) {
             for (auto& item : value) Visit(item);

@@ -14,10 +14,10 @@ namespace Host {
 
 struct TextRun {
     std::string text;
-    std::optional<Color> color; // none: the label's colour
+    std::optional<Color> color{}; // none: the label's colour
     bool bold = false;
     bool italic = false;
-    std::optional<float> size; // none: the label's font size
+    std::optional<float> size{}; // none: the label's font size
 };
 
 class RichText {

@@ -12,6 +12,7 @@
 
 #include <new>
 #include <stdexcept>
+#include <utility>
 
 namespace VoxelEngine {
 
@@ -116,7 +117,7 @@ void VoxelsContainer::RefuseMesh(const std::string& why) {
 
 void VoxelsContainer::Fail(std::exception_ptr error) {
     try {
-        std::rethrow_exception(error);
+        std::rethrow_exception(std::move(error));
     } catch (const MeshBudgetError& e) {
         RefuseMesh(e.what());
     } catch (const std::bad_alloc&) {

@@ -83,7 +83,7 @@ std::vector<CellBox> SolidCoreBoxes(const NativeArray3d<int>& grid, int maxBoxes
                 }
                 // What a box hides, on the average over directions, goes with its surface.
                 const int64_t sx = box.max[0] - box.min[0], sy = box.max[1] - box.min[1], sz = box.max[2] - box.min[2];
-                grown.push_back({sx * sy + sy * sz + sz * sx, box});
+                grown.emplace_back(sx * sy + sy * sz + sz * sx, box);
                 for (int cz = box.min[2]; cz < box.max[2]; ++cz)
                     for (int cy = box.min[1]; cy < box.max[1]; ++cy)
                         for (int cx = box.min[0]; cx < box.max[0]; ++cx)

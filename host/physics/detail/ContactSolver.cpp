@@ -18,7 +18,7 @@ btScalar ContactSolver::solveGroupCacheFriendlySetup(btCollisionObject** bodies,
         auto it = overrides->find(static_cast<const btManifoldPoint*>(c.m_originalContactPoint));
         if (it == overrides->end()) continue;
         const SolverOverride& o = it->second;
-        if (std::isfinite(o.maxImpulse)) _capped.push_back({i, std::max(0.0f, o.maxImpulse)});
+        if (std::isfinite(o.maxImpulse)) _capped.emplace_back(i, std::max(0.0f, o.maxImpulse));
         // The rows aim at dir . (vA - vB) = desired: shift them by the target.
         c.m_rhs += o.targetVelocity.dot(c.m_contactNormal1) * c.m_jacDiagABInv;
         for (int k = c.m_frictionIndex;
