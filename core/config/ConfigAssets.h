@@ -4,12 +4,15 @@
 
 #include "host/content/ResourceRef.h"
 
+namespace Host {
+class InputActionAsset; // read by the input systems, not by the core
+} // namespace Host
+
 namespace Kestrine {
 
 struct SpriteAsset;
 struct MaterialAsset;
 struct PhysicsMaterialAsset;
-struct InputActionAsset;
 
 using SpriteRef = Host::ResourceRef<SpriteAsset>;
 using MaterialRef = Host::ResourceRef<MaterialAsset>;

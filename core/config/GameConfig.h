@@ -36,7 +36,7 @@ struct GameConfig {
     TemplateRef worldPrefab;
 
     // Characters and combat.
-    Host::ResourceRef<InputActionAsset> inputActionAsset;
+    Host::ResourceRef<Host::InputActionAsset> inputActionAsset;
     TemplateRef playerPrefab;
     TemplateRef bulletPrefab;
     float unitSpeed = 10;
