@@ -15,7 +15,7 @@ void BehaviourRegistry::Add(Entry entry) {
     _entries.emplace(name, std::move(entry));
 }
 
-void BehaviourRegistry::SetPrepare(const BehaviourType& type, std::function<void(Behaviour&)> prepare) {
+void BehaviourRegistry::SetPrepare(const BehaviourType& type, const std::function<void(Behaviour&)>& prepare) {
     bool found = false;
     for (auto& [name, entry] : _entries)
         if (entry.type == &type) {

@@ -52,7 +52,7 @@ public:
 
 private:
     void Add(Entry entry);
-    void SetPrepare(const BehaviourType& type, std::function<void(Behaviour&)> prepare);
+    void SetPrepare(const BehaviourType& type, const std::function<void(Behaviour&)>& prepare);
     std::map<std::string, Entry, std::less<>> _entries;
 };
 
