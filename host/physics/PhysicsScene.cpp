@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <map>
+#include <span>
 
 namespace Host {
 
@@ -172,7 +173,12 @@ void PhysicsScene::SyncOut() {
 
 void PhysicsScene::Deliver() {
     // Events are copied: callbacks may destroy colliders or step nothing else.
-    const std::vector<PhysicsEvent> events = _world.StepEvents();
+    // The copy and the call lists keep their storage from step to step:
+    // slots are overwritten, never destroyed, so their contact lists stay.
+    const std::vector<PhysicsEvent>& stepEvents = _world.StepEvents();
+    if (_delivering.size() < stepEvents.size()) _delivering.resize(stepEvents.size());
+    std::copy(stepEvents.begin(), stepEvents.end(), _delivering.begin());
+    const std::span<const PhysicsEvent> events(_delivering.data(), stepEvents.size());
     // Those that leave during the callbacks are told with the next step.
     _departed.swap(_leaving);
     // The objects to tell; true for a collider that left the world.
@@ -198,7 +204,8 @@ void PhysicsScene::Deliver() {
         bool departed = targets(id, objects);
         for (SceneObject* object : objects) {
             if (!object || (departed ? object->IsPendingDestroy() : !object->ActiveInHierarchy())) continue;
-            std::vector<Behaviour*> list;
+            std::vector<Behaviour*>& list = _callList;
+            list.clear();
             for (const auto& b : object->Behaviours()) list.push_back(b.get());
             for (Behaviour* b : list)
                 if (b->IsAwake() && !b->IsPendingDestroy()) _scene->Invoke(*b, name, [&] { call(*b); });

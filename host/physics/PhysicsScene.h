@@ -97,6 +97,8 @@ private:
     };
     std::unordered_map<ColliderId, Departed> _leaving;  // since the last step
     std::unordered_map<ColliderId, Departed> _departed; // being told now
+    std::vector<PhysicsEvent> _delivering;              // the step's events being told
+    std::vector<Behaviour*> _callList;                  // one object's behaviours being told
     std::vector<BodyId> _bodyOrder;
 };
 

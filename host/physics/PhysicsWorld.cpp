@@ -115,7 +115,7 @@ void PhysicsWorld::Step() {
     _impl->world.stepSimulation(_fixedDeltaTime, 0);
     _impl->SettleStatics();
     ++_stepCount;
-    _events.clear();
+    _impl->Recycle(_events);
     _events.swap(_impl->leavingExits); // those come first
     _impl->CollectEvents(_events);
 }

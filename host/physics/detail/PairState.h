@@ -25,15 +25,25 @@ using PairKey = std::pair<ColliderId, ColliderId>; // lower id first
 // same pairs touch allocates nothing.
 class PairList {
 public:
+    // Spares made up front, so pairs that come and go in a small world find
+    // their storage ready.
+    static constexpr size_t kReservedPairs = 64;
+    PairList() {
+        _states.resize(kReservedPairs);
+        for (PairState& s : _states) s.contactsLo.reserve(kReservedContacts);
+    }
+
     size_t Size() const { return _count; }
     PairState* begin() { return _states.data(); }
     PairState* end() { return _states.data() + _count; }
     const PairState* begin() const { return _states.data(); }
     const PairState* end() const { return _states.data() + _count; }
+    static constexpr size_t kReservedContacts = 4;
     void Clear() { _count = 0; }
     // A cleared state at the end.
     PairState& Push() {
-        if (_count == _states.size()) _states.emplace_back();
+        // A new slot holds a manifold's four points without growing.
+        if (_count == _states.size()) _states.emplace_back().contactsLo.reserve(kReservedContacts);
         PairState& s = _states[_count++];
         s.trigger = false;
         s.contactsLo.clear();
