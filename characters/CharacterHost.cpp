@@ -1,5 +1,6 @@
 #include "characters/CharacterHost.h"
 
+#include "characters/CombatSummary.h"
 #include "characters/movement/MovementComps.h"
 #include "characters/player/PlayerComps.h"
 #include "core/EcsFrameOrder.h"
@@ -124,6 +125,7 @@ bool InstallCharacterHost(Host::Engine& engine, Host::Resources& resources, cons
     });
     engine.AddStage(Host::FramePhase::Render, "walk record", [record](Host::Engine&) { Observe(*record); });
     engine.AddSummaryProvider([record](std::vector<std::string>& lines) { Summarise(*record, lines); });
+    AddCombatSummary(engine);
     return true;
 }
 

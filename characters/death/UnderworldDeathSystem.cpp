@@ -21,7 +21,9 @@ using Host::Ecs::Inc;
 
 void UnderworldDeathSystem::Init(Host::Ecs::Systems& systems) {
     _world = &systems.GetWorld();
-    _living = &systems.GetFilter<Inc<GameObjectComp, HealthComp>, Exc<DeadComp>>();
+    // A player being replaced (DestroyComp) is still down there in the frame
+    // of his respawn; he must not ask for another.
+    _living = &systems.GetFilter<Inc<GameObjectComp, HealthComp>, Exc<DeadComp, DestroyComp>>();
     _falling = &systems.GetFilter<Inc<GameObjectComp, HealthComp>, Exc<DestroyComp, CarComp, HumanComp, PlayerComp>>();
     _spawnPoints = &systems.GetFilter<Inc<PlayerSpawnPointComp, GameObjectComp>>();
     _bus = &systems.Get<EventBus>();

@@ -1,0 +1,98 @@
+#include "characters/CombatSummary.h"
+
+#include "characters/player/PlayerComps.h"
+#include "characters/shared/CharacterComps.h"
+#include "core/ServiceLocator.h"
+#include "host/scene/Engine.h"
+
+#include <algorithm>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace Kestrine {
+
+namespace {
+
+using Key = std::pair<int32_t, int32_t>; // entity and generation
+
+struct Request {
+    Key key;
+    RespawnType type;
+    bool respawn; // a player was there when it came
+    bool seen;
+};
+
+struct CombatRecord {
+    std::vector<Request> pending; // respawn requests seen last frame
+    std::map<RespawnType, int> respawns;
+    std::set<Key> dead;
+    int deaths = 0, playerDeaths = 0;
+    std::set<Key> activated, stoodUp;
+};
+
+void Observe(CombatRecord& record) {
+    Host::Ecs::World* world = nullptr;
+    if (!ServiceLocator::TryGet(world) || !world || !world->IsAlive()) return;
+    auto key = [&](Host::Ecs::Entity e) { return Key{e, world->GetEntityGen(e)}; };
+
+    // A request that is gone was served; it was a respawn when a player
+    // stood in the world as it came (the first one makes the first player).
+    auto& requests = world->GetPool<RespawnPlayerComp>();
+    auto& players = world->GetPool<PlayerComp>();
+    for (Request& request : record.pending) request.seen = false;
+    for (Host::Ecs::Entity e : requests.GetEntities()) {
+        const Key k = key(e);
+        auto it = std::find_if(record.pending.begin(), record.pending.end(),
+                               [&](const Request& request) { return request.key == k; });
+        if (it == record.pending.end())
+            record.pending.push_back({k, requests.Get(e).RespawnType, players.GetCount() > 0, true});
+        else
+            it->seen = true;
+    }
+    std::erase_if(record.pending, [&](const Request& request) {
+        if (request.seen) return false;
+        if (request.respawn) ++record.respawns[request.type];
+        return true;
+    });
+
+    for (Host::Ecs::Entity e : world->GetPool<DeadComp>().GetEntities()) {
+        if (!record.dead.insert(key(e)).second) continue;
+        ++record.deaths;
+        if (players.Has(e)) ++record.playerDeaths;
+    }
+    auto& ragdolls = world->GetPool<ActiveRagDollComp>();
+    for (Host::Ecs::Entity e : ragdolls.GetEntities()) {
+        const ActiveRagDollComp& ragdoll = ragdolls.Get(e);
+        if (ragdoll.Activated) record.activated.insert(key(e));
+        if (ragdoll.StandingUp) record.stoodUp.insert(key(e));
+    }
+}
+
+void Summarise(const CombatRecord& record, std::vector<std::string>& lines) {
+    int total = 0;
+    std::string kinds;
+    for (const auto& entry : Host::EnumNames<RespawnType>::Values) {
+        const auto it = record.respawns.find(entry.value);
+        if (it == record.respawns.end()) continue;
+        total += it->second;
+        kinds += (kinds.empty() ? "" : ", ") + std::string(entry.name) + " " + std::to_string(it->second);
+    }
+    lines.push_back("Respawns: " + std::to_string(total) + (kinds.empty() ? "" : " (" + kinds + ")"));
+    lines.push_back("Deaths: " + std::to_string(record.deaths) + " (player " + std::to_string(record.playerDeaths) +
+                    ")");
+    lines.push_back("Ragdolls: " + std::to_string(record.activated.size()) + " activated, " +
+                    std::to_string(record.stoodUp.size()) + " stood up");
+}
+
+} // namespace
+
+void AddCombatSummary(Host::Engine& engine) {
+    auto record = std::make_shared<CombatRecord>();
+    engine.AddStage(Host::FramePhase::Render, "combat record", [record](Host::Engine&) { Observe(*record); });
+    engine.AddSummaryProvider([record](std::vector<std::string>& lines) { Summarise(*record, lines); });
+}
+
+} // namespace Kestrine
