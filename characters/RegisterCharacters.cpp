@@ -31,6 +31,7 @@
 #include "characters/player/PlayerComps.h"
 #include "characters/player/RespawnPlayerSystem.h"
 #include "characters/player/SetPlayerCameraSystem.h"
+#include "characters/shared/AttackTargetsCleanup.h"
 #include "characters/shared/CharacterLinks.h"
 #include "characters/shared/CombatLinks.h"
 #include "core/EcsSystemsRegistry.h"
@@ -61,6 +62,7 @@ void RegisterCharacterSystems(EcsSystemsRegistry& registry) {
     registry.Add<DamageSystem>();
     registry.Add<DamageAgroSystem>();
     registry.AddCleaner<InputComp>();
+    registry.AddEntityEndHandler(RemoveFromAttackTargets);
 }
 
 void RegisterCharacterBehaviours(Host::BehaviourRegistry& registry) {

@@ -7,6 +7,7 @@ namespace Kestrine {
 
 void EcsBuildGroup(Host::Ecs::Systems& systems, const std::vector<EcsFrameOrderEntry>& table,
                    const EcsSystemsRegistry& registry, EcsBuildContext& context) {
+    context.Registry = &registry;
     for (const EcsFrameOrderEntry& entry : table)
         if (const EcsSystemFactory* factory = registry.Find(entry.Name)) systems.Add((*factory)(context), entry.Name);
 }

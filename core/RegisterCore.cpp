@@ -54,7 +54,11 @@ void RegisterCoreSystems(EcsSystemsRegistry& registry) {
     registry.Add<SleepSystem>();
     registry.Add<LifetimeSystem>();
     registry.Add<DestroyOnDeleteSystem>();
-    registry.Add<DestroySystem>();
+    // Built with the end handlers of every subsystem, all registered by then.
+    registry.Add("DestroySystem", [](EcsBuildContext& context) {
+        return context.Registry ? std::make_unique<DestroySystem>(context.Registry->EntityEndHandlers())
+                                : std::make_unique<DestroySystem>();
+    });
     // Common entity systems.
     registry.Add<ChangeLayerSystem>();
     registry.Add<CopyTransformSystem>();

@@ -22,7 +22,7 @@ void LookAtShootTargetSystem::Run(Host::Ecs::Systems& systems) {
     for (Entity holder : *_holders) {
         const AttackTargetsComp& attack = targets.Get(holder);
         Entity target = 0;
-        if (!attack.HasTarget || !_world->Unpack(attack.Target, target) || !objects.Has(target)) continue;
+        if (!attack.HasTarget || !_world->Unpack(attack.Entity, target) || !objects.Has(target)) continue;
         Host::SceneObject* self = objects.Get(holder).Transform.Get();
         const Host::SceneObject* other = objects.Get(target).Transform.Get();
         if (!self || !other) continue;

@@ -30,10 +30,12 @@ struct AgentStopFollowComp {};
 
 // Combat: targets of a holder, marks and bars on targets.
 struct AttackableComp {};
+// A holder's candidate targets, packed so that an ended and recycled id
+// never counts; its targets leave the list when they end (DestroySystem).
 struct AttackTargetsComp {
-    std::vector<Host::Ecs::PackedEntity> Targets;
-    bool HasTarget = false;
-    Host::Ecs::PackedEntity Target; // the chosen one while HasTarget
+    std::vector<Host::Ecs::PackedEntity> Targets; // in the order found, no duplicates
+    Host::Ecs::PackedEntity Entity;               // the chosen one; kept when nothing is chosen
+    bool HasTarget = false;                       // Entity is valid this frame
 };
 struct TargetMarkComp {
     Host::ObjectHandle mark;

@@ -174,6 +174,7 @@ void DestroySystem::Run(Host::Ecs::Systems& systems) {
         }
         Entity stillThere = 0;
         if (world.Unpack(ended, stillThere)) world.DelEntity(stillThere);
+        for (const EcsEntityEndHandler& handler : _endHandlers) handler(world, ended);
     }
 }
 

@@ -4,7 +4,10 @@
 // Frame time comes from the Host::Time offered to the group.
 #pragma once
 
+#include "core/EcsSystemsRegistry.h"
 #include "host/ecs/Systems.h"
+
+#include <vector>
 
 namespace Host {
 class Time;
@@ -58,14 +61,19 @@ private:
 
 // Ends entities with DestroyComp: the scene object goes back to its pool or
 // is destroyed, the entity is deleted.
+// Each deleted entity is then handed to the end handlers the subsystems
+// registered (its removal from every gun holder's candidate targets).
 class DestroySystem final : public Host::Ecs::IInitSystem, public Host::Ecs::IRunSystem {
 public:
+    DestroySystem() = default;
+    explicit DestroySystem(std::vector<EcsEntityEndHandler> endHandlers) : _endHandlers(std::move(endHandlers)) {}
     void Init(Host::Ecs::Systems& systems) override;
     void Run(Host::Ecs::Systems& systems) override;
 
 private:
     Host::Ecs::Filter* _ending = nullptr;
     Host::Time* _time = nullptr;
+    std::vector<EcsEntityEndHandler> _endHandlers;
 };
 
 // Asks, at initialisation, for the game configuration's world template to

@@ -2,7 +2,9 @@
 // scene through the game's own composition (start-up, services, the frame
 // order) and pokes it the way a later feature or a bad asset would.
 #include "app/SpawnProbe.h"
+#include "characters/movement/MovementComps.h"
 #include "characters/player/PlayerComps.h"
+#include "characters/shared/CharacterComps.h"
 #include "core/ServiceLocator.h"
 #include "core/bridge/CommonComps.h"
 #include "core/bridge/MonoEntity.h"
@@ -143,5 +145,34 @@ TEST(GameComposition, TwoRespawnsDueInOneFrameMakeOnePlayer) {
         for (Host::Ecs::Entity e : players.GetEntities()) bound += world.GetPool<GameObjectComp>().Has(e) ? 1 : 0;
         EXPECT_EQ(bound, 1);
         EXPECT_EQ(log.Count(Host::LogLevel::Error), 0) << log.Text();
+    });
+}
+
+// An ended entity leaves every gun holder's candidate targets; a reference
+// to another entity under the same id stays. (Until combat adds the targets
+// itself, the lists are written here.)
+TEST(GameComposition, AnEndedEntityLeavesEveryHoldersTargets) {
+    WithStartScene([&](Host::AppContext& app) {
+        Host::Ecs::World& world = GameWorld();
+        std::vector<Host::Ecs::Entity> walkers;
+        for (Host::Ecs::Entity e : world.GetPool<AgentComp>().GetEntities())
+            if (world.GetPool<GameObjectComp>().Has(e) && !world.GetPool<PlayerComp>().Has(e)) walkers.push_back(e);
+        ASSERT_GE(walkers.size(), 2u);
+        Host::Ecs::Entity player = -1;
+        for (Host::Ecs::Entity e : world.GetPool<PlayerComp>().GetEntities()) player = e;
+        ASSERT_GE(player, 0);
+        const Host::Ecs::PackedEntity ended = world.PackEntity(walkers[0]);
+        const Host::Ecs::PackedEntity other = world.PackEntity(walkers[1]);
+        const Host::Ecs::PackedEntity sameIdLater{ended.Id, ended.Gen + 1};
+        auto& holders = world.GetPool<AttackTargetsComp>();
+        holders.Add(player).Targets = {other, ended};
+        holders.Add(walkers[1]).Targets = {sameIdLater};
+
+        world.GetPool<DestroyComp>().Add(walkers[0]);
+        Frames(app, 1);
+        Host::Ecs::Entity gone = 0;
+        EXPECT_FALSE(world.Unpack(ended, gone));
+        EXPECT_EQ(holders.Get(player).Targets, (std::vector<Host::Ecs::PackedEntity>{other}));
+        EXPECT_EQ(holders.Get(walkers[1]).Targets, (std::vector<Host::Ecs::PackedEntity>{sameIdLater}));
     });
 }

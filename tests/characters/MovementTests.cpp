@@ -109,7 +109,7 @@ TEST(LookAtShootTargetTest, HoldersFaceTheirChosenTarget) {
     const Entity target = game.Bound("Target", {-4, 2, 0});
     auto& targets = game.Add<AttackTargetsComp>(holder);
     targets.HasTarget = true;
-    targets.Target = game.world->PackEntity(target);
+    targets.Entity = game.world->PackEntity(target);
     game.Frame();
     EXPECT_NEAR(game.ObjectOf(holder).GetTransform().Forward().x, -1.0f, 1e-4f);
     EXPECT_NEAR(game.ObjectOf(holder).GetTransform().Forward().y, 0.0f, 1e-4f);
