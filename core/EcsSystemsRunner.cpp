@@ -2,6 +2,7 @@
 
 #include "core/ServiceLocator.h"
 #include "core/events/EventBus.h"
+#include "host/log/Log.h"
 
 namespace Kestrine {
 
@@ -10,6 +11,20 @@ void EcsBuildGroup(Host::Ecs::Systems& systems, const std::vector<EcsFrameOrderE
     context.Registry = &registry;
     for (const EcsFrameOrderEntry& entry : table)
         if (const EcsSystemFactory* factory = registry.Find(entry.Name)) systems.Add((*factory)(context), entry.Name);
+}
+
+std::string EcsUnbuiltEntries(const std::vector<EcsFrameOrderEntry>& table, const EcsSystemsRegistry& registry) {
+    std::string line;
+    int positions = 0, empty = 0;
+    for (const EcsFrameOrderEntry& entry : table) {
+        positions += entry.Position > 0 ? 1 : 0;
+        if (registry.Has(entry.Name)) continue;
+        empty += entry.Position > 0 ? 1 : 0;
+        line += (line.empty() ? "" : ", ") +
+                (entry.Position > 0 ? std::to_string(entry.Position) + " " + entry.Name : entry.Name);
+    }
+    if (line.empty()) return line;
+    return std::to_string(empty) + " of " + std::to_string(positions) + " positions not built yet: " + line;
 }
 
 void EcsSystemsRunner::StartUp(const EcsFrameOrder& order, const EcsSystemsRegistry& registry) {
@@ -24,6 +39,8 @@ void EcsSystemsRunner::StartUp(const EcsFrameOrder& order, const EcsSystemsRegis
     auto systems = std::make_unique<Host::Ecs::Systems>(*world);
     systems->SetRethrow(_rethrow);
     EcsBuildGroup(*systems, order.Frame, registry, context);
+    if (std::string unbuilt = EcsUnbuiltEntries(order.Frame, registry); !unbuilt.empty())
+        Host::Log::Debug("Frame order: " + unbuilt);
     for (const EcsOffer& offer : order.FrameOffers) offer(*systems);
     systems->Init();
 

@@ -11,6 +11,7 @@
 #include "host/ecs/Systems.h"
 
 #include <memory>
+#include <string>
 
 namespace Kestrine {
 
@@ -52,5 +53,10 @@ private:
 // under its table name; entries nobody registered are left out.
 void EcsBuildGroup(Host::Ecs::Systems& systems, const std::vector<EcsFrameOrderEntry>& table,
                    const EcsSystemsRegistry& registry, EcsBuildContext& context);
+
+// The entries of `table` that nobody registered, as one line: "N Name" for
+// a gameplay position, the name alone for a framework entry; empty when
+// every entry is built. Start-up logs it once at debug level.
+std::string EcsUnbuiltEntries(const std::vector<EcsFrameOrderEntry>& table, const EcsSystemsRegistry& registry);
 
 } // namespace Kestrine

@@ -8,12 +8,14 @@
 
 namespace Host {
 
-enum class LogLevel { Info, Warning, Error };
+// Debug messages are dropped unless SetMinLevel(LogLevel::Debug) asks for them.
+enum class LogLevel { Debug, Info, Warning, Error };
 
 class Log {
 public:
     using Sink = std::function<void(LogLevel, std::string_view)>;
 
+    static void Debug(std::string_view message);
     static void Info(std::string_view message);
     static void Warning(std::string_view message);
     static void Error(std::string_view message);
@@ -40,7 +42,7 @@ public:
 private:
     Log::Sink _previous;
     std::string _text;
-    int _counts[3] = {0, 0, 0};
+    int _counts[4] = {0, 0, 0, 0};
 };
 
 } // namespace Host

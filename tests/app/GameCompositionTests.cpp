@@ -176,3 +176,13 @@ TEST(GameComposition, AnEndedEntityLeavesEveryHoldersTargets) {
         EXPECT_EQ(holders.Get(walkers[1]).Targets, (std::vector<Host::Ecs::PackedEntity>{sameIdLater}));
     });
 }
+
+TEST(GameComposition, StartUpNamesTheEmptyFramePositionsOnceAtDebugLevel) {
+    Host::LogCapture log;
+    Host::Log::SetMinLevel(Host::LogLevel::Debug);
+    WithStartScene([&](Host::AppContext& app) { Frames(app, 5); });
+    Host::Log::SetMinLevel(Host::LogLevel::Info);
+    EXPECT_EQ(log.Count(Host::LogLevel::Debug), 1) << log.Text();
+    EXPECT_TRUE(log.Contains("Frame order: ")) << log.Text();
+    EXPECT_TRUE(log.Contains(" of 144 positions not built yet: 2 LoadSavedDataSystem, ")) << log.Text();
+}

@@ -71,3 +71,34 @@ TEST(GameFrameOrder, PhysicsBridgeHearsTheWorldAndForgetsIt) {
     for (const auto& listener : GameFrameOrder().WorldListeners) listener(nullptr);
     EXPECT_EQ(EcsPhysicsEvents::EcsWorld, nullptr);
 }
+
+// The positions built so far, exactly: a system that is written but fails
+// to register (or registers under another name) is caught here, and start-up
+// names every empty position once at debug level.
+TEST(GameFrameOrder, BuiltPositionsAreExactlyTheRegisteredOnes) {
+    EcsSystemsRegistry registry;
+    RegisterGameSystems(registry);
+    Host::Ecs::World world;
+    EventBus bus(8, 8);
+    EcsBuildContext context{world, bus};
+    Host::Ecs::Systems systems(world);
+    const auto& frame = GameFrameOrder().Frame;
+    EcsBuildGroup(systems, frame, registry, context);
+    std::vector<int> built;
+    for (int i = 0; i < systems.GetCount(); ++i)
+        for (const auto& entry : frame)
+            if (entry.Name == systems.GetName(i) && entry.Position > 0) built.push_back(entry.Position);
+    EXPECT_EQ(built, (std::vector<int>{1,  6,  9,  10, 11, 33, 36, 37, 39,  40,  46,  54,  57,  58, 59,
+                                       62, 64, 65, 73, 76, 83, 84, 97, 134, 135, 139, 140, 141, 142}));
+
+    const std::string unbuilt = EcsUnbuiltEntries(frame, registry);
+    EXPECT_EQ(unbuilt.find(std::to_string(144 - built.size()) +
+                           " of 144 positions not built yet: 2 LoadSavedDataSystem, "
+                           "3 ApplyLightSettingsOnLoadSystem, 4 CheatsSystem"),
+              0u)
+        << unbuilt;
+    for (int position : built)
+        EXPECT_EQ(unbuilt.find(", " + std::to_string(position) + " "), std::string::npos) << position;
+    EXPECT_NE(unbuilt.find("Cleaner<PanicActivatedComp>"), std::string::npos);
+    EXPECT_EQ(unbuilt.find("Cleaner<InputComp>"), std::string::npos);
+}

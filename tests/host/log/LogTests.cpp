@@ -19,3 +19,15 @@ TEST(Log, CaptureSeesMessagesAndRestoresPreviousSink) {
     EXPECT_EQ(outer, "after");
     Log::SetSink(std::move(previous));
 }
+
+TEST(Log, DebugMessagesOnlyWhenAskedFor) {
+    LogCapture capture;
+    Log::Debug("hidden");
+    EXPECT_EQ(capture.Count(LogLevel::Debug), 0);
+    Log::SetMinLevel(LogLevel::Debug);
+    Log::Debug("shown");
+    Log::SetMinLevel(LogLevel::Info);
+    EXPECT_EQ(capture.Count(LogLevel::Debug), 1);
+    EXPECT_TRUE(capture.Contains("shown"));
+    EXPECT_FALSE(capture.Contains("hidden"));
+}
