@@ -4,6 +4,7 @@
 // rest beside its systems.
 #pragma once
 
+#include "core/data/ItemType.h"
 #include "host/ecs/Entity.h"
 #include "host/math/Math.h"
 #include "host/scene/ObjectHandle.h"
@@ -86,9 +87,10 @@ struct AiCarComp {
     Host::Vector3 ForcedTargetPosition{0.0f};
 };
 
-// Items: a request to clear the new-item marks.
+// Items: a request to clear the new-item marks, of every item or of one type.
 struct UpdateItemsNewStateComp {
     bool All = false;
+    Kestrine::ItemType ItemType = Kestrine::ItemType::Money; // used when All is clear
 };
 
 } // namespace Kestrine

@@ -18,6 +18,7 @@
 #include "host/math/Curve.h"
 #include "host/math/Math.h"
 
+#include <optional>
 #include <vector>
 
 namespace Kestrine {
@@ -128,6 +129,14 @@ struct GameConfig {
     std::vector<Host::Color> gunCategoryColors;
     std::vector<Host::Color> clothesCategoryColors;
     std::vector<Host::Color> buildingsGradeColors;
+
+    // The inventory colour of a weapon class; none for an unset category
+    // (None is -1) or one the table does not reach.
+    std::optional<Host::Color> GunCategoryColor(GunCategory category) const {
+        const int index = static_cast<int>(category);
+        if (index < 0 || index >= static_cast<int>(gunCategoryColors.size())) return std::nullopt;
+        return gunCategoryColors[static_cast<size_t>(index)];
+    }
 
     template <class V>
     void Fields(V& v) {

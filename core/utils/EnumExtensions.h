@@ -1,30 +1,42 @@
-// String values attached to enumeration members (placement names and the
-// like). Specialise EnumStringValues<E> with
-//     static constexpr EnumStringValue<E> Values[] = {{E::A, "a_name"}, ...};
+// Attributes attached to enumeration members (placement names and the
+// like). The attributes of type A that members of E carry are one table:
+//     template <> struct EnumAttributes<E, EnumStringValue> {
+//         static constexpr EnumAttribute<E, EnumStringValue> Values[] = {{E::A, {"a_name"}}, ...};
+//     };
+// A member missing from the table carries no such attribute.
 #pragma once
-
-#include <type_traits>
 
 namespace Kestrine {
 
-template <class E>
-struct EnumStringValue {
+template <class E, class A>
+struct EnumAttribute {
     E value;
+    A attribute;
+};
+
+template <class E, class A>
+struct EnumAttributes;
+
+// An attribute with one string.
+struct EnumStringValue {
     const char* StringValue;
 };
 
-template <class E>
-struct EnumStringValues;
-
 struct EnumExtensions {
+    // The member's attribute of type A, or nullptr when it carries none.
+    template <class A, class E>
+    static const A* FindAttribute(E value) {
+        if constexpr (requires { EnumAttributes<E, A>::Values; }) {
+            for (const auto& entry : EnumAttributes<E, A>::Values)
+                if (entry.value == value) return &entry.attribute;
+        }
+        return nullptr;
+    }
     // The member's string value, or nullptr when it carries none.
     template <class E>
     static const char* GetStringValue(E value) {
-        if constexpr (requires { EnumStringValues<E>::Values; }) {
-            for (const auto& entry : EnumStringValues<E>::Values)
-                if (entry.value == value) return entry.StringValue;
-        }
-        return nullptr;
+        const EnumStringValue* attribute = FindAttribute<EnumStringValue>(value);
+        return attribute ? attribute->StringValue : nullptr;
     }
 };
 

@@ -1,8 +1,12 @@
-// Value helpers: ground-plane projections, small arithmetic, bounds and colour.
+// Value helpers: ground-plane projections, small arithmetic, bounds and
+// colour; enumeration attributes; calling an optional action.
 #pragma once
 
+#include "core/utils/EnumExtensions.h"
 #include "host/math/Math.h"
 #include "host/render/Mesh.h"
+
+#include <utility>
 
 namespace Host {
 class Transform;
@@ -34,6 +38,24 @@ struct Extensions {
     }
     static Host::Color MultiplyRGB(const Host::Color& colour, float m) {
         return {colour.r * m, colour.g * m, colour.b * m, colour.a};
+    }
+
+    // Whether the member carries an attribute of type A (EnumExtensions.h).
+    template <class A, class E>
+    static bool HaveAttribute(E value) {
+        return EnumExtensions::FindAttribute<A>(value) != nullptr;
+    }
+    // The member's attribute of type A, or nullptr.
+    template <class A, class E>
+    static const A* GetAttributeFromEnumValue(E value) {
+        return EnumExtensions::FindAttribute<A>(value);
+    }
+
+    // Calls the action (a std::function or anything testable as one) when
+    // there is one.
+    template <class Action, class... Args>
+    requires(sizeof...(Args) <= 2) static void InvokeSafely(const Action& action, Args&&... args) {
+        if (action) action(std::forward<Args>(args)...);
     }
 };
 

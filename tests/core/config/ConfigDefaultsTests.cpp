@@ -27,6 +27,17 @@ TEST(ConfigDefaults, RecordsCarryTheirDefaults) {
     EXPECT_EQ(gun.category, GunCategory::None);
 }
 
+TEST(ConfigDefaults, GunCategoryColourIsLookedUpOnlyInsideTheTable) {
+    GameConfig config;
+    config.gunCategoryColors = {Host::Color(1, 0, 0, 1), Host::Color(0, 1, 0, 1)};
+    const GunConfig unset; // category None: -1
+    EXPECT_EQ(config.GunCategoryColor(unset.category), std::nullopt);
+    EXPECT_EQ(config.GunCategoryColor(GunCategory::Cold), config.gunCategoryColors[0]);
+    EXPECT_EQ(config.GunCategoryColor(GunCategory::Light), config.gunCategoryColors[1]);
+    EXPECT_EQ(config.GunCategoryColor(GunCategory::Heavy), std::nullopt); // past a short table
+    EXPECT_EQ(config.GunCategoryColor(static_cast<GunCategory>(-7)), std::nullopt);
+}
+
 TEST(ConfigDefaults, ANewWeaponIsUnlockedFromTheFirstLevel) {
     PlayerSaveData record;
     PlayerService service(record);

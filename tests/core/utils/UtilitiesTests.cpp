@@ -1,5 +1,7 @@
+#include "core/config/GunConfig.h"
 #include "core/utils/ArrayExtensions.h"
 #include "core/utils/EnumExtensions.h"
+#include "core/utils/Extensions.h"
 #include "core/utils/MultiDictionary.h"
 #include "core/utils/Singletone.h"
 #include "core/utils/TextBytes.h"
@@ -8,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 
 namespace {
@@ -19,8 +22,20 @@ enum class Placement { Resurrect, Unnamed };
 } // namespace
 
 template <>
-struct Kestrine::EnumStringValues<Placement> {
-    static constexpr EnumStringValue<Placement> Values[] = {{Placement::Resurrect, "ad_rewarded_resurrect"}};
+struct Kestrine::EnumAttributes<Placement, Kestrine::EnumStringValue> {
+    static constexpr EnumAttribute<Placement, EnumStringValue> Values[] = {
+        {Placement::Resurrect, {"ad_rewarded_resurrect"}}};
+};
+
+namespace {
+struct Rewarded {
+    int coins;
+};
+} // namespace
+
+template <>
+struct Kestrine::EnumAttributes<Placement, Rewarded> {
+    static constexpr EnumAttribute<Placement, Rewarded> Values[] = {{Placement::Resurrect, {50}}};
 };
 
 namespace {
@@ -79,6 +94,21 @@ TEST(SmallUtilities, DelaysDictionariesEnumsAndSingletons) {
 
     EXPECT_STREQ(EnumExtensions::GetStringValue(Placement::Resurrect), "ad_rewarded_resurrect");
     EXPECT_EQ(EnumExtensions::GetStringValue(Placement::Unnamed), nullptr);
+    EXPECT_TRUE(Extensions::HaveAttribute<Rewarded>(Placement::Resurrect));
+    EXPECT_FALSE(Extensions::HaveAttribute<Rewarded>(Placement::Unnamed));
+    EXPECT_FALSE(Extensions::HaveAttribute<Rewarded>(GunCategory::Cold)); // a type without the attribute
+    ASSERT_NE(Extensions::GetAttributeFromEnumValue<Rewarded>(Placement::Resurrect), nullptr);
+    EXPECT_EQ(Extensions::GetAttributeFromEnumValue<Rewarded>(Placement::Resurrect)->coins, 50);
+    EXPECT_EQ(Extensions::GetAttributeFromEnumValue<EnumStringValue>(Placement::Unnamed), nullptr);
+
+    int called = 0;
+    std::function<void()> none;
+    Extensions::InvokeSafely(none);
+    Extensions::InvokeSafely(std::function<void()>([&] { ++called; }));
+    Extensions::InvokeSafely(std::function<void(int, int)>([&](int a, int b) { called += a * b; }), 3, 4);
+    std::function<void(int)> noneWithArgument;
+    Extensions::InvokeSafely(noneWithArgument, 1);
+    EXPECT_EQ(called, 13);
 
     struct Counter {
         int value = 5;
