@@ -19,7 +19,7 @@ bool CullingGroup::IsVisible(int index) const {
     return index >= 0 && index < static_cast<int>(_visible.size()) && _visible[static_cast<size_t>(index)];
 }
 
-void CullingGroup::Update(const Frustum& frustum) {
+void CullingGroup::TestSpheres(const Frustum& frustum) {
     _count = std::min(_count, static_cast<int>(_spheres.size()));
     if (_visible.size() < static_cast<size_t>(_count)) _visible.resize(static_cast<size_t>(_count), false);
     for (int i = 0; i < _count; ++i) {

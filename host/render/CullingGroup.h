@@ -42,9 +42,8 @@ public:
 
     std::function<void(const CullingGroupEvent&)> onStateChanged;
 
-    // Called by the render stage; the behaviour's own Update stays as it is.
-    using Behaviour::Update;
-    void Update(const Frustum& frustum);
+    // Called by the render stage once a frame with the main camera's frustum.
+    void TestSpheres(const Frustum& frustum);
 
 private:
     std::vector<BoundingSphere> _spheres;

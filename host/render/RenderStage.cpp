@@ -89,7 +89,7 @@ void RenderStage::Run(Scene& scene, float dt) {
     _frame.camera = camera;
 
     if (hasCamera)
-        for (CullingGroup* group : _groups) group->Update(frustum);
+        for (CullingGroup* group : _groups) group->TestSpheres(frustum);
 
     _nowVisible.clear();
     _occluders.clear();
