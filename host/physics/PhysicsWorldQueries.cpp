@@ -140,7 +140,9 @@ int PhysicsWorld::RaycastNonAlloc(const Vector3& origin, const Vector3& directio
     btVector3 from = ToBt(origin), to = ToBt(origin + dir * len);
     QueryCollector collector(*_impl, layerMask, triggers);
     RayCallback cb(collector, from, to, len);
-    cb.m_flags = btTriangleRaycastCallback::kF_FilterBackfaces;
+    // The GJK cast: the default sub-simplex one lands up to a centimetre off
+    // on large boxes, which a wheel resting on its ray would feel.
+    cb.m_flags = btTriangleRaycastCallback::kF_FilterBackfaces | btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
     _impl->world.rayTest(from, to, cb);
     return collector.WriteHits(results);
 }

@@ -188,3 +188,15 @@ TEST_F(QueryScene, QueriesSeeMovedAndDisabledColliders) {
     ASSERT_EQ(w.OverlapSphereNonAlloc(Vector3(0, 0, 3), 0.1f, found), 1);
     EXPECT_EQ(found[0], ballCollider);
 }
+
+TEST(PhysicsQueries, RayLandsOnTheFaceOfALargeBoxFarFromItsCentre) {
+    PhysicsWorld w;
+    w.CreateCollider(ShapeDesc::Box(Vector3(0.0f), Vector3(400.0f, 1.0f, 400.0f)), Host::Test::At(0, -0.5f, 0));
+    w.Step();
+    for (float x : {0.0f, 1.4f, 13.3f, 150.0f}) {
+        RaycastHit hit;
+        ASSERT_TRUE(w.Raycast(Vector3(x, 0.5f, x * 0.7f), Vector3(0.01f, -1.0f, 0.0f), hit, 0.65f));
+        EXPECT_NEAR(hit.point.y, 0.0f, 1e-4f) << "at x = " << x;
+        EXPECT_NEAR(hit.distance, 0.5f * std::sqrt(1.0f + 1e-4f), 1e-4f) << "at x = " << x;
+    }
+}
