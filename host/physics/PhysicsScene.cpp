@@ -3,6 +3,7 @@
 #include "host/log/Log.h"
 #include "host/physics/Collider.h"
 #include "host/physics/Rigidbody.h"
+#include "host/physics/WheelCollider.h"
 #include "host/scene/Engine.h"
 #include "host/scene/Scene.h"
 #include "host/scene/SceneObject.h"
@@ -112,9 +113,26 @@ void PhysicsScene::Simulate() {
     float dt = _engine.GetTime().FixedDeltaTime();
     if (dt != _world.FixedDeltaTime()) _world.SetFixedDeltaTime(dt);
     SyncIn();
+    StepWheels(dt);
     _world.Step();
     SyncOut();
     Deliver();
+}
+
+void PhysicsScene::Register(WheelCollider& wheel) {
+    ComponentHandle<WheelCollider> h = HandleOf(wheel);
+    if (std::find(_wheels.begin(), _wheels.end(), h) == _wheels.end()) _wheels.push_back(h);
+}
+
+void PhysicsScene::Unregister(WheelCollider& wheel) { std::erase(_wheels, HandleOf(wheel)); }
+
+void PhysicsScene::StepWheels(float dt) {
+    if (_wheels.empty()) return;
+    std::erase_if(_wheels, [](const ComponentHandle<WheelCollider>& h) { return !h.Get(); });
+    std::vector<WheelCollider*> live;
+    live.reserve(_wheels.size());
+    for (const auto& h : _wheels) live.push_back(h.Get());
+    WheelCollider::StepWheels(_world, live, dt);
 }
 
 void PhysicsScene::SyncIn() {

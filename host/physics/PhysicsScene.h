@@ -7,9 +7,10 @@
 //   2. poses, scales and layers of scene objects go into the world (static
 //      colliders move, kinematic bodies move with velocity, dynamic bodies
 //      that scripts moved are teleported);
-//   3. the world steps (contact hooks run inside, on this thread);
-//   4. dynamic bodies write their poses back to their objects;
-//   5. the step's events are delivered: OnTrigger* to the behaviours of both
+//   3. the wheel colliders push their bodies (WheelCollider.h);
+//   4. the world steps (contact hooks run inside, on this thread);
+//   5. dynamic bodies write their poses back to their objects;
+//   6. the step's events are delivered: OnTrigger* to the behaviours of both
 //      colliders' objects (and of their bodies' objects when those differ),
 //      with the other collider's id; OnCollision* likewise with each side's
 //      own record (see Collision in PhysicsTypes.h for the signs). A collider
@@ -38,6 +39,7 @@ class Scene;
 class SceneObject;
 class Collider;
 class Rigidbody;
+class WheelCollider;
 
 class PhysicsScene {
 public:
@@ -75,9 +77,12 @@ public:
     void Unregister(Collider& collider);
     void Register(Rigidbody& body);
     void Unregister(Rigidbody& body);
+    void Register(WheelCollider& wheel);
+    void Unregister(WheelCollider& wheel);
 
 private:
     void SyncIn();
+    void StepWheels(float dt);
     void SyncOut();
     void Deliver();
 
@@ -100,6 +105,7 @@ private:
     std::vector<PhysicsEvent> _delivering;              // the step's events being told
     std::vector<Behaviour*> _callList;                  // one object's behaviours being told
     std::vector<BodyId> _bodyOrder;
+    std::vector<ComponentHandle<WheelCollider>> _wheels; // enabled, in registration order
 };
 
 } // namespace Host

@@ -9,6 +9,7 @@
 #include "host/physics/PhysicsScene.h"
 #include "host/physics/Rigidbody.h"
 #include "host/physics/SphereCollider.h"
+#include "host/physics/WheelCollider.h"
 
 namespace Host {
 
@@ -18,6 +19,7 @@ void RegisterPhysics(BehaviourRegistry& registry) {
     registry.Register<SphereCollider>("SphereCollider");
     registry.Register<CapsuleCollider>("CapsuleCollider");
     registry.Register<MeshCollider>("MeshCollider");
+    registry.Register<WheelCollider>("WheelCollider");
 }
 
 void InstallPhysicsContent(PhysicsScene& physics, Resources& resources, std::string_view layersFile) {
