@@ -67,7 +67,8 @@ void WheelCollider::SetGrip(float forward, float sideways) {
 namespace {
 bool Accept(float v, const char* what, const SceneObject& object) {
     if (std::isfinite(v)) return true;
-    Log::Warning(std::string("WheelCollider on \"") + object.Path() + "\": " + what + " is not a number; kept as it was");
+    Log::Warning(std::string("WheelCollider on \"") + object.Path() + "\": " + what +
+                 " is not a number; kept as it was");
     return false;
 }
 } // namespace
@@ -156,8 +157,7 @@ void WheelCollider::Suspend(PhysicsWorld& world, BodyId body, float dt) {
     _extension = std::clamp(nearest->distance - _radius, 0.0f, _suspensionDistance);
     float compression = _suspensionDistance - _extension;
     Vector3 com = world.GetBodyPose(body).position + world.GetBodyPose(body).rotation * world.GetCenterOfMass(body);
-    Vector3 pointVelocity =
-        world.GetVelocity(body) + glm::cross(world.GetAngularVelocity(body), nearest->point - com);
+    Vector3 pointVelocity = world.GetVelocity(body) + glm::cross(world.GetAngularVelocity(body), nearest->point - com);
     if (nearest->body != kNoId) pointVelocity -= world.GetVelocity(nearest->body);
     float compressionSpeed = -glm::dot(pointVelocity, up);
     float load = std::max(0.0f, _spring * compression + _damper * compressionSpeed);
@@ -177,8 +177,8 @@ void WheelCollider::FreeSpin(float dt) {
 void WheelCollider::Grip(PhysicsWorld& world, BodyId body, float bodyMass, const Vector3& centreOfMass,
                          int groundedOnBody, float dt) {
     const Vector3 n = _hit.normal;
-    Vector3 heading = GetTransform().Rotation() * AngleAxis(_steerAngle, Vector3(0.0f, 1.0f, 0.0f)) *
-                      Vector3(0.0f, 0.0f, 1.0f);
+    Vector3 heading =
+        GetTransform().Rotation() * AngleAxis(_steerAngle, Vector3(0.0f, 1.0f, 0.0f)) * Vector3(0.0f, 0.0f, 1.0f);
     Vector3 forward = heading - n * glm::dot(heading, n);
     if (glm::dot(forward, forward) < 1e-8f) {
         FreeSpin(dt);

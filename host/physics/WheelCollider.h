@@ -65,7 +65,7 @@ public:
     float MotorTorque() const { return _motorTorque; }
     void SetMotorTorque(float torque);
     float BrakeTorque() const { return _brakeTorque; }
-    void SetBrakeTorque(float torque); // negative counts as 0
+    void SetBrakeTorque(float torque);               // negative counts as 0
     float SteerAngle() const { return _steerAngle; } // degrees about the wheel's up axis
     void SetSteerAngle(float degrees);
     float WheelDampingRate() const { return _dampingRate; }
