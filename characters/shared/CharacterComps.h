@@ -7,13 +7,20 @@
 #include "core/data/ItemType.h"
 #include "host/ecs/Entity.h"
 #include "host/math/Math.h"
+#include "host/scene/Fields.h"
 #include "host/scene/ObjectHandle.h"
 
 #include <limits>
 #include <string>
 #include <vector>
 
+namespace Host {
+class Rigidbody;
+} // namespace Host
+
 namespace Kestrine {
+
+class PlayerCar; // vehicles/: the driving physics of a car
 
 // Following (an NPC or the player following someone).
 struct AgentFollowComp {
@@ -68,10 +75,77 @@ struct RagDollComp {
 };
 
 // Cars (filled by the vehicles subsystem, read by characters).
+// A person seated in a car: the player, or a follower.
 struct InCarComp {
     Host::Ecs::PackedEntity CarEntity;
 };
-struct CarComp {};
+
+// What a car-reception order asks for.
+enum class CarModel { Undefined = 0, Car = 1 };
+enum class CarColor { Undefined = 0, White = 1 };
+
+// One per car entity, authored on the car template by CarLink.
+struct CarComp {
+    bool open = false;  // unlocked
+    bool empty = false; // no driver
+    int requiredLevel = 0;
+    float theftTime = 0;
+    bool showTheftSpeedup = false;
+    int prefabIndex = 0; // in GameConfig.carPrefabs; saved with the player's last car
+    CarModel model = CarModel::Undefined;
+    CarColor color = CarColor::Undefined;
+    Host::ComponentHandle<PlayerCar> car;
+    Host::ComponentHandle<Host::Rigidbody> rigidbody;
+    Host::ObjectHandle carHolder;     // the visible hierarchy
+    Host::ObjectHandle wheels;        // shown while traffic drives the car
+    Host::ObjectHandle wheelsControl; // the wheel colliders PlayerCar drives
+    Host::ObjectHandle explosion;
+    Host::ObjectHandle smoke;
+    Host::ObjectHandle fire;
+    Host::ObjectHandle disappearVfx;
+    Host::ObjectHandle speedVfx; // on while the player drives
+    Host::ObjectHandle wheelsSmokeVfx;
+    std::vector<Host::ObjectHandle> exhausts; // on while driven
+    Host::ObjectHandle flashLight;            // the police light bar
+    bool hasFlashLight = false;
+
+    template <class V>
+    void Fields(V& v) {
+        v("open", open);
+        v("empty", empty);
+        v("requiredLevel", requiredLevel);
+        v("theftTime", theftTime);
+        v("showTheftSpeedup", showTheftSpeedup);
+        v("prefabIndex", prefabIndex);
+        v("model", model);
+        v("color", color);
+        v("car", car);
+        v("rigidbody", rigidbody);
+        v("carHolder", carHolder);
+        v("wheels", wheels);
+        v("wheelsControl", wheelsControl);
+        v("explosion", explosion);
+        v("smoke", smoke);
+        v("fire", fire);
+        v("disappearVfx", disappearVfx);
+        v("speedVfx", speedVfx);
+        v("wheelsSmokeVfx", wheelsSmokeVfx);
+        v("exhausts", exhausts);
+        v("flashLight", flashLight);
+        v("hasFlashLight", hasFlashLight);
+    }
+};
+
+// The player breaking into a car.
+struct CarTheftProcessComp {
+    float MaxTime = 0;
+    float Time = 0;       // seconds left
+    bool Blocked = false; // ends without entering
+    Host::Ecs::PackedEntity CarEntity;
+    Host::Ecs::PackedEntity ProgressId; // the progress display
+    bool HideButtons = false;           // the display hides its speed-up buttons
+    bool IsTrafficCar = false;          // traffic drove the car when the break-in began
+};
 // A car that cannot be taken for Time seconds.
 struct BlockedCarComp {
     float Time = 0;
@@ -94,3 +168,15 @@ struct UpdateItemsNewStateComp {
 };
 
 } // namespace Kestrine
+
+template <>
+struct Host::EnumNames<Kestrine::CarModel> {
+    using E = Kestrine::CarModel;
+    static constexpr Host::EnumName<E> Values[] = {{E::Undefined, "Undefined"}, {E::Car, "Car"}};
+};
+
+template <>
+struct Host::EnumNames<Kestrine::CarColor> {
+    using E = Kestrine::CarColor;
+    static constexpr Host::EnumName<E> Values[] = {{E::Undefined, "Undefined"}, {E::White, "White"}};
+};
