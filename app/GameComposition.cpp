@@ -19,6 +19,7 @@
 #include "host/random/SeededRandom.h"
 #include "host/ui/RegisterUIToolkit.h"
 #include "ui/RegisterUI.h"
+#include "vehicles/RegisterVehicles.h"
 #include "voxels/RegisterVoxels.h"
 
 #include <memory>
@@ -68,6 +69,7 @@ Host::AppComposition GameComposition() {
         Host::RegisterNav(app.behaviours);
         Host::RegisterAnim(app.behaviours);
         Kestrine::RegisterCharacterBehaviours(app.behaviours);
+        Kestrine::RegisterVehicleBehaviours(app.behaviours);
         if (!Kestrine::InstallCharacterHost(app.engine, app.resources, options.Value("--input-script")))
             return Host::AppExitBadInput;
         Kestrine::RegisterCamera(app.behaviours);
