@@ -1,7 +1,7 @@
 #include "vehicles/RegisterVehicles.h"
 
-#include "host/content/BehaviourRegistry.h"
 #include "core/config/CurveField.h"
+#include "host/content/BehaviourRegistry.h"
 #include "vehicles/car/CarLinks.h"
 #include "vehicles/car/PlayerCar.h"
 

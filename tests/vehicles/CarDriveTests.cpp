@@ -75,8 +75,8 @@ TEST_F(DriveFixture, StickToThrottleAndSteer) {
     struct Case {
         std::string name;
         Vector2 stick;
-        float speed;        // along the car, m/s
-        float lockTimer;    // backward lock left, s
+        float speed;     // along the car, m/s
+        float lockTimer; // backward lock left, s
         bool maxSteering;
         float steerAngle;   // expected wheel angle, degrees
         float throttleSign; // +1, -1, 0
@@ -90,8 +90,15 @@ TEST_F(DriveFixture, StickToThrottleAndSteer) {
         {"forward with the lock running: throttle and drift", {0.05f, -1}, 10.0f, 0.5f, false, 30.0f, +1, true, true},
         {"lock run out: steer round", {0.05f, -1}, 10.0f, 0.0f, false, 30.0f, +1, false, true},
         {"right at 45 degrees", {1, 1}, 5.0f, 0.5f, false, 30.0f * 45.0f / 90.0f, +1, false, true},
-        {"5 degrees off with MaxSteering: full lock", {std::sin(0.0873f), std::cos(0.0873f)}, 5.0f, 0.5f, true,
-         30.0f, +1, false, true},
+        {"5 degrees off with MaxSteering: full lock",
+         {std::sin(0.0873f), std::cos(0.0873f)},
+         5.0f,
+         0.5f,
+         true,
+         30.0f,
+         +1,
+         false,
+         true},
         {"not a number: no wheel touched", {nan, 1}, 5.0f, 0.5f, false, 7.0f, 0, false, false},
     };
     for (const Case& c : cases) {

@@ -1,3 +1,4 @@
+#include "core/bridge/MonoLink.h"
 #include "host/physics/BoxCollider.h"
 #include "host/physics/PhysicsScene.h"
 #include "host/physics/Rigidbody.h"
@@ -5,7 +6,6 @@
 #include "host/scene/Engine.h"
 #include "host/scene/Scene.h"
 #include "host/scene/SceneObject.h"
-#include "core/bridge/MonoLink.h"
 #include "vehicles/car/PlayerCar.h"
 
 #include <gtest/gtest.h>

@@ -83,11 +83,10 @@ CarDriveStep DecideCarDrive(const CarDriveSettings& settings, const CarDriveInpu
     if (step.motorTorque == 0.0f) {
         state.brakeTimer -= dt;
         // No ramp time: full force at once rather than a division by zero.
-        step.brakeForce =
-            settings.brakeTime > 0.0f
-                ? settings.maxBrakeForce * (1.0f - std::clamp(state.brakeTimer, 0.0f, settings.brakeTime) /
-                                                      settings.brakeTime)
-                : settings.maxBrakeForce;
+        step.brakeForce = settings.brakeTime > 0.0f
+                              ? settings.maxBrakeForce *
+                                    (1.0f - std::clamp(state.brakeTimer, 0.0f, settings.brakeTime) / settings.brakeTime)
+                              : settings.maxBrakeForce;
     } else {
         state.brakeTimer = settings.brakeTime;
         step.brakeForce = 0.0f;

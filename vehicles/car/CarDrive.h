@@ -52,7 +52,7 @@ struct CarDriveStep {
     float drag = 0;
     bool brake = false;
     bool reverse = false;
-    Host::Vector3 driftTorque{0.0f};    // yaw accelerations; zero when not a number
+    Host::Vector3 driftTorque{0.0f}; // yaw accelerations; zero when not a number
     Host::Vector3 steeringTorque{0.0f};
 };
 

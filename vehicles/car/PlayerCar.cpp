@@ -3,8 +3,8 @@
 #include "core/bridge/MonoLink.h"
 #include "host/physics/Rigidbody.h"
 #include "host/physics/WheelCollider.h"
-#include "host/time/Time.h"
 #include "host/scene/SceneObject.h"
+#include "host/time/Time.h"
 
 #include <cmath>
 
@@ -61,7 +61,8 @@ void PlayerCar::Start() {
         _defaultDrag = rb->Drag();
     }
     for (const AxleInfo& axle : axleInfos)
-        ForBothWheels(axle, [&](Host::WheelCollider& w) { w.ConfigureVehicleSubsteps(1.0f, wheelSubsteps, wheelSubsteps); });
+        ForBothWheels(axle,
+                      [&](Host::WheelCollider& w) { w.ConfigureVehicleSubsteps(1.0f, wheelSubsteps, wheelSubsteps); });
 }
 
 void PlayerCar::FixedUpdate() {
