@@ -99,6 +99,7 @@ TEST_F(CarTemplateFixture, TemplateCarLoadsCleanlyAndDrivesOffUnderTheStick) {
 
     engine.RunHeadless(60);
     drive.SpeedSteeringMultiplier = {Host::Curve::Constant(0, 1, 1), Host::Curve::Constant(0, 1, 1), 0, 1};
+    drive.BackWasdAngleLimit = 120.0f; // the driver sets it every frame
     drive.InputVector = Host::Vector2(0, 1);
     engine.RunHeadless(180);
     EXPECT_GT(drive.CurrentSpeed(), 20.0f);
