@@ -17,7 +17,9 @@ public:
     JobHandle() = default;
 
     bool IsValid() const { return _state != nullptr; }
-    // True once every part of the job has run (also when it threw).
+    // True once every part of the job has run (also when it threw). On a pool
+    // in lockstep it first completes the job, so the answer never depends on
+    // how fast the workers were.
     bool IsCompleted() const;
     // Blocks until the job has run. A job that has not started yet is run on
     // the calling thread, so this also works on a pool without workers.

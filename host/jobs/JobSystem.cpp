@@ -36,10 +36,15 @@ void JobState::RunBatches() {
 
 } // namespace JobsDetail
 
-bool JobHandle::IsCompleted() const { return !_state || _state->done.load(std::memory_order_acquire); }
+bool JobHandle::IsCompleted() const {
+    if (!_state || _state->done.load(std::memory_order_acquire)) return true;
+    if (!_state->owner || !_state->owner->Lockstep()) return false;
+    Complete();
+    return true;
+}
 
 void JobHandle::Complete() const {
-    if (!_state || IsCompleted()) return;
+    if (!_state || _state->done.load(std::memory_order_acquire)) return;
     JobHandle dependency;
     {
         std::lock_guard lock(_state->mutex);

@@ -9,6 +9,7 @@
 
 #include "host/jobs/JobHandle.h"
 
+#include <atomic>
 #include <condition_variable>
 #include <deque>
 #include <functional>
@@ -38,6 +39,12 @@ public:
 
     int WorkerCount() const { return static_cast<int>(_workers.size()); }
 
+    // In lockstep a completion test waits for the job: work still runs on the
+    // workers, but what a polling routine sees is the same in every run.
+    // Headless runs use it, so that the same flags print the same summary.
+    void SetLockstep(bool lockstep) { _lockstep.store(lockstep, std::memory_order_relaxed); }
+    bool Lockstep() const { return _lockstep.load(std::memory_order_relaxed); }
+
 private:
     friend struct JobsDetail::JobState;
     void Enqueue(const std::shared_ptr<JobsDetail::JobState>& state);
@@ -47,6 +54,7 @@ private:
     std::condition_variable _wake;
     std::deque<std::shared_ptr<JobsDetail::JobState>> _queue;
     bool _stopping = false;
+    std::atomic<bool> _lockstep{false};
     std::vector<std::thread> _workers;
 };
 

@@ -42,6 +42,7 @@ void Engine::RunFrame(double realDeltaSeconds) {
 }
 
 int64_t Engine::RunHeadless(int64_t frames, double delta) {
+    GetScene().Jobs().SetLockstep(true);
     int64_t run = 0;
     while (run < frames && !_quitRequested && !_shutDown) {
         RunFrame(delta);

@@ -55,7 +55,8 @@ public:
     // One frame with the given real delta (seconds).
     void RunFrame(double realDeltaSeconds);
     // Up to `frames` frames of `delta` each, stopping early on a quit
-    // request; returns the frames run.
+    // request; returns the frames run. Puts the scene's jobs in lockstep, so
+    // a run does not depend on how fast the workers were.
     int64_t RunHeadless(int64_t frames, double delta = kDefaultHeadlessDelta);
 
     // Frames per second the windowed loop aims at; <= 0 means unpaced.

@@ -85,3 +85,20 @@ TEST(JobSystem, ShutdownFinishesQueuedJobs) {
     }
     EXPECT_EQ(done.load(), 50);
 }
+
+// Headless runs poll jobs once a frame; in lockstep the first poll already
+// sees a job done, however slow the workers are, so runs replay exactly.
+TEST(JobSystem, InLockstepTheFirstPollSeesTheJobAndItsDependencyDone) {
+    JobSystem jobs(2);
+    jobs.SetLockstep(true);
+    std::atomic<int> ran{0};
+    JobHandle slow = jobs.Schedule([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        ++ran;
+    });
+    JobHandle after = jobs.Schedule([&] { ++ran; }, slow);
+    EXPECT_TRUE(after.IsCompleted());
+    EXPECT_EQ(ran.load(), 2);
+    EXPECT_TRUE(slow.IsCompleted());
+    EXPECT_EQ(after.Error(), nullptr);
+}
