@@ -10,6 +10,7 @@
 #include "core/physics/EcsPhysicsEvents.h"
 #include "services/AnalyticsTracker.h"
 #include "ui/UIWindowsProvider.h"
+#include "vehicles/RegisterVehicles.h"
 
 namespace Kestrine {
 
@@ -223,6 +224,7 @@ const EcsFrameOrder& GameFrameOrder() {
 void RegisterGameSystems(EcsSystemsRegistry& registry) {
     RegisterCoreSystems(registry);
     RegisterCharacterSystems(registry);
+    RegisterVehicleSystems(registry);
 }
 
 } // namespace Kestrine

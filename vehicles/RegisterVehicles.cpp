@@ -1,11 +1,15 @@
 #include "vehicles/RegisterVehicles.h"
 
+#include "core/EcsSystemsRegistry.h"
 #include "core/config/CurveField.h"
 #include "host/content/BehaviourRegistry.h"
+#include "vehicles/car/CarControllerSystem.h"
 #include "vehicles/car/CarLinks.h"
 #include "vehicles/car/PlayerCar.h"
 
 namespace Kestrine {
+
+void RegisterVehicleSystems(EcsSystemsRegistry& registry) { registry.Add<CarControllerSystem>(); }
 
 void RegisterVehicleBehaviours(Host::BehaviourRegistry& registry) {
     registry.Register<PlayerCar>("PlayerCar");

@@ -1,5 +1,5 @@
-// What the vehicles subsystem brings: its behaviours and links by content
-// type name.
+// What the vehicles subsystem brings: its systems by frame-order name and
+// its behaviours and links by content type name.
 #pragma once
 
 namespace Host {
@@ -8,6 +8,9 @@ class BehaviourRegistry;
 
 namespace Kestrine {
 
+class EcsSystemsRegistry;
+
+void RegisterVehicleSystems(EcsSystemsRegistry& registry);
 void RegisterVehicleBehaviours(Host::BehaviourRegistry& registry);
 
 } // namespace Kestrine
