@@ -56,8 +56,7 @@ TEST(CarControllerSystem, StickHeadingAndSteeringGoToTheCarUnlessItIsGone) {
     const std::vector<Case> cases = {
         {"seated in a car", [](DriverRig&) {}, true},
         {"the car lost its record", [](DriverRig& f) { f.world.GetPool<CarComp>().Del(f.car); }, false},
-        {"the car's driving is gone", [](DriverRig& f) { f.world.GetPool<CarComp>().Get(f.car).car = {}; },
-         false},
+        {"the car's driving is gone", [](DriverRig& f) { f.world.GetPool<CarComp>().Get(f.car).car = {}; }, false},
         {"the car entity is gone", [](DriverRig& f) { f.world.DelEntity(f.car); }, false},
     };
     for (const Case& c : cases) {
