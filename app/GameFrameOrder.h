@@ -3,8 +3,8 @@
 // systems.
 #pragma once
 
-#include "core/EcsFrameOrder.h"
-#include "core/EcsSystemsRegistry.h"
+#include "core/runner/EcsFrameOrder.h"
+#include "core/runner/EcsSystemsRegistry.h"
 
 namespace Kestrine {
 

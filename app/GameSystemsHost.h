@@ -3,8 +3,8 @@
 // the object is destroyed.
 #pragma once
 
-#include "core/EcsFrameOrder.h"
-#include "core/EcsSystemsRunner.h"
+#include "core/runner/EcsFrameOrder.h"
+#include "core/runner/EcsSystemsRunner.h"
 #include "host/scene/Behaviour.h"
 
 namespace Kestrine {

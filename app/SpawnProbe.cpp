@@ -1,7 +1,7 @@
 #include "app/SpawnProbe.h"
 
-#include "core/ServiceLocator.h"
-#include "core/bridge/CommonComps.h"
+#include "core/bridge/EntityObjectComps.h"
+#include "core/runner/ServiceLocator.h"
 #include "core/spawn/SpawnComps.h"
 #include "host/content/Resources.h"
 #include "host/log/Log.h"

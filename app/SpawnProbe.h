@@ -4,7 +4,7 @@
 // the run's summary says in which frames it was spawned and destroyed.
 #pragma once
 
-#include "core/EcsFrameOrder.h"
+#include "core/runner/EcsFrameOrder.h"
 
 namespace Host {
 class Engine;

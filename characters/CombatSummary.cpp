@@ -2,7 +2,7 @@
 
 #include "characters/player/PlayerComps.h"
 #include "characters/shared/CharacterComps.h"
-#include "core/ServiceLocator.h"
+#include "core/runner/ServiceLocator.h"
 #include "host/scene/Engine.h"
 
 #include <algorithm>

@@ -34,7 +34,7 @@
 #include "characters/shared/AttackTargetsCleanup.h"
 #include "characters/shared/CharacterLinks.h"
 #include "characters/shared/CombatLinks.h"
-#include "core/EcsSystemsRegistry.h"
+#include "core/runner/EcsSystemsRegistry.h"
 #include "host/content/BehaviourRegistry.h"
 
 namespace Kestrine {

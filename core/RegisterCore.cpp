@@ -1,6 +1,5 @@
 #include "core/RegisterCore.h"
 
-#include "core/EcsFrameOrder.h"
 #include "core/behaviours/CustomGravity.h"
 #include "core/behaviours/FaceCamera.h"
 #include "core/behaviours/FlattenHierarchy.h"
@@ -32,6 +31,7 @@
 #include "core/pooling/PoolableObjectSpawner.h"
 #include "core/pooling/PoolableParticles.h"
 #include "core/pooling/ResourceMonoBehaviour.h"
+#include "core/runner/EcsFrameOrder.h"
 #include "core/spawn/PrefabFactory.h"
 #include "core/spawn/SpawnSystems.h"
 #include "core/startup/EnterPoint.h"

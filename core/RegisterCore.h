@@ -1,7 +1,7 @@
 // Everything the game core contributes to the frame: its systems by name.
 #pragma once
 
-#include "core/EcsSystemsRegistry.h"
+#include "core/runner/EcsSystemsRegistry.h"
 
 namespace Host {
 class BehaviourRegistry;

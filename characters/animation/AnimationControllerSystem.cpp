@@ -5,7 +5,7 @@
 #include "characters/movement/MovementComps.h"
 #include "characters/player/PlayerComps.h"
 #include "characters/shared/CharacterComps.h"
-#include "core/bridge/CommonComps.h"
+#include "core/bridge/EntityObjectComps.h"
 #include "core/config/GameConfig.h"
 #include "core/data/PlayerService.h"
 #include "host/random/IRandom.h"

@@ -7,7 +7,7 @@
 #include "core/data/PlayerService.h"
 #include "core/events/EventBus.h"
 #include "core/events/GameEvents.h"
-#include "core/systems/CommonComps.h"
+#include "core/systems/ObjectRequestComps.h"
 #include "host/random/IRandom.h"
 #include "host/time/Time.h"
 

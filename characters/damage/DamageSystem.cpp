@@ -5,7 +5,7 @@
 #include "characters/player/PlayerComps.h"
 #include "characters/shared/CharacterComps.h"
 #include "characters/shared/CombatComps.h"
-#include "core/bridge/CommonComps.h"
+#include "core/bridge/EntityObjectComps.h"
 #include "core/bridge/MonoEntity.h"
 #include "core/config/GameConfig.h"
 #include "core/data/PlayerService.h"
@@ -13,7 +13,7 @@
 #include "core/events/GameEvents.h"
 #include "core/physics/PhysicsEventComps.h"
 #include "core/spawn/SpawnComps.h"
-#include "core/systems/CommonComps.h"
+#include "core/systems/ObjectRequestComps.h"
 #include "host/scene/SceneObject.h"
 
 namespace Kestrine {

@@ -6,13 +6,13 @@
 #include "characters/player/PlayerComps.h"
 #include "characters/shared/CharacterComps.h"
 #include "core/bridge/ColliderMonoEntity.h"
-#include "core/bridge/CommonComps.h"
+#include "core/bridge/EntityObjectComps.h"
 #include "core/config/GameConfig.h"
 #include "core/data/PlayerService.h"
 #include "core/events/EventBus.h"
 #include "core/events/GameEvents.h"
 #include "core/spawn/SpawnComps.h"
-#include "core/systems/CommonComps.h"
+#include "core/systems/ObjectRequestComps.h"
 #include "host/scene/SceneObject.h"
 
 namespace Kestrine {

@@ -1,8 +1,8 @@
 #include "characters/input/CameraDirectionSystem.h"
 
 #include "characters/input/InputComps.h"
-#include "core/ServiceLocator.h"
 #include "core/camera/CameraRig.h"
+#include "core/runner/ServiceLocator.h"
 #include "host/log/Log.h"
 #include "host/scene/SceneObject.h"
 

@@ -3,7 +3,7 @@
 #include "characters/input/InputComps.h"
 #include "characters/player/PlayerComps.h"
 #include "characters/shared/CharacterComps.h"
-#include "core/bridge/CommonComps.h"
+#include "core/bridge/EntityObjectComps.h"
 #include "core/spawn/SpawnComps.h"
 #include "host/scene/SceneObject.h"
 

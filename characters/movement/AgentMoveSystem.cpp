@@ -1,7 +1,7 @@
 #include "characters/movement/AgentMoveSystem.h"
 
 #include "characters/movement/MovementComps.h"
-#include "core/bridge/CommonComps.h"
+#include "core/bridge/EntityObjectComps.h"
 #include "core/spawn/SpawnComps.h"
 #include "host/scene/SceneObject.h"
 #include "host/time/Time.h"

@@ -1,7 +1,7 @@
 #include "characters/movement/LookAtShootTargetSystem.h"
 
 #include "characters/shared/CharacterComps.h"
-#include "core/bridge/CommonComps.h"
+#include "core/bridge/EntityObjectComps.h"
 #include "core/spawn/SpawnComps.h"
 #include "host/scene/SceneObject.h"
 

@@ -2,7 +2,7 @@
 
 #include "characters/movement/MovementComps.h"
 #include "characters/shared/CharacterComps.h"
-#include "core/bridge/CommonComps.h"
+#include "core/bridge/EntityObjectComps.h"
 #include "host/log/Log.h"
 #include "host/random/IRandom.h"
 #include "host/scene/SceneObject.h"

@@ -3,7 +3,7 @@
 #include "characters/movement/MovementComps.h"
 #include "characters/player/PlayerComps.h"
 #include "characters/shared/CharacterComps.h"
-#include "core/bridge/CommonComps.h"
+#include "core/bridge/EntityObjectComps.h"
 #include "core/physics/EcsPhysicsExtensions.h"
 #include "core/physics/PhysicsEventComps.h"
 #include "host/random/IRandom.h"

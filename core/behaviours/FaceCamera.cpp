@@ -1,7 +1,7 @@
 #include "core/behaviours/FaceCamera.h"
 
-#include "core/ServiceLocator.h"
 #include "core/camera/CameraRig.h"
+#include "core/runner/ServiceLocator.h"
 #include "host/scene/SceneObject.h"
 
 namespace Kestrine {

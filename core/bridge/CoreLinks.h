@@ -2,7 +2,7 @@
 // beside their components and register them in their own registration file.
 #pragma once
 
-#include "core/bridge/CommonComps.h"
+#include "core/bridge/EntityObjectComps.h"
 #include "core/bridge/MonoLink.h"
 #include "core/data/DestructibleComp.h"
 #include "core/data/HealthComp.h"

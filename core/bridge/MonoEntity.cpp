@@ -1,7 +1,7 @@
 #include "core/bridge/MonoEntity.h"
 
-#include "core/ServiceLocator.h"
-#include "core/bridge/CommonComps.h"
+#include "core/bridge/EntityObjectComps.h"
+#include "core/runner/ServiceLocator.h"
 #include "host/scene/Scene.h"
 #include "host/scene/SceneObject.h"
 

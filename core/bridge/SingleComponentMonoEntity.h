@@ -3,7 +3,7 @@
 // even if its id was handed out again.
 #pragma once
 
-#include "core/ServiceLocator.h"
+#include "core/runner/ServiceLocator.h"
 #include "host/ecs/World.h"
 #include "host/scene/Behaviour.h"
 #include "host/scene/Fields.h"

@@ -2,7 +2,7 @@
 // to every system.
 #pragma once
 
-#include "core/ServiceLocator.h"
+#include "core/runner/ServiceLocator.h"
 #include "core/spawn/PrefabFactory.h"
 #include "host/scene/Behaviour.h"
 

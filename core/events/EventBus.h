@@ -31,9 +31,14 @@ namespace Kestrine {
 
 class EventBus {
 public:
-    // A subscription's handle: Dispose removes it, once only, even when
-    // called again from within the removal or from another thread. Dropping
-    // the handle without Dispose keeps the subscription.
+    // A subscription's handle. The first Dispose removes the subscription;
+    // any later call, from within the removal or from another thread, does
+    // nothing (an atomic flag picks that one caller, and the others may
+    // return before its removal is done). The removal itself edits the bus's
+    // subscriber list without a lock, so it is safe only on the thread that
+    // uses the bus, or while no other thread touches the bus. A handle
+    // disposed after the bus is gone does nothing. Dropping the handle
+    // without Dispose keeps the subscription.
     class ActionDisposable final : public IDisposable {
     public:
         explicit ActionDisposable(std::function<void()> action) : _action(std::move(action)) {}

@@ -1,6 +1,6 @@
 #include "core/physics/PhysicsTriggerSystem.h"
 
-#include "core/bridge/CommonComps.h"
+#include "core/bridge/EntityObjectComps.h"
 #include "core/data/DestructibleComp.h"
 #include "core/physics/EcsPhysicsExtensions.h"
 #include "core/physics/PhysicsInteractionComps.h"

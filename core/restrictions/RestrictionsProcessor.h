@@ -3,8 +3,8 @@
 // start-up table supplies them (the level ones here, quest ones elsewhere).
 #pragma once
 
-#include "core/ServiceLocator.h"
 #include "core/restrictions/RestrictionProcessor.h"
+#include "core/runner/ServiceLocator.h"
 
 #include <functional>
 #include <memory>

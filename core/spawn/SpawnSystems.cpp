@@ -1,6 +1,6 @@
 #include "core/spawn/SpawnSystems.h"
 
-#include "core/bridge/CommonComps.h"
+#include "core/bridge/EntityObjectComps.h"
 #include "core/config/GameConfig.h"
 #include "core/config/SceneConfig.h"
 #include "core/pooling/PoolingSystem.h"

@@ -4,7 +4,7 @@
 // Frame time comes from the Host::Time offered to the group.
 #pragma once
 
-#include "core/EcsSystemsRegistry.h"
+#include "core/runner/EcsSystemsRegistry.h"
 #include "host/ecs/Systems.h"
 
 #include <vector>

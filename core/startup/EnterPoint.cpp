@@ -1,10 +1,10 @@
 #include "core/startup/EnterPoint.h"
 
-#include "core/ServiceLocator.h"
 #include "core/camera/CameraRig.h"
 #include "core/camera/CameraRigBuilder.h"
 #include "core/camera/RemoteCameraConfigProvider.h"
 #include "core/config/RemotePoliceConfigProvider.h"
+#include "core/runner/ServiceLocator.h"
 #include "host/content/Resources.h"
 #include "host/kit/Ombrix.h"
 #include "host/log/Log.h"

@@ -1,7 +1,7 @@
 #include "core/systems/ChangeLayerSystem.h"
 
-#include "core/bridge/CommonComps.h"
-#include "core/systems/CommonComps.h"
+#include "core/bridge/EntityObjectComps.h"
+#include "core/systems/ObjectRequestComps.h"
 #include "host/log/Log.h"
 #include "host/physics/PhysicsLayers.h"
 #include "host/scene/SceneObject.h"

@@ -2,7 +2,7 @@
 #pragma once
 
 #include "core/bridge/MonoLink.h"
-#include "core/systems/CommonComps.h"
+#include "core/systems/ObjectRequestComps.h"
 
 namespace Kestrine {
 

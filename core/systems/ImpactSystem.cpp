@@ -1,7 +1,7 @@
 #include "core/systems/ImpactSystem.h"
 
-#include "core/bridge/CommonComps.h"
-#include "core/systems/CommonComps.h"
+#include "core/bridge/EntityObjectComps.h"
+#include "core/systems/ObjectRequestComps.h"
 #include "host/physics/Rigidbody.h"
 #include "host/scene/SceneObject.h"
 

@@ -1,7 +1,7 @@
 #include "app/GameFrameOrder.h"
-#include "core/EcsSystemsRunner.h"
-#include "core/ServiceLocator.h"
 #include "core/events/EventBus.h"
+#include "core/runner/EcsSystemsRunner.h"
+#include "core/runner/ServiceLocator.h"
 
 #include <gtest/gtest.h>
 

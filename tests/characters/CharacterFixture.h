@@ -3,7 +3,7 @@
 #pragma once
 
 #include "characters/RegisterCharacters.h"
-#include "core/bridge/CommonComps.h"
+#include "core/bridge/EntityObjectComps.h"
 #include "core/bridge/MonoEntity.h"
 #include "core/config/GameConfig.h"
 #include "core/events/EventBus.h"

@@ -6,7 +6,7 @@
 #include "characters/shared/CharacterComps.h"
 #include "characters/shared/CombatComps.h"
 #include "core/events/GameEvents.h"
-#include "core/systems/CommonComps.h"
+#include "core/systems/ObjectRequestComps.h"
 #include "host/random/ScriptedRandom.h"
 
 using namespace Kestrine;

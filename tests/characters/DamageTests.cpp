@@ -9,7 +9,7 @@
 #include "core/events/GameEvents.h"
 #include "core/physics/PhysicsEventComps.h"
 #include "core/spawn/SpawnComps.h"
-#include "core/systems/CommonComps.h"
+#include "core/systems/ObjectRequestComps.h"
 #include "host/scene/SceneObject.h"
 
 using namespace Kestrine;

@@ -11,7 +11,7 @@
 #include "core/data/HealthComp.h"
 #include "core/events/GameEvents.h"
 #include "core/spawn/SpawnComps.h"
-#include "core/systems/CommonComps.h"
+#include "core/systems/ObjectRequestComps.h"
 #include "host/scene/SceneObject.h"
 
 using namespace Kestrine;

@@ -12,7 +12,7 @@
 #include "core/bridge/ColliderMonoEntity.h"
 #include "core/events/GameEvents.h"
 #include "core/spawn/SpawnComps.h"
-#include "core/systems/CommonComps.h"
+#include "core/systems/ObjectRequestComps.h"
 #include "host/scene/SceneObject.h"
 
 #include <cmath>

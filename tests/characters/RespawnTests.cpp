@@ -8,7 +8,7 @@
 #include "core/events/GameEvents.h"
 #include "core/spawn/SpawnComps.h"
 #include "core/spawn/SpawnSystems.h"
-#include "core/systems/CommonComps.h"
+#include "core/systems/ObjectRequestComps.h"
 #include "host/log/Log.h"
 
 using namespace Kestrine;

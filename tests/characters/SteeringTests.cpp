@@ -3,8 +3,8 @@
 // taken relative to the camera's heading.
 #include "characters/player/PlayerComps.h"
 #include "characters/shared/CharacterComps.h"
-#include "core/ServiceLocator.h"
-#include "core/bridge/CommonComps.h"
+#include "core/bridge/EntityObjectComps.h"
+#include "core/runner/ServiceLocator.h"
 #include "host/input/InputModule.h"
 #include "host/log/Log.h"
 #include "host/scene/SceneObject.h"

@@ -4,8 +4,8 @@
 // of a game.
 #pragma once
 
-#include "core/ServiceLocator.h"
 #include "core/pooling/PoolingSystem.h"
+#include "core/runner/ServiceLocator.h"
 #include "core/spawn/PrefabFactory.h"
 #include "host/random/ScriptedRandom.h"
 #include "host/scene/Engine.h"

@@ -6,7 +6,7 @@
 
 #include "app/GameComposition.h"
 #include "characters/player/PlayerComps.h"
-#include "core/ServiceLocator.h"
+#include "core/runner/ServiceLocator.h"
 #include "core/startup/EnterPoint.h"
 #include "host/ecs/World.h"
 #include "host/scene/Engine.h"

@@ -1,4 +1,3 @@
-#include "core/ServiceLocator.h"
 #include "core/behaviours/CustomGravity.h"
 #include "core/behaviours/FaceCamera.h"
 #include "core/behaviours/FlattenHierarchy.h"
@@ -6,6 +5,7 @@
 #include "core/behaviours/NoRotation.h"
 #include "core/behaviours/RadiusRenderer.h"
 #include "core/camera/CameraRig.h"
+#include "core/runner/ServiceLocator.h"
 #include "host/physics/BoxCollider.h"
 #include "host/physics/PhysicsScene.h"
 #include "host/render/LineRenderer.h"

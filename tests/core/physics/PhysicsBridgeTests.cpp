@@ -1,5 +1,5 @@
 #include "core/bridge/ColliderMonoEntity.h"
-#include "core/bridge/CommonComps.h"
+#include "core/bridge/EntityObjectComps.h"
 #include "core/bridge/MonoEntity.h"
 #include "core/data/DestructibleComp.h"
 #include "core/physics/EcsPhysicsEvents.h"

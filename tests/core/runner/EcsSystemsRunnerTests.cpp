@@ -1,8 +1,8 @@
-#include "core/EcsSystemsRunner.h"
 #include "core/RegisterCore.h"
-#include "core/ServiceLocator.h"
 #include "core/events/EventBus.h"
 #include "core/events/GameEvents.h"
+#include "core/runner/EcsSystemsRunner.h"
+#include "core/runner/ServiceLocator.h"
 #include "host/log/Log.h"
 
 #include <gtest/gtest.h>

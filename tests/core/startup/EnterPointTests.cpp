@@ -1,5 +1,5 @@
-#include "core/ServiceLocator.h"
 #include "core/config/GameConfig.h"
+#include "core/runner/ServiceLocator.h"
 #include "core/startup/EnterPoint.h"
 #include "host/kit/Ombrix.h"
 #include "host/log/Log.h"

@@ -1,4 +1,4 @@
-#include "core/ServiceLocator.h"
+#include "core/runner/ServiceLocator.h"
 
 namespace Kestrine {
 

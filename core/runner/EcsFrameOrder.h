@@ -5,7 +5,7 @@
 // fills one of these for the whole game.
 #pragma once
 
-#include "core/ServiceLocator.h"
+#include "core/runner/ServiceLocator.h"
 #include "host/ecs/Systems.h"
 
 #include <functional>

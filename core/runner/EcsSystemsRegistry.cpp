@@ -1,4 +1,4 @@
-#include "core/EcsSystemsRegistry.h"
+#include "core/runner/EcsSystemsRegistry.h"
 
 #include <stdexcept>
 

@@ -6,8 +6,8 @@
 // (SetRethrow(true) lets tests see the exception).
 #pragma once
 
-#include "core/EcsFrameOrder.h"
-#include "core/EcsSystemsRegistry.h"
+#include "core/runner/EcsFrameOrder.h"
+#include "core/runner/EcsSystemsRegistry.h"
 #include "host/ecs/Systems.h"
 
 #include <memory>
