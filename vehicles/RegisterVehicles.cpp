@@ -1,7 +1,7 @@
 #include "vehicles/RegisterVehicles.h"
 
-#include "core/EcsSystemsRegistry.h"
 #include "core/config/CurveField.h"
+#include "core/runner/EcsSystemsRegistry.h"
 #include "host/content/BehaviourRegistry.h"
 #include "vehicles/car/CarControllerSystem.h"
 #include "vehicles/car/CarLinks.h"
