@@ -5,34 +5,65 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+#include <string>
+#include <vector>
+
 using namespace Kestrine;
 
+// The numbered systems run in order with no gap; everything else in the
+// table is a cleaner or the frame-end dispatch and deletion. One-frame
+// reports (physics, visibility, input) are cleaned only after dispatch and
+// deletion, so every system and subscriber sees them; trigger stays are
+// cleaned in the physics group, once per step, and nowhere else. The exact
+// built positions are pinned by BuiltPositionsAreExactlyTheRegisteredOnes.
 TEST(GameFrameOrder, TableHoldsTheFixedOrder) {
     const auto& frame = GameFrameOrder().Frame;
-    ASSERT_EQ(frame.size(), 158u);
     int expected = 1;
-    std::vector<std::pair<int, std::string>> inline_cleaners; // position before, name
-    for (const auto& entry : frame) {
+    size_t lastNumbered = 0, invoke = frame.size(), destroy = frame.size();
+    std::set<std::string> names;
+    for (size_t i = 0; i < frame.size(); ++i) {
+        const auto& entry = frame[i];
+        EXPECT_TRUE(names.insert(entry.Name).second) << entry.Name << " is in the table twice";
+        if (entry.Name == "InvokeSystem") invoke = i;
+        if (entry.Name == "DestroyEventsSystem") destroy = i;
         if (entry.Position == 0) {
-            if (expected <= 144) inline_cleaners.emplace_back(expected - 1, entry.Name);
+            EXPECT_TRUE(entry.Name.starts_with("Cleaner<") || entry.Name == "InvokeSystem" ||
+                        entry.Name == "DestroyEventsSystem")
+                << entry.Name;
             continue;
         }
         EXPECT_EQ(entry.Position, expected) << entry.Name;
         EXPECT_TRUE(entry.Name.ends_with("System") || entry.Name == "ObjectHightlightSysytem") << entry.Name;
+        lastNumbered = i;
         ++expected;
     }
     EXPECT_EQ(expected, 145);
-    EXPECT_EQ(inline_cleaners, (std::vector<std::pair<int, std::string>>{{24, "Cleaner<PanicActivatedComp>"},
-                                                                         {50, "Cleaner<CanAttackComp>"},
-                                                                         {73, "Cleaner<AttackComp>"},
-                                                                         {90, "Cleaner<AgentStopFollowComp>"},
-                                                                         {101, "Cleaner<UpdateQuestListComp>"}}));
-    std::vector<std::string> tail;
-    for (size_t i = frame.size() - 9; i < frame.size(); ++i) tail.push_back(frame[i].Name);
-    EXPECT_EQ(tail, (std::vector<std::string>{"InvokeSystem", "DestroyEventsSystem", "Cleaner<InputComp>",
-                                              "Cleaner<OnTriggerEnterEvent>", "Cleaner<OnTriggerExitEvent>",
-                                              "Cleaner<OnCollisionEnterEvent>", "Cleaner<OnCollisionExitEvent>",
-                                              "Cleaner<BecameVisibleEvent>", "Cleaner<BecameInvisibleEvent>"}));
+    ASSERT_LT(invoke, frame.size());
+    ASSERT_LT(destroy, frame.size());
+    EXPECT_GT(invoke, lastNumbered);
+    EXPECT_GT(destroy, invoke);
+    size_t firstNumbered = 0;
+    while (firstNumbered < frame.size() && frame[firstNumbered].Position == 0) ++firstNumbered;
+    for (size_t i = 0; i < invoke; ++i) // a cleaner inside the frame sits between the systems it serves
+        if (frame[i].Position == 0) {
+            EXPECT_TRUE(i > firstNumbered && i < lastNumbered) << frame[i].Name;
+        }
+
+    const std::vector<std::string> frameReports{"Cleaner<InputComp>",
+                                                "Cleaner<OnTriggerEnterEvent>",
+                                                "Cleaner<OnTriggerExitEvent>",
+                                                "Cleaner<OnCollisionEnterEvent>",
+                                                "Cleaner<OnCollisionExitEvent>",
+                                                "Cleaner<BecameVisibleEvent>",
+                                                "Cleaner<BecameInvisibleEvent>"};
+    for (const auto& cleaner : frameReports) {
+        size_t at = 0;
+        while (at < frame.size() && frame[at].Name != cleaner) ++at;
+        ASSERT_LT(at, frame.size()) << cleaner << " is missing";
+        EXPECT_GT(at, destroy) << cleaner << " runs before dispatch and deletion";
+    }
+    EXPECT_EQ(names.count("Cleaner<OnTriggerStayEvent>"), 0u);
     ASSERT_EQ(GameFrameOrder().Physics.size(), 1u);
     EXPECT_EQ(GameFrameOrder().Physics[0].Name, "Cleaner<OnTriggerStayEvent>");
 }

@@ -72,6 +72,38 @@ TEST_F(ConfigContentTest, DesignerValuesOverDefaultsAndBadMembersKeepTheirValue)
     EXPECT_EQ(resources.LoadConfig<GunConfig>(config->availableGuns[0].path), pistol); // one asset per path
 }
 
+// A file that names nothing leaves every member at the record's own
+// default: loading never zeroes what the designer did not write.
+TEST_F(ConfigContentTest, AnEmptyFileLoadsTheRecordsDefaults) {
+    Write("Configs/GameConfig.json", "{}");
+    Write("Configs/Guns/Empty.json", "{}");
+    Host::Resources resources(_engine.GetScene(), Host::ContentRoot(_root), _registry);
+    Host::LogCapture log;
+    const auto config = resources.LoadConfig<GameConfig>(GameConfig::AssetPath);
+    ASSERT_NE(config, nullptr);
+    const GameConfig defaults;
+    EXPECT_EQ(config->unitSpeed, defaults.unitSpeed);
+    EXPECT_EQ(config->explosionTorque, defaults.explosionTorque);
+    EXPECT_EQ(config->carSmokePercentage, defaults.carSmokePercentage);
+    EXPECT_EQ(config->fractureObjectsMassMinMax, defaults.fractureObjectsMassMinMax);
+    EXPECT_EQ(config->cameraRotationEnabled, defaults.cameraRotationEnabled);
+    EXPECT_EQ(config->playerConfig.levelUpWindowDelay, defaults.playerConfig.levelUpWindowDelay);
+    EXPECT_EQ(config->policeConfig.moneyPenalty, defaults.policeConfig.moneyPenalty);
+    EXPECT_EQ(config->policeConfig.arrestChance, defaults.policeConfig.arrestChance);
+    EXPECT_NE(config->unitSpeed, 0); // the defaults are real values, not zeroes
+    EXPECT_NE(config->policeConfig.arrestChance, 0.0f);
+
+    const auto gun = resources.LoadConfig<GunConfig>("Configs/Guns/Empty");
+    ASSERT_NE(gun, nullptr);
+    const GunConfig gunDefaults;
+    EXPECT_EQ(gun->rangeWeapon, gunDefaults.rangeWeapon);
+    EXPECT_EQ(gun->bulletDelay, gunDefaults.bulletDelay);
+    EXPECT_EQ(gun->haptic, gunDefaults.haptic);
+    EXPECT_EQ(gun->category, GunCategory::None); // no colour from the category table
+    EXPECT_EQ(config->GunCategoryColor(gun->category), std::nullopt);
+    EXPECT_EQ(log.Count(Host::LogLevel::Warning) + log.Count(Host::LogLevel::Error), 0) << log.Text();
+}
+
 TEST_F(ConfigContentTest, TheShippedGameConfigurationLoadsCleanly) {
     Host::Resources resources(_engine.GetScene(), Host::ContentRoot(KESTRINE_CONTENT_DIR), _registry);
     Host::LogCapture log;

@@ -9,24 +9,6 @@ namespace {
 
 using namespace Kestrine;
 
-TEST(ConfigDefaults, RecordsCarryTheirDefaults) {
-    const GameConfig config;
-    EXPECT_EQ(config.unitSpeed, 10);
-    EXPECT_EQ(config.explosionTorque, 500);
-    EXPECT_EQ(config.carSmokePercentage, 0.25f);
-    EXPECT_EQ(config.fractureObjectsMassMinMax, Host::Vector2(1, 2));
-    EXPECT_TRUE(config.cameraRotationEnabled);
-    EXPECT_EQ(config.playerConfig.levelUpWindowDelay, 1.2f);
-    EXPECT_EQ(config.policeConfig.moneyPenalty, 100);
-    EXPECT_EQ(config.policeConfig.arrestChance, 0.25f);
-
-    const GunConfig gun;
-    EXPECT_TRUE(gun.rangeWeapon);
-    EXPECT_EQ(gun.bulletDelay, 0.25f);
-    EXPECT_EQ(gun.haptic, -1);
-    EXPECT_EQ(gun.category, GunCategory::None);
-}
-
 TEST(ConfigDefaults, GunCategoryColourIsLookedUpOnlyInsideTheTable) {
     GameConfig config;
     config.gunCategoryColors = {Host::Color(1, 0, 0, 1), Host::Color(0, 1, 0, 1)};

@@ -5,6 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+#include <string>
+#include <typeinfo>
+#include <vector>
+
 using namespace Kestrine;
 
 namespace {
@@ -24,14 +29,96 @@ struct FrameEnd {
 };
 } // namespace
 
-TEST(EventDispatch, TheFixedListsHaveTheirSizes) {
-    EventBus bus(8, 8);
-    auto invoke = bus.NewInvokeSystem();
-    RegisterDispatchedEvents(*invoke);
-    auto destroy = bus.GetDestroyEventsSystem(16);
-    RegisterDeletedEvents(*destroy);
-    EXPECT_EQ(invoke->GetCount(), 21);
-    EXPECT_EQ(destroy->GetCount(), 30);
+namespace {
+template <typename... T>
+struct Types {};
+
+// Handed out and then ended at the end of every frame.
+using DispatchedSingletons =
+    Types<GameOverEvent, PlayerDistrictChangedEvent, PlayerLevelUpEvent, PlayerWantedEvent, PlayerExpChangedEvent,
+          GunDataUpdatedEvent, InCarEvent, OutCarEvent, CreatePlayerEvent, HealthChangeEvent, InBattleModeEvent,
+          OutBattleModeEvent, QuestAddEvent, QuestTaskAddEvent, QuestUpdateEvent, QuestListUpdateEvent,
+          QuestCompleteEvent, QuestFailedEvent, QuestTaskCompleteEvent, PlayerPlayDamageEffectEvent>;
+using DispatchedReplicants = Types<DropCollectedEvent>;
+// Ended at the end of every frame without being handed out.
+using DeletedOnlySingletons =
+    Types<CutsceneEndEvent, RefillAmmoEvent, CarStealEvent, ActivateBattleModeEvent, DeactivateBattleModeEvent>;
+using DeletedOnlyReplicants = Types<ClothingWearingEvent, CarDestroyedEvent, DamageEvent, KilledEvent>;
+// Neither: the gameplay system that raised one ends it.
+using EndedByGameplay = Types<LeaveCarEvent, NoAmmoEvent, RobEvent, WantedEndEvent>;
+
+template <typename E>
+std::string NameOf() {
+    return typeid(E).name();
+}
+
+// Each type of a list raised once (a replicant twice), heard by a counter.
+struct Raised {
+    explicit Raised(FrameEnd& raisedIn) : frame(raisedIn) {}
+    FrameEnd& frame;
+    std::map<std::string, int> heard;
+    std::vector<std::unique_ptr<IDisposable>> subscriptions;
+
+    template <typename... E>
+    void Singletons(Types<E...>) {
+        (Singleton<E>(), ...);
+    }
+    template <typename E>
+    void Singleton() {
+        subscriptions.push_back(frame.bus.SubSingleton<E>([this](E) { ++heard[NameOf<E>()]; }));
+        frame.bus.template NewEventSingleton<E>();
+    }
+    template <typename... E>
+    void Replicants(Types<E...>) {
+        (Replicant<E>(), ...);
+    }
+    template <typename E>
+    void Replicant() {
+        subscriptions.push_back(frame.bus.Sub<E>([this](E) { ++heard[NameOf<E>()]; }));
+        frame.bus.template NewEvent<E>();
+        frame.bus.template NewEvent<E>();
+    }
+};
+
+template <typename... E>
+void ExpectSingletons(const Raised& raised, Types<E...>, int heard, bool remains) {
+    for (const auto& [name, has] : {std::pair{NameOf<E>(), raised.frame.bus.template HasEventSingleton<E>()}...}) {
+        const auto found = raised.heard.find(name);
+        EXPECT_EQ(found == raised.heard.end() ? 0 : found->second, heard) << name;
+        EXPECT_EQ(has, remains) << name;
+    }
+}
+template <typename... E>
+void ExpectReplicants(const Raised& raised, Types<E...>, int heard, bool remains) {
+    for (const auto& [name, has] : {std::pair{NameOf<E>(), raised.frame.bus.template HasEvents<E>()}...}) {
+        const auto found = raised.heard.find(name);
+        EXPECT_EQ(found == raised.heard.end() ? 0 : found->second, heard) << name;
+        EXPECT_EQ(has, remains) << name;
+    }
+}
+} // namespace
+
+// Every event type raised at once: each one the frame hands out is heard
+// exactly once per event and ended, each one it only ends is never heard,
+// and the ones gameplay ends itself survive the frame end untouched.
+TEST(EventDispatch, EachEventTypeIsHandedOutEndedOrLeftAsItsListSays) {
+    FrameEnd frame;
+    Raised raised(frame);
+    raised.Singletons(DispatchedSingletons{});
+    raised.Replicants(DispatchedReplicants{});
+    raised.Singletons(DeletedOnlySingletons{});
+    raised.Replicants(DeletedOnlyReplicants{});
+    raised.Singletons(EndedByGameplay{});
+    frame.systems.Run();
+    ExpectSingletons(raised, DispatchedSingletons{}, 1, false);
+    ExpectReplicants(raised, DispatchedReplicants{}, 2, false);
+    ExpectSingletons(raised, DeletedOnlySingletons{}, 0, false);
+    ExpectReplicants(raised, DeletedOnlyReplicants{}, 0, false);
+    ExpectSingletons(raised, EndedByGameplay{}, 0, true);
+
+    frame.systems.Run(); // nothing is handed out twice
+    ExpectSingletons(raised, DispatchedSingletons{}, 1, false);
+    ExpectSingletons(raised, EndedByGameplay{}, 0, true);
 }
 
 TEST(EventDispatch, EventsRaisedBetweenRunsAreDeliveredOnceAndDeleted) {

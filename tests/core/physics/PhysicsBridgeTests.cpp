@@ -139,21 +139,37 @@ TEST_F(BridgeFixture, FrameSeesEntersOfEveryStepButStaysOfTheLastOnly) {
     EXPECT_EQ(stays, 2);
 }
 
+// Each half sets up the same contact twice, once without what a report
+// needs and once with it, so a silence means the missing piece and not a
+// contact that never happened.
 TEST_F(BridgeFixture, ReportsNeedAColliderMonoEntityAndAStartedRunner) {
     Zone(Host::Vector3(0.0f), Host::Vector3(4.0f));
     Mover(Host::Vector3(0.0f), false); // no ColliderMonoEntity
     engine.RunFrame(0.02);
     EXPECT_EQ(world.GetPool<OnTriggerEnterEvent>().GetCount(), 0);
+    Host::SceneObject& owned = Mover(Host::Vector3(1, 0, 0)); // a like ball, owned
+    engine.RunFrame(0.02);
+    auto& enters = world.GetPool<OnTriggerEnterEvent>();
+    ASSERT_EQ(enters.GetCount(), 1);
+    EXPECT_EQ(enters.Get(enters.GetEntities()[0]).ColliderMonoEntity.Get(), owned.GetBehaviour<MonoEntity>());
 
+    // A ball dropped on a floor, with the runner stopped and then started.
+    const auto drop = [&](float x) {
+        Host::SceneObject& floor = scene.CreateObject("Floor");
+        floor.GetTransform().SetPosition(Host::Vector3(x, 0, 0));
+        floor.AddBehaviour<Host::BoxCollider>().SetSize(Host::Vector3(4, 1, 4));
+        floor.AddBehaviour<OnCollisionEnterChecker>().monoEntity = HandleOf(Bind(floor));
+        Host::SceneObject& ball = Mover(Host::Vector3(x, 0.7f, 0));
+        ball.GetBehaviour<Host::Rigidbody>()->SetKinematic(false);
+        ball.GetBehaviour<Host::Rigidbody>()->SetVelocity(Host::Vector3(0, -5, 0));
+        engine.RunFrame(0.1);
+    };
     EcsPhysicsEvents::EcsWorld = nullptr; // the runner has not started
-    Host::SceneObject& floor = scene.CreateObject("Floor");
-    floor.AddBehaviour<Host::BoxCollider>().SetSize(Host::Vector3(10, 1, 10));
-    floor.AddBehaviour<OnCollisionEnterChecker>().monoEntity = HandleOf(Bind(floor));
-    Host::SceneObject& ball = Mover(Host::Vector3(0, 0.7f, 0));
-    ball.GetBehaviour<Host::Rigidbody>()->SetKinematic(false);
-    ball.GetBehaviour<Host::Rigidbody>()->SetVelocity(Host::Vector3(0, -5, 0));
-    engine.RunFrame(0.1);
+    drop(20.0f);
     EXPECT_EQ(world.GetPool<OnCollisionEnterEvent>().GetCount(), 0);
+    EcsPhysicsEvents::EcsWorld = &world; // started
+    drop(40.0f);
+    EXPECT_EQ(world.GetPool<OnCollisionEnterEvent>().GetCount(), 1);
 }
 
 TEST_F(BridgeFixture, CollisionEnterCarriesTheSendersRecord) {

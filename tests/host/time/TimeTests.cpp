@@ -82,9 +82,22 @@ TEST(Time, BadSettingsAreRefusedAndLogged) {
     EXPECT_EQ(log.Count(Host::LogLevel::Warning), 4);
 }
 
-TEST(Time, WallClockCanBePinned) {
+// The wall clock is the system's unless a test or tool pins it, and goes
+// back to the system's when the pin is cleared.
+TEST(Time, WallClockFollowsTheSystemUnlessPinned) {
     Time time;
+    const auto before = std::chrono::system_clock::now();
+    const auto unpinned = time.UtcNow();
+    EXPECT_GE(unpinned, before);
+    EXPECT_LE(unpinned, std::chrono::system_clock::now());
+
     const auto pinned = std::chrono::system_clock::time_point(std::chrono::seconds(1000));
     time.SetWallClock([pinned] { return pinned; });
     EXPECT_EQ(time.UtcNow(), pinned);
+    time.BeginFrame(0.3); // frames do not move a pinned wall clock
+    EXPECT_EQ(time.UtcNow(), pinned);
+
+    time.SetWallClock(nullptr);
+    const auto released = std::chrono::system_clock::now();
+    EXPECT_GE(time.UtcNow(), released);
 }
