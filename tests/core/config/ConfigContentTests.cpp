@@ -4,11 +4,12 @@
 #include "host/log/Log.h"
 #include "host/scene/Engine.h"
 
+#include "tests/support/TempContent.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
-#include <unistd.h>
 
 namespace {
 
@@ -17,15 +18,10 @@ using namespace Kestrine;
 
 class ConfigContentTest : public testing::Test {
 protected:
-    void SetUp() override {
-        _root = fs::temp_directory_path() / ("kestrine-configs-" + std::to_string(::getpid()));
-        fs::remove_all(_root);
-        fs::create_directories(_root / "Configs" / "Guns");
-    }
-    void TearDown() override { fs::remove_all(_root); }
-    void Write(const std::string& path, const std::string& text) { std::ofstream(_root / path) << text; }
+    void Write(const std::string& path, const std::string& text) { _content.Write(path, text); }
 
-    fs::path _root;
+    ContentTest::TempContent _content;
+    fs::path _root = _content.Root();
     Host::Engine _engine;
     Host::BehaviourRegistry _registry;
 };

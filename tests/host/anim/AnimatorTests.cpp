@@ -1,6 +1,8 @@
 #include "host/anim/Animator.h"
 #include "host/scene/Engine.h"
 
+#include "tests/support/TempContent.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -29,9 +31,9 @@ public:
 };
 
 TEST(AnimatorTest, LoadsFromContentMovesByRootMotionAndSendsEvents) {
-    const auto root = std::filesystem::temp_directory_path() / ("animtest-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(root / "Animation");
-    std::ofstream(root / "Animation" / "Walker.json") << kWalk;
+    const ContentTest::TempContent content;
+    const auto root = content.Root();
+    content.Write("Animation/Walker.json", kWalk);
 
     Engine engine;
     AnimationModule::Install(engine.GetScene(), ContentRoot(root));
@@ -59,7 +61,6 @@ TEST(AnimatorTest, LoadsFromContentMovesByRootMotionAndSendsEvents) {
     EXPECT_GT(Magnitude(animator.DeltaPosition()), 0.0f);
 
     EXPECT_EQ(AnimationModule::Find(engine.GetScene())->LoadController("Animation/Missing"), nullptr);
-    std::filesystem::remove_all(root);
 }
 
 } // namespace

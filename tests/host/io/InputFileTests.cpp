@@ -1,5 +1,7 @@
 #include "host/io/InputFile.h"
 
+#include "tests/support/TempContent.h"
+
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -13,14 +15,8 @@ namespace {
 
 class InputFileTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        _folder = fs::temp_directory_path() / ("kestrine-io-" + std::to_string(::getpid()));
-        fs::remove_all(_folder);
-        fs::create_directories(_folder);
-    }
-    void TearDown() override { fs::remove_all(_folder); }
-    fs::path At(const std::string& name) const { return _folder / name; }
-    fs::path _folder;
+    fs::path At(const std::string& name) const { return _content.Outside() / name; }
+    ContentTest::TempContent _content;
 };
 
 } // namespace

@@ -6,6 +6,8 @@
 #include "host/nav/NavMeshSurface.h"
 #include "host/scene/Engine.h"
 
+#include "tests/support/TempContent.h"
+
 #include <filesystem>
 #include <fstream>
 
@@ -68,9 +70,9 @@ TEST_F(NavSceneTest, ObstacleKeepsAgentsOut) {
 }
 
 TEST(NavSurfaceLoadTest, StaleOrMissingBakeIsRebakedFromTheGeometry) {
-    const auto root = std::filesystem::temp_directory_path() / ("navsurface-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(root / "Nav");
-    std::ofstream(root / "Nav" / "Town.walkable.json") << R"({"quads":[{"center":[5,0,0],"size":[10,4]}]})";
+    const ContentTest::TempContent content;
+    const auto root = content.Root();
+    content.Write("Nav/Town.walkable.json", R"({"quads":[{"center":[5,0,0],"size":[10,4]}]})");
     Engine engine;
     NavMeshSurface& surface = engine.GetScene().CreateObject("Nav").AddBehaviour<NavMeshSurface>();
     surface.mesh.path = "Nav/Town.nav";
@@ -94,10 +96,9 @@ TEST(NavSurfaceLoadTest, StaleOrMissingBakeIsRebakedFromTheGeometry) {
     EXPECT_FALSE(surface.WasRebaked());
 
     // The streets change: the stored hash no longer matches.
-    std::ofstream(root / "Nav" / "Town.walkable.json") << R"({"quads":[{"center":[5,0,0],"size":[12,4]}]})";
+    content.Write("Nav/Town.walkable.json", R"({"quads":[{"center":[5,0,0],"size":[12,4]}]})");
     ASSERT_TRUE(surface.Load(ContentRoot(root)));
     EXPECT_TRUE(surface.WasRebaked());
-    std::filesystem::remove_all(root);
 }
 
 } // namespace

@@ -2,6 +2,8 @@
 
 #include "host/log/Log.h"
 
+#include "tests/support/TempContent.h"
+
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
@@ -16,15 +18,10 @@ namespace fs = std::filesystem;
 
 class PrefsTest : public testing::Test {
 protected:
-    void SetUp() override {
-        _folder = fs::temp_directory_path() / ("kestrine-prefs-" + std::to_string(::getpid()) + "-" +
-                                               testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(_folder);
-    }
-    void TearDown() override { fs::remove_all(_folder); }
     std::string DbPath() const { return (_folder / "sub" / "prefs.db").string(); }
 
-    fs::path _folder;
+    ContentTest::TempContent _content;
+    fs::path _folder = _content.Outside() / "prefs"; // made by the test that needs it
 };
 
 TEST_F(PrefsTest, StoresReplacesAndReportsKeys) {

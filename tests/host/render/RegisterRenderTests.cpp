@@ -7,6 +7,8 @@
 #include "host/render/RenderSettings.h"
 #include "host/scene/Engine.h"
 
+#include "tests/support/TempContent.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -19,9 +21,9 @@ using namespace Host;
 namespace {
 
 TEST(RegisterRenderTest, SceneContentSetsTheRenderBehaviours) {
-    const auto dir = std::filesystem::temp_directory_path() / ("kestrine-render-content-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(dir / "Scenes");
-    std::ofstream(dir / "Scenes" / "Corner.json") << R"({ "objects": [
+    const ContentTest::TempContent content;
+    const auto dir = content.Root();
+    content.Write("Scenes/Corner.json", R"({ "objects": [
         { "name": "Tower", "behaviours": [ { "type": "MeshRenderer", "fields": {
             "primitive": "Cylinder", "color": [0.5, 0.25, 1, 1], "outline": true } } ] },
         { "name": "Lighting", "behaviours": [ { "type": "RenderSettings", "fields": {
@@ -31,7 +33,7 @@ TEST(RegisterRenderTest, SceneContentSetsTheRenderBehaviours) {
         { "name": "Route", "behaviours": [ { "type": "LineRenderer", "fields": {
             "positions": [[0, 0, 0], [1, 0, 0], [1, 0, 1]], "startWidth": 0.5 } } ] },
         { "name": "Bad", "behaviours": [ { "type": "MeshRenderer", "fields": { "primitive": "Pyramid" } } ] }
-    ] })";
+    ] })");
     Engine engine;
     BehaviourRegistry registry;
     RegisterRenderBehaviours(registry);
@@ -61,7 +63,6 @@ TEST(RegisterRenderTest, SceneContentSetsTheRenderBehaviours) {
     // A bad value is reported and the field keeps its default.
     EXPECT_EQ(scene.FindObject("Bad")->GetBehaviour<MeshRenderer>()->primitive, PrimitiveType::None);
     EXPECT_TRUE(log.Contains("Pyramid"));
-    std::filesystem::remove_all(dir);
 }
 
 } // namespace
