@@ -8,6 +8,8 @@
 #include "vehicles/RegisterVehicles.h"
 #include "vehicles/car/CarLinks.h"
 
+#include "tests/support/TempContent.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -59,15 +61,12 @@ constexpr const char* kFloor = R"({
 })";
 
 struct CarTemplateFixture : ::testing::Test {
-    std::filesystem::path dir = std::filesystem::temp_directory_path() /
-                                ("kestrine-car-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-                                 "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    ContentTest::TempContent content;
+    std::filesystem::path dir = content.Root();
     void SetUp() override {
-        std::filesystem::create_directories(dir / "Cars");
-        std::ofstream(dir / "Cars" / "Car.json") << kCar;
-        std::ofstream(dir / "Cars" / "Floor.json") << kFloor;
+        content.Write("Cars/Car.json", kCar);
+        content.Write("Cars/Floor.json", kFloor);
     }
-    void TearDown() override { std::filesystem::remove_all(dir); }
 };
 
 } // namespace

@@ -7,11 +7,12 @@
 #include "host/content/Resources.h"
 #include "host/log/Log.h"
 
+#include "tests/support/TempContent.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
-#include <unistd.h>
 
 using namespace Kestrine;
 using Kestrine::Testing::Game;
@@ -26,8 +27,8 @@ public:
 };
 
 struct Content {
-    std::filesystem::path dir =
-        std::filesystem::temp_directory_path() / ("kestrine-pooling-" + std::to_string(::getpid()));
+    ContentTest::TempContent content;
+    std::filesystem::path dir = content.Root();
     Host::BehaviourRegistry registry;
     std::unique_ptr<Host::Resources> resources;
     explicit Content(Game& game) {
@@ -40,11 +41,7 @@ struct Content {
         Write("World/City.json", R"({ "name": "City", "behaviours": [ { "type": "MonoEntity" } ] })");
         resources = std::make_unique<Host::Resources>(game.scene, Host::ContentRoot(dir), registry);
     }
-    ~Content() { std::filesystem::remove_all(dir); }
-    void Write(const char* path, const char* text) {
-        std::filesystem::create_directories((dir / path).parent_path());
-        std::ofstream(dir / path) << text;
-    }
+    void Write(const char* path, const char* text) { content.Write(path, text); }
 };
 } // namespace
 
