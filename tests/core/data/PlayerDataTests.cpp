@@ -5,10 +5,11 @@
 #include "host/log/Log.h"
 #include "host/prefs/Prefs.h"
 
+#include "tests/support/TempContent.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <unistd.h>
 
 namespace {
 
@@ -42,25 +43,15 @@ constexpr const char* SaveKey = "PlayerData_PlayerSaveData";
 
 class PlayerDataTest : public testing::Test {
 protected:
-    void SetUp() override {
-        _path = fs::temp_directory_path() / ("kestrine-playerdata-" + std::to_string(::getpid()) + "-" +
-                                             testing::UnitTest::GetInstance()->current_test_info()->name() + ".db");
-        Remove();
-        _store = Host::Prefs::Open(_path.string());
-    }
-    void TearDown() override {
-        _store.reset();
-        Remove();
-    }
-    void Remove() {
-        for (const char* suffix : {"", "-wal", "-shm"}) fs::remove(_path.string() + suffix);
-    }
+    void SetUp() override { _store = Host::Prefs::Open(_path.string()); }
+    void TearDown() override { _store.reset(); } // closed before its folder goes
     void Reopen() {
         _store.reset();
         _store = Host::Prefs::Open(_path.string());
     }
 
-    fs::path _path;
+    ContentTest::TempContent _folder;
+    fs::path _path = _folder.Outside() / "player.db";
     std::unique_ptr<Host::Prefs> _store;
 };
 

@@ -2,19 +2,22 @@
 
 #include "host/log/Log.h"
 
+#include "tests/support/TempContent.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
-#include <unistd.h>
 
 namespace {
 
 namespace fs = std::filesystem;
 using Host::Ombrix;
 
+// One folder for the process, removed when it exits.
 fs::path TempFile(const std::string& name) {
-    return fs::temp_directory_path() / ("kestrine-kit-" + std::to_string(::getpid()) + "-" + name);
+    static const ContentTest::TempContent folder;
+    return folder.Outside() / name;
 }
 
 void WriteFile(const fs::path& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }

@@ -1,5 +1,7 @@
 #include "NavTestMesh.h"
 
+#include "tests/support/TempContent.h"
+
 #include <cmath>
 #include <filesystem>
 
@@ -19,7 +21,8 @@ TEST(NavMeshDataTest, RoundTripsAndRefusesDamagedFiles) {
     ASSERT_TRUE(NavMeshBuilder::Bake(NavTest::StreetGeometry(), {}, data, error)) << error;
     EXPECT_EQ(data.inputHash, NavMeshBuilder::InputHash(NavTest::StreetGeometry(), {}));
 
-    const auto file = std::filesystem::temp_directory_path() / ("navtest-" + std::to_string(::getpid()) + ".nav");
+    const ContentTest::TempContent folder;
+    const auto file = folder.Outside() / "streets.nav";
     ASSERT_TRUE(data.Save(file, error)) << error;
     NavMeshData loaded;
     ASSERT_TRUE(NavMeshData::Load(file, loaded, error)) << error;
