@@ -12,6 +12,7 @@
 #include "host/desktop/RenderTarget.h"
 #include "host/scene/Engine.h"
 #include "host/ui/Screen.h"
+#include "tests/support/TempContent.h"
 
 #include <unistd.h>
 
@@ -29,9 +30,8 @@ inline OffscreenRun WithOffscreenStartScene(
     using namespace Host;
     auto context = Desktop::OffscreenContext::Create();
     if (!context) return OffscreenRun::NoOpenGl;
-    const std::string prefs =
-        (std::filesystem::temp_directory_path() / ("kestrine-offscreen-prefs-" + std::to_string(::getpid()) + ".db"))
-            .string();
+    const ContentTest::TempContent folder; // the prefs file and its journal go with it
+    const std::string prefs = (folder.Outside() / "prefs.db").string();
     AppComposition composition = GameComposition();
     bool ran = false;
     composition.runWindowed = [&](AppContext& app) {
@@ -49,7 +49,6 @@ inline OffscreenRun WithOffscreenStartScene(
     char* argv[] = {name.data(), prefsFlag.data(), const_cast<char*>(prefs.c_str())};
     RunApp(3, argv, composition);
     Screen::Reset();
-    std::filesystem::remove(prefs);
     return ran ? OffscreenRun::Ran : OffscreenRun::DidNotRun;
 }
 

@@ -11,6 +11,7 @@
 #include "host/ecs/World.h"
 #include "host/scene/Engine.h"
 #include "host/ui/Screen.h"
+#include "tests/support/TempContent.h"
 
 #include <gtest/gtest.h>
 
@@ -28,11 +29,8 @@ inline constexpr int kMaxStartFrames = 600;
 
 inline void WithStartScene(const std::function<void(Host::AppContext&)>& play,
                            const std::vector<std::string>& extraArgs = {}) {
-    static std::atomic<int> counter{0};
-    const std::string prefs =
-        (std::filesystem::temp_directory_path() /
-         ("kestrine-start-prefs-" + std::to_string(::getpid()) + "-" + std::to_string(counter++) + ".db"))
-            .string();
+    const ContentTest::TempContent folder; // the prefs file and its journal go with it
+    const std::string prefs = (folder.Outside() / "prefs.db").string();
     Host::Screen::Reset();
     Host::AppComposition composition = GameComposition();
     bool played = false;
@@ -56,7 +54,6 @@ inline void WithStartScene(const std::function<void(Host::AppContext&)>& play,
     for (std::string& arg : args) argv.push_back(arg.data());
     EXPECT_EQ(Host::RunApp(static_cast<int>(argv.size()), argv.data(), composition), Host::AppExitOk);
     Host::Screen::Reset();
-    std::filesystem::remove(prefs);
     EXPECT_TRUE(played) << "the start scene did not run";
 }
 

@@ -8,6 +8,7 @@
 #include "host/ui/RectTransform.h"
 #include "host/ui/Screen.h"
 #include "tests/support/PixelCount.h"
+#include "tests/support/TempContent.h"
 
 #include <gtest/gtest.h>
 
@@ -26,9 +27,7 @@ using Kestrine::Testing::CountPixels;
 class DesktopCompositionTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir = std::filesystem::temp_directory_path() / ("kestrine-desktop-app-" + std::to_string(::getpid()));
-        std::filesystem::create_directories(dir / "Scenes");
-        std::ofstream(dir / "Scenes" / "Corner.json") << R"({ "objects": [
+        content.Write("Scenes/Corner.json", R"({ "objects": [
             { "name": "Main Camera", "tag": "MainCamera", "position": [0, 12, -30], "euler": [15, 0, 0],
               "behaviours": [ { "type": "Camera" } ] },
             { "name": "Ground", "scale": [10, 1, 10], "behaviours": [ { "type": "MeshRenderer", "fields": {
@@ -41,7 +40,7 @@ protected:
                 { "type": "RectTransform", "fields": { "anchorMin": [0, 1], "anchorMax": [0, 1], "pivot": [0, 1],
                     "anchoredPosition": [20, -20], "sizeDelta": [160, 50] } },
                 { "type": "Image", "fields": { "color": [0.1, 0.2, 0.6, 1] } } ] } ] }
-        ] })";
+        ] })");
         composition.compose = [](AppContext& app) {
             app.behaviours.Register<Camera>("Camera");
             app.behaviours.Register<Canvas>("Canvas");
@@ -51,10 +50,7 @@ protected:
         };
         Desktop::AddToComposition(composition);
     }
-    void TearDown() override {
-        std::filesystem::remove_all(dir);
-        Screen::Reset();
-    }
+    void TearDown() override { Screen::Reset(); }
     int Run(std::vector<std::string> args) {
         args.insert(args.begin(), {"kestrine", "--content", dir.string(), "--scene", "Scenes/Corner"});
         std::vector<char*> argv;
@@ -62,7 +58,8 @@ protected:
         return RunApp(static_cast<int>(argv.size()), argv.data(), composition);
     }
 
-    std::filesystem::path dir;
+    ContentTest::TempContent content;
+    std::filesystem::path dir = content.Root();
     AppComposition composition;
 };
 
