@@ -4,7 +4,7 @@
 // Scene file ("Scenes/Start.json"):
 //   { "objects": [ <object>, ... ] }
 // Template file: one <object>, the template's root. An <object>:
-//   { "name": "Lamp", "active": true, "layer": 0 | "Traffic", "tag": "Untagged",
+//   { "name": "Lamp", "active": true, "layer": 0 | "Traffic", "tag": "Light",
 //     "position": [0, 0, 0], "rotation": [x, y, z, w] | "euler": [x, y, z],
 //     "scale": [1, 1, 1],
 //     "behaviours": [ { "type": "Spinner", "enabled": true, "fields": { ... } } ],

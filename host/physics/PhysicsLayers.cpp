@@ -9,9 +9,9 @@ namespace Host {
 
 PhysicsLayers::PhysicsLayers() {
     _names[0] = "Default";
-    _names[1] = "TransparentFX";
-    _names[2] = "Ignore Raycast";
-    _names[4] = "Water";
+    _names[1] = "Effects";
+    _names[2] = "NoRays";
+    _names[4] = "Liquid";
     _names[5] = "UI";
     _masks.fill(kAllLayers);
 }

@@ -3,8 +3,9 @@
 // The names and the matrix come from content ("Physics/Layers.json"):
 //   { "layers": { "8": "Destructibles", "9": "Traffic" },
 //     "ignore": [ ["Debris", "Debris"], ["Traffic", "Ragdoll"] ] }
-// Every pair collides unless listed under "ignore". Layers 0..5 keep their
-// built-in names unless the file renames them.
+// Every pair collides unless listed under "ignore". The built-in names (0
+// "Default", 1 "Effects", 2 "NoRays", 4 "Liquid", 5 "UI") stay unless the
+// file renames them.
 #pragma once
 
 #include <array>
@@ -19,9 +20,9 @@ public:
     static constexpr int kCount = 32;
     static constexpr uint32_t kAllLayers = 0xFFFFFFFFu;
     static constexpr int kDefault = 0;
-    static constexpr int kIgnoreRaycast = 2;
-    // What a ray sees when no mask is given: all but "Ignore Raycast".
-    static constexpr uint32_t kDefaultRaycastLayers = ~(1u << kIgnoreRaycast);
+    static constexpr int kNoRays = 2;
+    // What a ray or a sphere cast sees when no mask is given: all but "NoRays".
+    static constexpr uint32_t kDefaultRaycastLayers = ~(1u << kNoRays);
 
     PhysicsLayers();
 

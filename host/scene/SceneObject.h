@@ -47,6 +47,7 @@ public:
     int Layer() const { return _layer; }
     // Throws std::out_of_range outside 0..31.
     void SetLayer(int layer);
+    // A new object's tag is "" (no tag).
     const std::string& Tag() const { return _tag; }
     void SetTag(std::string tag) { _tag = std::move(tag); }
     bool CompareTag(std::string_view tag) const { return _tag == tag; }
@@ -114,7 +115,7 @@ private:
 
     Scene* _scene;
     std::string _name;
-    std::string _tag = "Untagged";
+    std::string _tag; // "" until tagged
     Transform _transform{*this};
     SceneObject* _parent = nullptr;
     std::vector<SceneObject*> _children;

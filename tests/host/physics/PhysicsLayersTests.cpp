@@ -9,7 +9,10 @@ using namespace Host;
 TEST(PhysicsLayers, BuiltInNamesAndEverythingCollides) {
     PhysicsLayers layers;
     EXPECT_EQ(layers.NameToLayer("Default"), 0);
-    EXPECT_EQ(layers.NameToLayer("Ignore Raycast"), 2);
+    EXPECT_EQ(layers.NameToLayer("Effects"), 1);
+    EXPECT_EQ(layers.NameToLayer("NoRays"), PhysicsLayers::kNoRays);
+    EXPECT_EQ(layers.NameToLayer("Liquid"), 4);
+    EXPECT_EQ(layers.NameToLayer("UI"), 5);
     EXPECT_EQ(layers.NameToLayer("Nope"), -1);
     EXPECT_EQ(layers.NameToLayer(""), -1);
     EXPECT_EQ(layers.LayerToName(40), "");

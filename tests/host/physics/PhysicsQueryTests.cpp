@@ -10,7 +10,7 @@ using namespace Host::Test;
 namespace {
 
 // Along +x from the origin: a wall at x = 5 (layer 8), a trigger at x = 10,
-// a ball at x = 15 (layer 9) and a wall at x = 20 (Ignore Raycast).
+// a ball at x = 15 (layer 9) and a wall at x = 20 (layer NoRays).
 struct QueryScene : ::testing::Test {
     PhysicsWorld w;
     ColliderId wall, trigger, ballCollider, hidden;
@@ -21,8 +21,8 @@ struct QueryScene : ::testing::Test {
         w.SetTrigger(trigger, true);
         ball = MakeBall(w, Vector3(15, 0, 0), 0.5f, 1.0f, &ballCollider, 9);
         w.SetUseGravity(ball, false);
-        hidden = w.CreateCollider(ShapeDesc::Box(Vector3(0.0f), Vector3(1, 4, 4)), At(20, 0, 0),
-                                  PhysicsLayers::kIgnoreRaycast);
+        hidden =
+            w.CreateCollider(ShapeDesc::Box(Vector3(0.0f), Vector3(1, 4, 4)), At(20, 0, 0), PhysicsLayers::kNoRays);
     }
 };
 
@@ -38,7 +38,7 @@ TEST_F(QueryScene, RayCastsByMaskTriggersAndBuffer) {
         std::vector<ColliderId QueryScene::*> expected;
     };
     const Case cases[] = {
-        {"default mask sees all but Ignore Raycast",
+        {"default mask sees all but NoRays",
          PhysicsLayers::kDefaultRaycastLayers,
          QueryTriggerInteraction::Collide,
          8,

@@ -146,6 +146,7 @@ TEST_F(InstantiateTest, InternalReferencesPointAtTheCopy) {
     logic.parts = {body.Handle(), wheelObject.Handle()};
     logic.outside = outside.Handle();
     logic.seat.anchor = wheelObject.Handle();
+    EXPECT_EQ(car.Tag(), ""); // untagged until set
     car.SetTag("Vehicle");
     car.SetLayer(9);
 
