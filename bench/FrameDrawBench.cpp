@@ -85,7 +85,7 @@ void BuildCity(Scene& scene) {
                 r.color = walls[(k + bx) & 3];
             }
         }
-    SceneObject& camera = scene.CreateObject("Main Camera");
+    SceneObject& camera = scene.CreateObject("Camera");
     camera.SetTag(Camera::MainCameraTag);
     camera.GetTransform().SetPosition({0, 30, -60});
     camera.GetTransform().SetLocalEulerAngles({25, 20, 0});

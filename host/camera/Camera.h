@@ -1,6 +1,6 @@
 // A camera on a scene object: perspective projection along the object's +z
 // (left-handed, +y up), vertical field of view in degrees. The main camera
-// is the first active, enabled camera whose object is tagged "MainCamera".
+// is the first active, enabled camera whose object is tagged "Primary".
 //
 // Viewport coordinates: (0, 0) lower-left, (1, 1) upper-right; z is the
 // distance along the view direction (negative behind the camera).
@@ -24,7 +24,7 @@ struct Ray {
 
 class Camera : public Behaviour {
 public:
-    static constexpr const char* MainCameraTag = "MainCamera";
+    static constexpr const char* MainCameraTag = "Primary";
 
     float fieldOfView = 60.0f;
     float nearClipPlane = 0.3f;

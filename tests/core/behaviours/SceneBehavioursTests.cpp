@@ -84,7 +84,7 @@ TEST_F(SceneFixture, FaceCameraTurnsOnceTheRigExists) {
 
     Host::SceneObject& rigObject = scene.CreateObject("Rig");
     CameraRig& rig = rigObject.AddBehaviour<CameraRig>();
-    Host::SceneObject& cameraObject = scene.CreateObject("Main Camera", &rigObject);
+    Host::SceneObject& cameraObject = scene.CreateObject("Camera", &rigObject);
     cameraObject.GetTransform().SetEulerAngles(Vector3(0, 90, 0));
     cameraObject.AddBehaviour<Host::Camera>();
     rig.Camera = cameraObject.GetHandle<Host::Camera>();

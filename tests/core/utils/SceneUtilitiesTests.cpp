@@ -147,7 +147,7 @@ TEST_F(SceneUtilitiesTest, BoundsBetweenSpacesAndScalingAroundAPivot) {
 }
 
 TEST_F(SceneUtilitiesTest, MainCameraIsRememberedAndFoundAgainAndRectsOverlapInWorld) {
-    auto& first = Scene().CreateObject("Main Camera");
+    auto& first = Scene().CreateObject("Camera");
     first.SetTag(Host::Camera::MainCameraTag);
     first.AddBehaviour<Host::Camera>();
     EXPECT_EQ(CameraHelpers::MainCamera(Scene()), first.GetBehaviour<Host::Camera>());

@@ -28,7 +28,7 @@ class DesktopCompositionTest : public ::testing::Test {
 protected:
     void SetUp() override {
         content.Write("Scenes/Corner.json", R"({ "objects": [
-            { "name": "Main Camera", "tag": "MainCamera", "position": [0, 12, -30], "euler": [15, 0, 0],
+            { "name": "Camera", "tag": "Primary", "position": [0, 12, -30], "euler": [15, 0, 0],
               "behaviours": [ { "type": "Camera" } ] },
             { "name": "Ground", "scale": [10, 1, 10], "behaviours": [ { "type": "MeshRenderer", "fields": {
                 "primitive": "Plane", "color": [0.25, 0.65, 0.25, 1] } } ] },
