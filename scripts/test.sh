@@ -10,6 +10,7 @@ JOBS="$(nproc)"
 scripts/check-format.sh
 
 cmake -S . -B build -DKESTRINE_TESTS=ON -DKESTRINE_BENCH=ON -DKESTRINE_WERROR=ON >/dev/null
+scripts/check-graph.py build
 scripts/check-tidy.sh build
 cmake --build build -j"$JOBS"
 ctest --test-dir build --output-on-failure -j"$JOBS" --timeout 300
@@ -29,8 +30,12 @@ cmake --build build-asan -j"$JOBS"
 export ASAN_OPTIONS=detect_leaks=1:intercept_tls_get_addr=0 UBSAN_OPTIONS=print_stacktrace=1
 export LSAN_OPTIONS="suppressions=$PWD/scripts/lsan.supp"
 ctest --test-dir build-asan --output-on-failure -j"$JOBS" --timeout 600
+# Under a virtual display the windowed run also leaks a few hundred bytes in
+# display libraries that are unloaded before the report, so no suppression can
+# name them: this one run checks memory errors, not leaks.
 if [ -z "$DISPLAY" ] && command -v xvfb-run >/dev/null 2>&1; then
-  xvfb-run -a ctest --test-dir build-asan --output-on-failure -R '^WindowTest\.' --timeout 600
+  ASAN_OPTIONS=detect_leaks=0:intercept_tls_get_addr=0 \
+    xvfb-run -a ctest --test-dir build-asan --output-on-failure -R '^WindowTest\.' --timeout 600
 fi
 unset ASAN_OPTIONS UBSAN_OPTIONS LSAN_OPTIONS
 

@@ -4,7 +4,7 @@
 
 #include "core/utils/EnumExtensions.h"
 #include "host/math/Math.h"
-#include "host/render/Mesh.h"
+#include "host/mesh/Mesh.h"
 
 #include <utility>
 

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "host/math/Math.h"
-#include "host/render/Mesh.h"
+#include "host/mesh/Mesh.h"
 
 namespace Host {
 class Transform;

@@ -2,7 +2,7 @@
 // back), and component lookups that add or fetch only when needed.
 #pragma once
 
-#include "host/render/Mesh.h"
+#include "host/mesh/Mesh.h"
 #include "host/scene/SceneObject.h"
 
 #include <cstdint>

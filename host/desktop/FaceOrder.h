@@ -5,7 +5,7 @@
 // the axis-aligned faces that turn away from the camera.
 #pragma once
 
-#include "host/render/Mesh.h"
+#include "host/mesh/Mesh.h"
 
 #include <cstdint>
 #include <vector>

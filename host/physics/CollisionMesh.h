@@ -8,7 +8,7 @@
 #pragma once
 
 #include "host/math/Math.h"
-#include "host/render/Mesh.h"
+#include "host/mesh/Mesh.h"
 
 #include <memory>
 #include <span>

@@ -25,11 +25,11 @@
 // that starts inside a collider does not hit that collider.
 #pragma once
 
+#include "host/mesh/Mesh.h"
 #include "host/physics/CollisionMesh.h"
 #include "host/physics/ContactModification.h"
 #include "host/physics/PhysicsLayers.h"
 #include "host/physics/PhysicsTypes.h"
-#include "host/render/Mesh.h"
 
 #include <limits>
 #include <memory>

@@ -4,8 +4,8 @@
 // becomes visible or invisible.
 #pragma once
 
+#include "host/mesh/Mesh.h"
 #include "host/render/Material.h"
-#include "host/render/Mesh.h"
 #include "host/render/Primitives.h"
 #include "host/render/Visibility.h"
 #include "host/scene/Behaviour.h"

@@ -6,7 +6,7 @@
 #pragma once
 
 #include "host/math/Math.h"
-#include "host/render/Mesh.h"
+#include "host/mesh/Mesh.h"
 
 #include <vector>
 

@@ -3,7 +3,7 @@
 // tall and 1 m across, plane 10 x 10 m facing up, quad 1 x 1 m facing -z.
 #pragma once
 
-#include "host/render/Mesh.h"
+#include "host/mesh/Mesh.h"
 
 #include <memory>
 #include <optional>

@@ -4,7 +4,7 @@
 // the mesher's scratch flags). A cell is solid when its whole value is not 0.
 #pragma once
 
-#include "host/render/Mesh.h"
+#include "host/mesh/Mesh.h"
 #include "voxels/grid/NativeArray3d.h"
 #include "voxels/grid/VoxelData.h"
 

@@ -3,8 +3,8 @@
 // mesh may be rebuilt while the bake runs.
 #pragma once
 
+#include "host/mesh/Mesh.h"
 #include "host/physics/CollisionMesh.h"
-#include "host/render/Mesh.h"
 #include "voxels/meshing/VoxelMesher.h"
 
 #include <memory>

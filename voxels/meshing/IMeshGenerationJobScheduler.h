@@ -3,7 +3,7 @@
 // order), polls it once per frame and hands back the finished mesh.
 #pragma once
 
-#include "host/render/Mesh.h"
+#include "host/mesh/Mesh.h"
 #include "host/tasks/CancellationToken.h"
 #include "host/tasks/Routine.h"
 #include "voxels/grid/NativeArray3d.h"

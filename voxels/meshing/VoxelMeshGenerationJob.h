@@ -3,7 +3,7 @@
 // scheduler that made the job owns both and frees them once it completed.
 #pragma once
 
-#include "host/render/Mesh.h"
+#include "host/mesh/Mesh.h"
 #include "voxels/grid/NativeArray.h"
 
 #include <cstddef>

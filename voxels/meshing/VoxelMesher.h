@@ -10,7 +10,7 @@
 // the very same position, so both variants cover exactly the same faces.
 #pragma once
 
-#include "host/render/Mesh.h"
+#include "host/mesh/Mesh.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -3,7 +3,7 @@
 // vertices, colours and indices, in the same order.
 #pragma once
 
-#include "host/render/Mesh.h"
+#include "host/mesh/Mesh.h"
 
 namespace VoxelEngine::Testing {
 

@@ -1,5 +1,6 @@
 // A triangle mesh as the game builds it (voxel meshes, primitives): what the
-// renderer draws and what the physics host bakes into mesh colliders.
+// renderer draws and what the physics host bakes into mesh colliders. Header
+// only, below both, so neither links the other for it.
 #pragma once
 
 #include "host/math/Math.h"
