@@ -12,6 +12,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <new>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -52,6 +53,18 @@ void Integrate(Position& p, const Velocity& v, float dt) {
     p.Z += v.Z * dt;
 }
 
+// A world of `count` entities that each have a position and a velocity.
+std::pair<Pool<Position>&, Pool<Velocity>&> AddMovers(World& world, int count) {
+    auto& positions = world.GetPool<Position>();
+    auto& velocities = world.GetPool<Velocity>();
+    for (int i = 0; i < count; ++i) {
+        Entity e = world.NewEntity();
+        positions.Add(e);
+        velocities.Add(e);
+    }
+    return {positions, velocities};
+}
+
 void BM_PlainLoop(benchmark::State& state) {
     std::vector<Position> positions(kEntities);
     std::vector<Velocity> velocities(kEntities);
@@ -66,13 +79,7 @@ BENCHMARK(BM_PlainLoop);
 
 void BM_FilterWalk(benchmark::State& state) {
     World world;
-    auto& positions = world.GetPool<Position>();
-    auto& velocities = world.GetPool<Velocity>();
-    for (int i = 0; i < kEntities; ++i) {
-        Entity e = world.NewEntity();
-        positions.Add(e);
-        velocities.Add(e);
-    }
+    auto [positions, velocities] = AddMovers(world, kEntities);
     Filter& filter = world.GetFilter<Inc<Position, Velocity>>();
     for (auto _ : state) {
         for (Entity e : filter) Integrate(positions.Get(e), velocities.Get(e), 0.016f);
@@ -85,13 +92,7 @@ BENCHMARK(BM_FilterWalk);
 
 void BM_FilterEach(benchmark::State& state) {
     World world;
-    auto& positions = world.GetPool<Position>();
-    auto& velocities = world.GetPool<Velocity>();
-    for (int i = 0; i < kEntities; ++i) {
-        Entity e = world.NewEntity();
-        positions.Add(e);
-        velocities.Add(e);
-    }
+    auto [positions, velocities] = AddMovers(world, kEntities);
     Filter& filter = world.GetFilter<Inc<Position, Velocity>>();
     for (auto _ : state) {
         filter.Each<Position, Velocity>([](Entity, Position& p, Velocity& v) { Integrate(p, v, 0.016f); });
@@ -109,13 +110,7 @@ void BM_WalkOverPlainRatio(benchmark::State& state) {
     std::vector<Position> plainPositions(kEntities);
     std::vector<Velocity> plainVelocities(kEntities);
     World world;
-    auto& positions = world.GetPool<Position>();
-    auto& velocities = world.GetPool<Velocity>();
-    for (int i = 0; i < kEntities; ++i) {
-        Entity e = world.NewEntity();
-        positions.Add(e);
-        velocities.Add(e);
-    }
+    auto [positions, velocities] = AddMovers(world, kEntities);
     Filter& filter = world.GetFilter<Inc<Position, Velocity>>();
     using Clock = std::chrono::steady_clock;
     Clock::duration plain{}, walk{}, each{};
@@ -260,13 +255,7 @@ private:
 
 void BM_FrameAllocations(benchmark::State& state) {
     World world;
-    auto& positions = world.GetPool<Position>();
-    auto& velocities = world.GetPool<Velocity>();
-    for (int i = 0; i < 10000; ++i) {
-        Entity e = world.NewEntity();
-        positions.Add(e);
-        velocities.Add(e);
-    }
+    AddMovers(world, 10000);
     Systems systems(world);
     systems.Add<HitProducer>().Add<HitReader>().DelHere<Hit>();
     systems.Init();
