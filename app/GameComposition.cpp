@@ -10,18 +10,24 @@
 #include "core/runner/EcsSystemsRegistry.h"
 #include "core/startup/EnterPoint.h"
 #include "host/anim/RegisterAnim.h"
+#include "host/audio/RecordingAudio.h"
 #include "host/desktop/DesktopComposition.h"
 #include "host/kit/Ombrix.h"
+#include "host/log/Log.h"
 #include "host/nav/RegisterNav.h"
 #include "host/physics/PhysicsScene.h"
 #include "host/physics/RegisterPhysics.h"
 #include "host/prefs/Prefs.h"
 #include "host/random/SeededRandom.h"
 #include "host/ui/RegisterUIToolkit.h"
+#include "services/RegisterServices.h"
+#include "services/settings/SettingsPlayerData.h"
+#include "services/sound/SoundIds.h"
 #include "ui/RegisterUI.h"
 #include "vehicles/RegisterVehicles.h"
 #include "voxels/RegisterVoxels.h"
 
+#include <filesystem>
 #include <memory>
 #include <optional>
 
@@ -30,6 +36,7 @@ namespace {
 struct GameParts {
     std::shared_ptr<Host::Prefs> prefs;          // the device's store: saved records, the camera override
     std::unique_ptr<Host::Ombrix> kit;           // the publisher's kit, ticked every frame
+    std::unique_ptr<Host::Audio> audio;          // the sound output, bound to the scene
     std::unique_ptr<Host::PhysicsScene> physics; // steps every frame of the run
     std::unique_ptr<Host::SeededRandom> random;  // the run's one random source (--seed)
     Kestrine::EcsSystemsRegistry systems;
@@ -40,6 +47,41 @@ struct GameParts {
 
 namespace Kestrine {
 
+namespace {
+
+// Counts what is posted for the summary, names and all; keeps no call list.
+std::unique_ptr<Host::Audio> MakeAudio() {
+    auto audio = std::make_unique<Host::RecordingAudio>();
+    audio->SetKeepCalls(false);
+    audio->NameEvents(std::vector<std::string>(kSoundEventNames.begin(), kSoundEventNames.end()));
+    audio->SetSummaryNote([] { return SettingsPlayerData::Get().MuteMusic() ? "music muted" : "music on"; });
+    return audio;
+}
+
+// The local kit's settings file: the flag's (which must load), else the
+// content's own (a bad one logs and the defaults stay).
+bool LoadKitSettings(const Host::AppOptions& options, const Host::Resources& resources, Host::Ombrix::Settings& kit) {
+    std::string error;
+    if (options.Has("--kit-config")) {
+        auto loaded = Host::Ombrix::LoadSettings(options.Value("--kit-config"), kit, error);
+        if (!loaded) {
+            Host::Log::Error("--kit-config " + options.Value("--kit-config") + ": " + error);
+            return false;
+        }
+        kit = std::move(*loaded);
+        return true;
+    }
+    if (auto file = resources.Root().ResolveFile("Kit/LocalKit.json"); file && std::filesystem::exists(*file)) {
+        if (auto loaded = Host::Ombrix::LoadSettings(file->string(), kit, error))
+            kit = std::move(*loaded);
+        else
+            Host::Log::Error("Kit/LocalKit.json: " + error + "; the kit's defaults are used");
+    }
+    return true;
+}
+
+} // namespace
+
 Host::AppComposition GameComposition() {
     auto parts = std::make_shared<GameParts>();
     Host::AppComposition composition;
@@ -48,6 +90,8 @@ Host::AppComposition GameComposition() {
         {"--kit-init-delay", true, "seconds until the publisher's kit reports it is initialised", true},
         {"--kit-never-init", false, "the publisher's kit never initialises"},
         {"--remote-config", true, "file of remote settings"},
+        {"--kit-config", true, "the local kit's ads settings (default: Kit/LocalKit.json in the content)"},
+        {"--analytics-log", true, "file the kit appends its analytics calls to, one JSON line each"},
         {"--input-script", true, "timed stick values, taps and keys for a headless run (host/input/ScriptedInput.h)"},
     };
     composition.compose = [parts](Host::AppContext& app) {
@@ -55,12 +99,18 @@ Host::AppComposition GameComposition() {
         parts->prefs = Host::Prefs::Open(Host::Prefs::ResolvePath(options.Value("--prefs")));
         Kestrine::PlayerDataProvider::UseStore(parts->prefs);
         Host::Ombrix::Settings kit;
+        if (!LoadKitSettings(options, app.resources, kit)) return Host::AppExitBadInput;
+        kit.analyticsLogPath = options.Value("--analytics-log");
         kit.neverInitialize = options.Has("--kit-never-init");
-        kit.initDelaySeconds = options.Number("--kit-init-delay", kit.initDelaySeconds);
+        if (options.Has("--kit-init-delay"))
+            kit.initDelaySeconds = options.Number("--kit-init-delay", kit.initDelaySeconds);
         kit.remoteConfigPath = options.Value("--remote-config");
         parts->kit = std::make_unique<Host::Ombrix>(kit);
         app.engine.AddStage(Host::FramePhase::Input, "PublisherKit",
                             [k = parts->kit.get()](Host::Engine& e) { k->Tick(e.GetTime().UnscaledDeltaTime()); });
+
+        parts->audio = MakeAudio();
+        parts->audio->Attach(app.engine);
 
         parts->physics = std::make_unique<Host::PhysicsScene>(app.engine);
         Host::RegisterPhysics(app.behaviours);
@@ -75,6 +125,7 @@ Host::AppComposition GameComposition() {
         Kestrine::RegisterCamera(app.behaviours);
         Host::RegisterUIToolkit(app.behaviours);
         Kestrine::RegisterUI(app.behaviours);
+        Kestrine::RegisterServices(app.behaviours);
         VoxelEngine::RegisterVoxels(app.behaviours, app.resources);
         VoxelEngine::AddVoxelsSummary(app.engine);
         Kestrine::RegisterGameSystems(parts->systems);

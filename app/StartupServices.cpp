@@ -14,6 +14,7 @@
 #include "core/restrictions/RestrictionsProcessor.h"
 #include "core/runner/ServiceLocator.h"
 #include "core/startup/EnterPoint.h"
+#include "host/audio/Audio.h"
 #include "host/content/Resources.h"
 #include "host/ecs/World.h"
 #include "host/log/Log.h"
@@ -22,6 +23,11 @@
 #include "host/scene/Engine.h"
 #include "host/scene/SceneObject.h"
 #include "services/AnalyticsTracker.h"
+#include "services/ads/AdsService.h"
+#include "services/ads/InterstitialsModeProvider.h"
+#include "services/ads/RemoteAdsConfigProvider.h"
+#include "services/settings/SettingsPlayerData.h"
+#include "services/sound/SoundController.h"
 #include "ui/UIWindowsProvider.h"
 #include "ui/windows/GamePlayUIWindow.h"
 #include "ui/windows/TransitionScreenUIWindow.h"
@@ -54,6 +60,21 @@ void CreateRestrictionsProcessor(StartupContext& context) {
     Register(context, std::move(processor));
 }
 
+// The scene's sound controller, as its SceneConfig names it.
+SoundController* SceneSoundController(StartupContext& context) {
+    if (!context.sceneConfig) return nullptr;
+    auto* controller = dynamic_cast<SoundController*>(context.sceneConfig->soundController.Get());
+    if (!controller && context.sceneConfig->soundController.IsSet())
+        Host::Log::Error("Start-up: SceneConfig's soundController is not a SoundController");
+    return controller;
+}
+
+void CreateAdsService(StartupContext& context) {
+    auto ads = std::make_shared<AdsService>(context.kit, context.scene);
+    IAdsService& kept = context.Keep(std::shared_ptr<IAdsService>(ads));
+    ServiceLocator::Reg<IAdsService>(&kept);
+}
+
 UIWindowsProvider* WindowsProvider(StartupContext& context) {
     UIWindowsProvider* provider = UIWindowsProvider::Instance();
     if (provider && context.resources) provider->SetResources(*context.resources);
@@ -81,19 +102,26 @@ std::vector<StartupService> StartupServices() {
              if (!c.sceneConfig) Host::Log::Error("Start-up: the scene sets no SceneConfig");
              ServiceLocator::Reg<SceneConfig>(c.sceneConfig);
          }},
-        // SoundController (sceneConfig.soundController), VibrationsSettingsController, QuestsPlayerData.
+        {"SoundController", [](StartupContext& c) { ServiceLocator::Reg<SoundController>(SceneSoundController(c)); }},
+        // VibrationsSettingsController, QuestsPlayerData.
         {"UIWindowsProvider", [](StartupContext& c) { ServiceLocator::Reg<UIWindowsProvider>(WindowsProvider(c)); }},
         {"RestrictionsProcessor", CreateRestrictionsProcessor},
-        // ItemsService (gameConfig.itemsConfig.itemsDef), the advertisement service as IAdsService.
+        // ItemsService (gameConfig.itemsConfig.itemsDef).
+        {"IAdsService", CreateAdsService},
         {"PlayerService", CreatePlayerService},
-        // RemoteAdsConfigProvider, InterstitialsModeProvider, QuestsManager, QuestsRemoteConfigProvider.
+        {"RemoteAdsConfigProvider",
+         [](StartupContext& c) { Register(c, std::make_shared<RemoteAdsConfigProvider>(c.kit)); }},
+        {"InterstitialsModeProvider",
+         [](StartupContext& c) { Register(c, std::make_shared<InterstitialsModeProvider>(c.kit, c.scene)); }},
+        // QuestsManager, QuestsRemoteConfigProvider.
     };
 }
 
 void RegisterPlayerDataClasses() {
-    // TutorialsData, SettingsPlayerData, PlayerPointsData, LevelsPlayerData,
-    // QuestsPlayerData come first once they exist; PlayerItemsData and
-    // AnalyticsPlayerData follow the player's record.
+    // TutorialsData comes first once it exists; PlayerPointsData,
+    // LevelsPlayerData and QuestsPlayerData after the settings; PlayerItemsData
+    // and AnalyticsPlayerData follow the player's record.
+    InitPlayerData<SettingsPlayerData>();
     InitPlayerData<PlayerSaveData>();
 }
 
@@ -110,6 +138,10 @@ StartupSequence MakeStartupSequence(Host::Engine& engine, Host::Resources& resou
         auto parameters =
             std::make_shared<TransitionScreenUIWindow::TransitionScreenUIWindowParameters>(std::move(onShown));
         return provider->ShowWindowSafe<TransitionScreenUIWindow>(false, parameters) != nullptr;
+    };
+    sequence.postSound = [](StartupContext& c, std::string_view soundEvent) {
+        if (Host::Audio* audio = Host::Audio::Find(c.scene))
+            audio->PostEvent(soundEvent, c.enterPoint.Object().Handle());
     };
     sequence.showGameplayWindow = [](StartupContext& c) {
         if (UIWindowsProvider* provider = WindowsProvider(c)) provider->ShowWindowSafe<GamePlayUIWindow>(true);

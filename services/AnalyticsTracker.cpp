@@ -10,4 +10,10 @@ void AnalyticsTracker::TrackApplicationLoad() {
     Host::Log::Info("ApplicationLoaded");
 }
 
+void AnalyticsTracker::TrackRewardedOffer(const char* placement, std::string_view extraData) {
+    _kit->RewardedOfferShown(placement, extraData);
+    Host::Log::Info("<color=blue>[Analytics]</color> <b>RewardedOffer</b>. Pacement: " +
+                    std::string(placement ? placement : "") + ", Data: " + std::string(extraData));
+}
+
 } // namespace Kestrine

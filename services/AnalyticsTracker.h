@@ -2,6 +2,8 @@
 // application-loaded report that the systems runner makes once it has started.
 #pragma once
 
+#include <string_view>
+
 namespace Host {
 class Ombrix;
 }
@@ -12,6 +14,7 @@ class AnalyticsTracker {
 public:
     explicit AnalyticsTracker(Host::Ombrix& kit) : _kit(&kit) {}
     void TrackApplicationLoad();
+    void TrackRewardedOffer(const char* placement, std::string_view extraData);
 
 private:
     Host::Ombrix* _kit;

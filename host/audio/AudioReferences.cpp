@@ -61,7 +61,8 @@ bool FieldCodec<StateReference>::Read(const Json& json, StateReference& value, F
     return ReadPair(json, value, "state", error);
 }
 
-bool FieldCodec<SwitchReference>::Read(const Json& json, SwitchReference& value, FieldReadContext&, std::string& error) {
+bool FieldCodec<SwitchReference>::Read(const Json& json, SwitchReference& value, FieldReadContext&,
+                                       std::string& error) {
     return ReadPair(json, value, "switch", error);
 }
 

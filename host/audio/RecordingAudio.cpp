@@ -48,7 +48,9 @@ void RecordingAudio::Stop(PlayingId playingId, int fadeMs, AudioCurve curve) {
 void RecordingAudio::StopAll(ObjectHandle emitter) { Add({.kind = Kind::StopAll, .object = emitter}); }
 void RecordingAudio::AddListener(ObjectHandle object) { Add({.kind = Kind::AddListener, .object = object}); }
 void RecordingAudio::RegisterEmitter(ObjectHandle object) { Add({.kind = Kind::RegisterEmitter, .object = object}); }
-void RecordingAudio::UnregisterEmitter(ObjectHandle object) { Add({.kind = Kind::UnregisterEmitter, .object = object}); }
+void RecordingAudio::UnregisterEmitter(ObjectHandle object) {
+    Add({.kind = Kind::UnregisterEmitter, .object = object});
+}
 
 void RecordingAudio::NameEvents(const std::vector<std::string>& names) {
     for (const std::string& name : names) _names[AudioId(name)] = name;
@@ -63,7 +65,8 @@ std::string RecordingAudio::NameOf(uint32_t eventId) const {
 
 std::vector<RecordingAudio::Call> RecordingAudio::CallsOf(Kind kind) const {
     std::vector<Call> out;
-    std::copy_if(_calls.begin(), _calls.end(), std::back_inserter(out), [kind](const Call& c) { return c.kind == kind; });
+    std::copy_if(_calls.begin(), _calls.end(), std::back_inserter(out),
+                 [kind](const Call& c) { return c.kind == kind; });
     return out;
 }
 
@@ -89,9 +92,11 @@ std::string RecordingAudio::SummaryLine() const {
     std::vector<std::pair<std::string, int64_t>> counts;
     counts.reserve(_postsById.size());
     for (const auto& [id, count] : _postsById) counts.emplace_back(NameOf(id), count);
-    std::sort(counts.begin(), counts.end(),
-              [](const auto& a, const auto& b) { return a.second != b.second ? a.second > b.second : a.first < b.first; });
-    std::string line = "Sound: " + std::to_string(_posts) + " events posted, " + std::to_string(counts.size()) + " distinct";
+    std::sort(counts.begin(), counts.end(), [](const auto& a, const auto& b) {
+        return a.second != b.second ? a.second > b.second : a.first < b.first;
+    });
+    std::string line =
+        "Sound: " + std::to_string(_posts) + " events posted, " + std::to_string(counts.size()) + " distinct";
     if (!counts.empty()) {
         line += " (";
         for (size_t i = 0; i < counts.size(); ++i) {

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <fstream>
 #include <limits>
+#include <optional>
 
 namespace Host {
 
@@ -199,49 +200,149 @@ void Ombrix::ApplicationLoaded() {
 void Ombrix::ShowBanner() { _bannerVisible = true; }
 void Ombrix::HideBanner() { _bannerVisible = false; }
 
-bool Ombrix::IsInterstitialAvailable(const char*, bool) const { return _initialized && _settings.interstitialReady; }
+AdPlacementSettings Ombrix::PlacementOf(const char* placement, bool rewarded) const {
+    if (auto it = _settings.placements.find(placement ? placement : ""); it != _settings.placements.end())
+        return it->second;
+    AdPlacementSettings kind;
+    kind.available = rewarded ? _settings.rewardedReady : _settings.interstitialReady;
+    kind.outcome = rewarded ? _settings.rewardedOutcome : _settings.interstitialOutcome;
+    return kind;
+}
 
-bool Ombrix::IsRewardedAvailable(const char*) const { return _initialized && _settings.rewardedReady; }
+bool Ombrix::IsInterstitialAvailable(const char* placement, bool) const {
+    const AdPlacementSettings ad = PlacementOf(placement, false);
+    return _initialized && ad.available && ad.outcome != AdOutcome::Refused;
+}
 
-bool Ombrix::StartAd(std::function<void()> close) {
-    if (_settings.adDurationSeconds <= 0.0) {
+bool Ombrix::IsRewardedAvailable(const char* placement) const {
+    const AdPlacementSettings ad = PlacementOf(placement, true);
+    return _initialized && ad.available && ad.outcome != AdOutcome::Refused;
+}
+
+bool Ombrix::StartAd(double delaySeconds, std::function<void()> close) {
+    const double delay = delaySeconds < 0.0 ? _settings.adDurationSeconds : delaySeconds;
+    if (delay <= 0.0) {
         close();
         return true;
     }
-    _pendingAds.push_back(PendingAd{_clock + _settings.adDurationSeconds, std::move(close)});
+    _pendingAds.push_back(PendingAd{_clock + delay, std::move(close)});
     return true;
 }
 
 bool Ombrix::ShowInterstitial(const char* placement, std::function<void()> onClose, bool countdown) {
     if (!IsInterstitialAvailable(placement, countdown)) return false;
+    const AdPlacementSettings ad = PlacementOf(placement, false);
     Json line = Line(++_sequence, "interstitial_shown");
-    line["placement"] = NameOrNull(placement);
+    line["placement"] = placement ? placement : "";
     Record("interstitial_shown", placement ? placement : "", line.dump());
-    if (_settings.interstitialOutcome == AdOutcome::NeverCloses) {
+    if (ad.outcome == AdOutcome::NeverCloses) {
         _pendingAds.push_back(PendingAd{std::numeric_limits<double>::infinity(), {}});
         return true;
     }
-    return StartAd([onClose = std::move(onClose)] {
+    return StartAd(ad.delaySeconds, [onClose = std::move(onClose)] {
         if (onClose) onClose();
     });
 }
 
 bool Ombrix::ShowRewarded(const char* placement, std::function<void(bool)> onClose) {
-    if (!IsRewardedAvailable(placement)) {
-        if (onClose) onClose(false);
-        return false;
-    }
+    if (!IsRewardedAvailable(placement)) return false;
+    const AdPlacementSettings ad = PlacementOf(placement, true);
     Json line = Line(++_sequence, "rewarded_shown");
-    line["placement"] = NameOrNull(placement);
+    line["placement"] = placement ? placement : "";
     Record("rewarded_shown", placement ? placement : "", line.dump());
-    if (_settings.rewardedOutcome == AdOutcome::NeverCloses) {
+    if (ad.outcome == AdOutcome::NeverCloses) {
         _pendingAds.push_back(PendingAd{std::numeric_limits<double>::infinity(), {}});
         return true;
     }
-    bool earned = _settings.rewardedOutcome == AdOutcome::Completed;
-    return StartAd([onClose = std::move(onClose), earned] {
+    const bool earned = ad.outcome == AdOutcome::Completed;
+    return StartAd(ad.delaySeconds, [onClose = std::move(onClose), earned] {
         if (onClose) onClose(earned);
     });
+}
+
+namespace {
+
+std::optional<AdOutcome> OutcomeFromName(const std::string& name) {
+    if (name == "viewed") return AdOutcome::Completed;
+    if (name == "skipped") return AdOutcome::Skipped;
+    if (name == "refused") return AdOutcome::Refused;
+    if (name == "never_closes") return AdOutcome::NeverCloses;
+    return std::nullopt;
+}
+
+// Reads {"available": bool, "result": name, "delaySeconds": number} into `ad`.
+void ReadAd(const Json& json, AdPlacementSettings& ad, const std::string& where) {
+    if (!json.is_object()) {
+        Log::Warning("Local kit settings: " + where + " is not an object; ignored");
+        return;
+    }
+    if (auto it = json.find("available"); it != json.end()) {
+        if (it->is_boolean())
+            ad.available = it->get<bool>();
+        else
+            Log::Warning("Local kit settings: " + where + ".available is not true or false; ignored");
+    }
+    if (auto it = json.find("result"); it != json.end()) {
+        auto outcome = it->is_string() ? OutcomeFromName(it->get<std::string>()) : std::nullopt;
+        if (outcome)
+            ad.outcome = *outcome;
+        else
+            Log::Warning("Local kit settings: " + where +
+                         ".result is not one of viewed, skipped, refused, never_closes; ignored");
+    }
+    if (auto it = json.find("delaySeconds"); it != json.end()) {
+        if (it->is_number() && std::isfinite(it->get<double>()) && it->get<double>() >= 0.0)
+            ad.delaySeconds = it->get<double>();
+        else
+            Log::Warning("Local kit settings: " + where + ".delaySeconds is not a number of seconds; ignored");
+    }
+}
+
+void ReadSeconds(const Json& root, const char* key, double& value) {
+    auto it = root.find(key);
+    if (it == root.end()) return;
+    if (it->is_number() && std::isfinite(it->get<double>()) && it->get<double>() >= 0.0)
+        value = it->get<double>();
+    else
+        Log::Warning(std::string("Local kit settings: ") + key + " is not a number of seconds; ignored");
+}
+
+} // namespace
+
+std::optional<Ombrix::Settings> Ombrix::LoadSettings(const std::string& path, Settings base, std::string& error) {
+    auto text = ReadInputFile(path, error, kMaxRemoteSettingsBytes);
+    if (!text) return std::nullopt;
+    auto parsed = ParseJson<Json>(*text, error);
+    if (!parsed) return std::nullopt;
+    if (!parsed->is_object()) {
+        error = "the root is not an object";
+        return std::nullopt;
+    }
+    const Json& root = *parsed;
+    ReadSeconds(root, "initDelaySeconds", base.initDelaySeconds);
+    ReadSeconds(root, "adDurationSeconds", base.adDurationSeconds);
+    for (const char* kind : {"interstitial", "rewarded"}) {
+        auto it = root.find(kind);
+        if (it == root.end()) continue;
+        const bool rewarded = std::string_view(kind) == "rewarded";
+        AdPlacementSettings ad;
+        ad.available = rewarded ? base.rewardedReady : base.interstitialReady;
+        ad.outcome = rewarded ? base.rewardedOutcome : base.interstitialOutcome;
+        ReadAd(*it, ad, kind);
+        (rewarded ? base.rewardedReady : base.interstitialReady) = ad.available;
+        (rewarded ? base.rewardedOutcome : base.interstitialOutcome) = ad.outcome;
+    }
+    if (auto it = root.find("placements"); it != root.end()) {
+        if (!it->is_object()) {
+            Log::Warning("Local kit settings: placements is not an object; ignored");
+        } else {
+            for (auto p = it->begin(); p != it->end(); ++p) {
+                AdPlacementSettings& ad = base.placements[p.key()];
+                ReadAd(p.value(), ad, "placements." + p.key());
+            }
+        }
+    }
+    return base;
 }
 
 void Ombrix::ShowConsentPopup() { Record("consent_popup", "", Line(++_sequence, "consent_popup").dump()); }

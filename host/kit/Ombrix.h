@@ -11,16 +11,21 @@
 //   are not 32-bit whole numbers are refused with a line saying why.
 // - Analytics: every event is appended as one JSON line to
 //   Settings::analyticsLogPath (when set) and kept in memory (Events()).
-// - Ads: availability and outcome per kind come from Settings; close
-//   callbacks run after Settings::adDurationSeconds of Tick() time, or
-//   inside the show call when that is 0.
+// - Ads: availability, outcome and delay per placement (Settings::placements)
+//   or else per kind come from Settings; close callbacks run after the delay
+//   in Tick() time (real time), or inside the show call when it is 0. A
+//   refused show returns false and never calls back. Settings can be read
+//   from the local kit's JSON file (LoadSettings).
+// ScriptedOmbrix (tests) overrides the ads part with queued answers.
 #pragma once
 
 #include "host/kit/OmbrixGameConfig.h"
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -31,6 +36,14 @@ enum class AdOutcome {
     Completed,   // closed after watching; a rewarded ad earns its reward
     Skipped,     // closed early; no reward
     NeverCloses, // shown, but the close callback never comes
+    Refused,     // not shown: the show call returns false, no callback
+};
+
+// One placement's simulated ads in the local kit.
+struct AdPlacementSettings {
+    bool available = true;
+    AdOutcome outcome = AdOutcome::Completed;
+    double delaySeconds = -1.0; // < 0: Settings::adDurationSeconds
 };
 
 class Ombrix {
@@ -47,7 +60,19 @@ public:
         AdOutcome interstitialOutcome = AdOutcome::Completed;
         AdOutcome rewardedOutcome = AdOutcome::Completed;
         double adDurationSeconds = 0.0;
+        // By placement name; a placement not listed follows its kind above.
+        std::map<std::string, AdPlacementSettings> placements;
     };
+
+    // The local kit's configuration file:
+    //   {"initDelaySeconds": 0, "adDurationSeconds": 1.5,
+    //    "interstitial": {"available": true, "result": "viewed"},
+    //    "rewarded": {"available": true, "result": "viewed"},
+    //    "placements": {"ad_rewarded_resurrect": {"available": true, "result": "skipped", "delaySeconds": 2}}}
+    // Results: "viewed", "skipped", "refused", "never_closes". Members not
+    // given keep `base`'s values; a bad member is logged and ignored. A
+    // missing, oversized or malformed file gives nullopt with `error` set.
+    static std::optional<Settings> LoadSettings(const std::string& path, Settings base, std::string& error);
 
     // One analytics call as the kit received it; Json() is the logged line.
     struct Event {
@@ -58,12 +83,12 @@ public:
 
     Ombrix();
     explicit Ombrix(Settings settings);
-    ~Ombrix();
+    virtual ~Ombrix();
     Ombrix(const Ombrix&) = delete;
     Ombrix& operator=(const Ombrix&) = delete;
 
     // Advances the kit's clock (real time); runs due ad callbacks.
-    void Tick(double realDeltaSeconds);
+    virtual void Tick(double realDeltaSeconds);
 
     bool IsInitialized() const { return _initialized; }
     // The current remote settings; empty until initialised. Debug cheats may write to it.
@@ -88,18 +113,20 @@ public:
     bool IsApplicationLoaded() const { return _applicationLoaded; }
     const std::vector<Event>& Events() const { return _events; }
 
-    // Ads. A null placement is passed through as it stands.
-    void ShowBanner();
-    void HideBanner();
+    // Ads. A null placement reads as "". Callbacks run on the caller's thread
+    // (the main thread): inside the show call or in a later Tick().
+    virtual void ShowBanner();
+    virtual void HideBanner();
     bool IsBannerVisible() const { return _bannerVisible; }
-    bool IsInterstitialAvailable(const char* placement, bool countdown = false) const;
-    // True when an ad is shown (onClose follows unless it never closes).
-    bool ShowInterstitial(const char* placement, std::function<void()> onClose, bool countdown = false);
-    bool IsRewardedAvailable(const char* placement) const;
-    // onClose(true) when the reward was earned. Returns whether an ad was shown;
-    // when none is available onClose(false) runs at once.
-    bool ShowRewarded(const char* placement, std::function<void(bool)> onClose);
-    bool IsAdShowing() const { return !_pendingAds.empty(); }
+    virtual bool IsInterstitialAvailable(const char* placement, bool countdown = false) const;
+    // True when an ad is shown (onClose follows unless it never closes);
+    // false when refused (no callback).
+    virtual bool ShowInterstitial(const char* placement, std::function<void()> onClose, bool countdown = false);
+    virtual bool IsRewardedAvailable(const char* placement) const;
+    // onClose(true) when the reward was earned. Returns whether an ad was
+    // shown; a refused one returns false and never calls back.
+    virtual bool ShowRewarded(const char* placement, std::function<void(bool)> onClose);
+    virtual bool IsAdShowing() const { return !_pendingAds.empty(); }
 
     // Build and legal pages.
     const std::string& BuildVersion() const { return _settings.buildVersion; }
@@ -116,9 +143,15 @@ private:
     };
 
     void Initialize();
-    void Record(std::string kind, std::string_view name, std::string json);
-    bool StartAd(std::function<void()> close);
+    bool StartAd(double delaySeconds, std::function<void()> close);
+    AdPlacementSettings PlacementOf(const char* placement, bool rewarded) const;
 
+protected:
+    // Keeps an analytics or ad call and appends its line to the log file.
+    void Record(std::string kind, std::string_view name, std::string json);
+    int64_t NextSequence() { return ++_sequence; }
+
+private:
     Settings _settings;
     double _clock = 0.0;
     bool _initialized = false;

@@ -174,7 +174,7 @@ TEST(OmbrixTest, AdsFollowTheSimulatedOutcome) {
 
     kit.GetSettings().rewardedReady = false;
     EXPECT_FALSE(kit.ShowRewarded("ad_rewarded_resurrect", [&](bool e) { ++rewardedCalls, earned = e; }));
-    EXPECT_EQ(rewardedCalls, 2);
+    EXPECT_EQ(rewardedCalls, 1); // refused: no callback, the caller reports the failure
 }
 
 TEST(OmbrixTest, AdsUnavailableBeforeInitialisation) {
@@ -183,6 +183,60 @@ TEST(OmbrixTest, AdsUnavailableBeforeInitialisation) {
     Ombrix kit(settings);
     EXPECT_FALSE(kit.IsRewardedAvailable("ad_rewarded_resurrect"));
     EXPECT_FALSE(kit.IsInterstitialAvailable("ad_interstitial_by_time"));
+}
+
+} // namespace
+
+namespace {
+
+TEST(OmbrixTest, PlacementsOverrideTheirKind) {
+    Ombrix::Settings settings;
+    settings.adDurationSeconds = 1.0;
+    settings.placements["ad_rewarded_pay_police"] = {true, Host::AdOutcome::Skipped, 0.0};
+    settings.placements["ad_rewarded_resurrect"] = {true, Host::AdOutcome::Refused, -1.0};
+    settings.placements["ad_interstitial_by_time"] = {false, Host::AdOutcome::Completed, -1.0};
+    Ombrix kit(settings);
+
+    int calls = 0;
+    bool earned = true;
+    EXPECT_TRUE(kit.ShowRewarded("ad_rewarded_pay_police", [&](bool e) { ++calls, earned = e; }));
+    EXPECT_EQ(calls, 1); // its own delay of 0 closes inside the call
+    EXPECT_FALSE(earned);
+    EXPECT_FALSE(kit.IsRewardedAvailable("ad_rewarded_resurrect"));
+    EXPECT_FALSE(kit.ShowRewarded("ad_rewarded_resurrect", [&](bool) { ++calls; }));
+    EXPECT_FALSE(kit.IsInterstitialAvailable("ad_interstitial_by_time"));
+    EXPECT_TRUE(kit.ShowRewarded("ad_rewarded_skip_quest", [&](bool e) { ++calls, earned = e; }));
+    kit.Tick(1.0); // the kind's duration
+    EXPECT_EQ(calls, 2);
+    EXPECT_TRUE(earned);
+}
+
+TEST(OmbrixTest, LocalKitSettingsFile) {
+    const fs::path path = TempFile("local-kit.json");
+    WriteFile(path, R"({"initDelaySeconds": 2, "adDurationSeconds": 1.5,
+        "interstitial": {"available": false},
+        "rewarded": {"result": "never_closes"},
+        "placements": {"ad_rewarded_resurrect": {"result": "skipped", "delaySeconds": 3},
+                       "ad_rewarded_pay_police": {"result": "sometimes", "available": "yes"}}})");
+    std::string error;
+    auto settings = Ombrix::LoadSettings(path.string(), {}, error);
+    ASSERT_TRUE(settings) << error;
+    EXPECT_EQ(settings->initDelaySeconds, 2.0);
+    EXPECT_EQ(settings->adDurationSeconds, 1.5);
+    EXPECT_FALSE(settings->interstitialReady);
+    EXPECT_EQ(settings->rewardedOutcome, Host::AdOutcome::NeverCloses);
+    EXPECT_EQ(settings->placements.at("ad_rewarded_resurrect").outcome, Host::AdOutcome::Skipped);
+    EXPECT_EQ(settings->placements.at("ad_rewarded_resurrect").delaySeconds, 3.0);
+    // Bad members keep their defaults.
+    EXPECT_TRUE(settings->placements.at("ad_rewarded_pay_police").available);
+    EXPECT_EQ(settings->placements.at("ad_rewarded_pay_police").outcome, Host::AdOutcome::Completed);
+
+    for (const char* bad : {"[1]", "{", ""}) {
+        WriteFile(path, bad);
+        EXPECT_FALSE(Ombrix::LoadSettings(path.string(), {}, error)) << bad;
+        EXPECT_FALSE(error.empty());
+    }
+    EXPECT_FALSE(Ombrix::LoadSettings((path.parent_path() / "missing.json").string(), {}, error));
 }
 
 } // namespace
