@@ -8,15 +8,16 @@
 namespace Host::Ecs {
 
 Filter::Filter(World& world, std::vector<IPool*> include, std::vector<IPool*> exclude, int capacity)
-    : _world(&world), _worldGens(&world._gens), _include(std::move(include)), _exclude(std::move(exclude)) {
+    : _world(&world), _worldGens(&world._gens), _include(std::move(include)), _exclude(std::move(exclude)),
+      _aligned(_include.size(), 0) {
     _entities.reserve(static_cast<size_t>(capacity));
     _gens.reserve(static_cast<size_t>(capacity));
     _deferred.reserve(static_cast<size_t>(capacity));
 }
 
-IPool& Filter::FindIncluded(int typeId, const std::string& typeName) const {
-    for (IPool* p : _include)
-        if (p->GetTypeId() == typeId) return *p;
+size_t Filter::FindIncluded(int typeId, const std::string& typeName) const {
+    for (size_t i = 0; i < _include.size(); ++i)
+        if (_include[i]->GetTypeId() == typeId) return i;
     throw std::logic_error("A filter walk asks for " + typeName + ", which the filter does not include");
 }
 
@@ -38,6 +39,7 @@ void Filter::Sync(Entity entity) {
 
 void Filter::Clear() {
     for (Entity e : _entities) _sparse[static_cast<size_t>(e)] = 0;
+    std::fill(_aligned.begin(), _aligned.end(), 0);
     _entities.clear();
     _gens.clear();
 }

@@ -8,14 +8,19 @@
 // was recycled since). Other filters are not locked and change at once.
 //
 // Each<T...>(fn) is the same walk handing fn the entity and its components of
-// the included types T: presence is checked once per type, not per visit, so
-// a hot loop costs one table read per component.
+// the included types T: presence is checked once per type, not per visit.
+// Where the pools hold the listed entities at the same dense indexes as the
+// filter lists them (entities that got their components in the same order),
+// the walk reads the pools' pages straight through, as a loop over dense
+// arrays would; elsewhere it costs one table read per component.
 #pragma once
 
 #include "host/ecs/Entity.h"
 #include "host/ecs/Pool.h"
 #include "host/ecs/TypeInfo.h"
 
+#include <algorithm>
+#include <cstddef>
 #include <vector>
 
 namespace Host::Ecs {
@@ -70,7 +75,7 @@ public:
     // fn(Entity, T&...) for each visit; throws if a T is not included.
     template <class... T, class F>
     void Each(F&& fn) {
-        EachIn(fn, IncludedPool<T>()...);
+        EachIn(fn, FindPool<T>()...);
     }
 
     // Entities listed now; during a walk, those listed when it began.
@@ -82,18 +87,70 @@ public:
 private:
     friend class World;
 
+    // An included pool, and how far it is aligned with the list.
+    template <class T>
+    struct IncludedPool {
+        Pool<T>& pool;
+        size_t& aligned;
+    };
+    template <class T>
+    IncludedPool<T> FindPool() {
+        const size_t at = FindIncluded(TypeId<T>(), ShortTypeName<T>());
+        return {static_cast<Pool<T>&>(*_include[at]), _aligned[at]};
+    }
+    size_t FindIncluded(int typeId, const std::string& typeName) const;
+
     template <class F, class... T>
-    void EachIn(F& fn, Pool<T>&... pools) {
-        for (Iterator it(*this); it != Sentinel{}; ++it) {
-            const Entity e = *it;
-            fn(e, pools.GetPresent(e)...);
+    void EachIn(F& fn, IncludedPool<T>... included) {
+        const WalkLock lock(*this);
+        const Entity* const end = _entities.data() + _entities.size();
+        const Entity* at = _entities.data();
+        if (!_hasDeferred) {
+            // Chunks within one page of every pool (page sizes are powers of two).
+            const size_t aligned = std::min({Align(included.pool, included.aligned)...});
+            constexpr size_t kChunk = std::min({Pool<T>::kPageSize...});
+            for (size_t chunk = 0; chunk < aligned; chunk += kChunk) {
+                const size_t count = std::min(kChunk, aligned - chunk);
+                const size_t done = WalkChunk(fn, at, count, included.pool.SlotAt(chunk)...);
+                at += done;
+                if (done < count) break; // changed during the walk: the rest by lookup
+            }
+        }
+        for (;;) {
+            if (_hasDeferred) [[unlikely]]
+                at = NextVisitable(at, end);
+            if (at == end) break;
+            fn(*at, included.pool.GetPresent(*at)...);
+            ++at;
         }
     }
-    template <class T>
-    Pool<T>& IncludedPool() const {
-        return static_cast<Pool<T>&>(FindIncluded(TypeId<T>(), ShortTypeName<T>()));
+    // Visits `count` listed entities whose components sit side by side in
+    // one page of each pool; stops before the first visit after a change
+    // that concerns this filter. Returns the visits made.
+    template <class F, class... T>
+    size_t WalkChunk(F& fn, const Entity* listed, size_t count, T*... components) const {
+        for (size_t i = 0; i < count; ++i) {
+            if (_hasDeferred) [[unlikely]]
+                return i;
+            fn(listed[i], components[i]...);
+        }
+        return count;
     }
-    IPool& FindIncluded(int typeId, const std::string& typeName) const;
+    // Extends how far the pool holds the listed entities at the filter's own
+    // indexes; returns it.
+    template <class T>
+    size_t Align(const Pool<T>& pool, size_t& aligned) const {
+        const size_t limit = std::min(pool._entities.size(), _entities.size());
+        while (aligned < limit && pool._entities[aligned] == _entities[aligned]) ++aligned;
+        return aligned;
+    }
+    struct WalkLock {
+        explicit WalkLock(Filter& filter) : filter(filter) { ++filter._lockCount; }
+        ~WalkLock() { filter.Unlock(); }
+        WalkLock(const WalkLock&) = delete;
+        WalkLock& operator=(const WalkLock&) = delete;
+        Filter& filter;
+    };
 
     Filter(World& world, std::vector<IPool*> include, std::vector<IPool*> exclude, int capacity);
 
@@ -143,6 +200,7 @@ private:
     }
     void Remove(Entity entity) {
         const auto index = static_cast<size_t>(_sparse[static_cast<size_t>(entity)] - 1);
+        for (size_t& aligned : _aligned) aligned = std::min(aligned, index);
         const size_t last = _entities.size() - 1;
         if (index != last) {
             _entities[index] = _entities[last];
@@ -152,6 +210,11 @@ private:
         _sparse[static_cast<size_t>(entity)] = 0;
         _entities.pop_back();
         _gens.pop_back();
+    }
+    // An included pool's component at dense `index` changed owner.
+    void OnPoolMoved(int typeId, size_t index) {
+        for (size_t i = 0; i < _include.size(); ++i)
+            if (_include[i]->GetTypeId() == typeId) _aligned[i] = std::min(_aligned[i], index);
     }
     // Unlocked only: lists nothing.
     void Clear();
@@ -167,6 +230,9 @@ private:
     const std::vector<int32_t>* _worldGens; // the world's generations by entity
     std::vector<IPool*> _include;
     std::vector<IPool*> _exclude;
+    // Per included pool: its first `aligned` entities are the first listed
+    // ones, at the same indexes. Grown by walks, shrunk by removals.
+    std::vector<size_t> _aligned;
     std::vector<Entity> _entities;
     std::vector<int32_t> _gens;   // generation of each listed entity when listed
     std::vector<int32_t> _sparse; // entity -> index + 1; 0 when not listed

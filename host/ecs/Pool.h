@@ -40,8 +40,9 @@ public:
 protected:
     friend class World;
     IPool(World& world, int typeId) : _world(&world), _typeId(typeId) {}
-    // Removal on behalf of a deleting entity: no entity bookkeeping.
-    virtual void RemoveForDeletion(Entity entity) = 0;
+    // Removal on behalf of a deleting entity: no entity bookkeeping. Returns
+    // the dense index whose occupant changed (the removed one's).
+    virtual size_t RemoveForDeletion(Entity entity) = 0;
 
     World* _world;
     int _typeId;
@@ -96,8 +97,8 @@ private:
     friend class Filter;
     // For walks of a filter that includes T: the entity has one.
     T& GetPresent(Entity entity) { return *static_cast<T*>(_sparseData[static_cast<size_t>(entity)]); }
-    void RemoveForDeletion(Entity entity) override { Remove(entity); }
-    void Remove(Entity entity);
+    size_t RemoveForDeletion(Entity entity) override { return Remove(entity); }
+    size_t Remove(Entity entity);
     [[noreturn, gnu::noinline, gnu::cold]] void ThrowMissing(Entity entity) const;
     [[noreturn, gnu::noinline, gnu::cold]] void ThrowPresent(Entity entity) const;
     T* SlotAt(size_t index) const { return _pages[index / kPageSize] + index % kPageSize; }

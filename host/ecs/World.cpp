@@ -45,8 +45,8 @@ void World::DelEntity(Entity entity) {
     for (size_t i = 0; i < _pools.size() && _counts[index] > 0; ++i) {
         IPool* pool = _pools[i];
         if (!pool->Has(entity)) continue;
-        pool->RemoveForDeletion(entity);
-        OnComponentRemoved(entity, pool->GetTypeId());
+        const size_t moved = pool->RemoveForDeletion(entity);
+        OnComponentRemoved(entity, pool->GetTypeId(), moved);
     }
     _recycled.push_back(entity);
 }

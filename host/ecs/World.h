@@ -88,8 +88,12 @@ private:
             if (f->Matches(entity)) f->OnMatch(entity);
         for (Filter* f : _excludeFilters[id]) f->OnUnmatch(entity);
     }
-    void OnComponentRemoved(Entity entity, int typeId) {
-        for (Filter* f : _includeFilters[static_cast<size_t>(typeId)]) f->OnUnmatch(entity);
+    // `index`: the dense index of the pool whose occupant changed.
+    void OnComponentRemoved(Entity entity, int typeId, size_t index) {
+        for (Filter* f : _includeFilters[static_cast<size_t>(typeId)]) {
+            f->OnPoolMoved(typeId, index);
+            f->OnUnmatch(entity);
+        }
         OnComponentCleared(entity, typeId);
     }
     // The removal's work once the include filters are settled.
@@ -164,12 +168,12 @@ T& Pool<T>::Add(Entity entity) {
 template <class T>
 void Pool<T>::Del(Entity entity) {
     if (!Has(entity)) return;
-    Remove(entity);
-    _world->OnComponentRemoved(entity, _typeId);
+    const size_t index = Remove(entity);
+    _world->OnComponentRemoved(entity, _typeId, index);
 }
 
 template <class T>
-void Pool<T>::Remove(Entity entity) {
+size_t Pool<T>::Remove(Entity entity) {
     const auto slot = static_cast<size_t>(entity);
     const auto index = static_cast<size_t>(_indexes[slot]);
     const size_t last = _entities.size() - 1;
@@ -186,6 +190,7 @@ void Pool<T>::Remove(Entity entity) {
     _sparse[slot] = nullptr;
     _indexes[slot] = -1;
     _entities.pop_back();
+    return index;
 }
 
 template <class T>

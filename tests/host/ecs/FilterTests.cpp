@@ -185,3 +185,91 @@ TEST(EcsFilter, FilterMadeLateListsExistingEntitiesInIdOrder) {
     Filter& filter = world.GetFilter<Inc<A>, Exc<B>>();
     EXPECT_EQ(Walk(filter), (std::vector<Entity>{0, 2}));
 }
+
+namespace {
+struct Pos {
+    int V = 0;
+};
+struct Vel {
+    int V = 0;
+};
+struct PairWorld {
+    World world;
+    Pool<Pos>& pos = world.GetPool<Pos>();
+    Pool<Vel>& vel = world.GetPool<Vel>();
+    Filter& both = world.GetFilter<Inc<Pos, Vel>>();
+    void Give(Entity e) {
+        if (!pos.Has(e)) pos.Add(e).V = e * 10;
+        if (!vel.Has(e)) vel.Add(e).V = e * 10 + 1;
+    }
+    // What Each visits, checking that each visit gets its entity's own components.
+    std::vector<Entity> EachWalk() {
+        std::vector<Entity> seen;
+        both.Each<Pos, Vel>([&](Entity e, Pos& p, Vel& v) {
+            EXPECT_EQ(p.V, e * 10) << "position of " << e;
+            EXPECT_EQ(v.V, e * 10 + 1) << "velocity of " << e;
+            seen.push_back(e);
+        });
+        return seen;
+    }
+};
+} // namespace
+
+// Each reads pools straight through where they hold the listed entities at
+// the listed indexes; every history that moves a pool's or the filter's
+// order after a walk must still hand each visit its own components.
+TEST(EcsFilter, EachFindsTheOwnComponentsAfterOrdersDiverge) {
+    const std::pair<const char*, void (*)(PairWorld&)> changes[] = {
+        {"nothing", [](PairWorld&) {}},
+        {"a position removed and given back",
+         [](PairWorld& w) {
+             w.pos.Del(2);
+             w.Give(2);
+         }},
+        {"a velocity removed and given back",
+         [](PairWorld& w) {
+             w.vel.Del(0);
+             w.Give(0);
+         }},
+        {"an entity outside the filter loses its position",
+         [](PairWorld& w) {
+             Entity lone = w.world.NewEntity();
+             w.pos.Add(lone).V = lone * 10;
+             w.Give(w.world.NewEntity());
+             w.pos.Del(lone); // the last position moves into its slot
+         }},
+        {"an entity deleted and its id recycled",
+         [](PairWorld& w) {
+             w.world.DelEntity(1);
+             w.Give(w.world.NewEntity());
+         }},
+        {"a new entity whose velocity comes first",
+         [](PairWorld& w) {
+             Entity e = w.world.NewEntity();
+             w.vel.Add(e).V = e * 10 + 1;
+             w.Give(w.world.NewEntity());
+             w.pos.Add(e).V = e * 10;
+         }},
+        {"positions cleared and given back",
+         [](PairWorld& w) {
+             w.pos.Clear();
+             for (int e = 4; e >= 0; --e) w.Give(e);
+         }},
+    };
+    for (const bool walking : {false, true})
+        for (const auto& [name, change] : changes) {
+            SCOPED_TRACE(std::string(name) + (walking ? ", during a walk of the filter" : ""));
+            PairWorld w;
+            for (int i = 0; i < 5; ++i) w.Give(w.world.NewEntity());
+            EXPECT_EQ(w.EachWalk(), Walk(w.both)); // a first walk aligns
+            for (int round = 0; round < 2; ++round) {
+                if (walking)
+                    for (Entity e : w.both) {
+                        if (e == w.both.GetEntities().front()) change(w);
+                    }
+                else
+                    change(w);
+                EXPECT_EQ(w.EachWalk(), Walk(w.both));
+            }
+        }
+}
