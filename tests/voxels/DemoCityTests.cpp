@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 
 using namespace VoxelEngine;
@@ -130,4 +131,52 @@ TEST(DemoCity, VoxelObjectsAreMeshedAndKeepOffTheStreets) {
     engine.Shutdown();
     VoxelAssets::SetReader(nullptr);
     VoxelEngineConfig::SetLoader(nullptr);
+}
+
+// The city's ground holds everything that walks or drives out to the edge of
+// the streets and beyond: roads are on their own layer, the rest is lawn, and
+// the pit by the start street drops 10 m.
+TEST(DemoCity, GroundCoversTheStreetsWithRoadsOnTheirLayerAndThePit) {
+    Host::Engine engine;
+    Host::PhysicsScene physics(engine);
+    Host::BehaviourRegistry registry;
+    Host::Resources resources(engine.GetScene(), Host::ContentRoot(KESTRINE_CONTENT_DIR), registry);
+    Host::InstallPhysicsContent(physics, resources);
+    Host::RegisterRenderBehaviours(registry);
+    Host::RegisterPhysics(registry);
+    Host::ObjectHandle ground = resources.LoadTemplate("Templates/City/Ground");
+    ASSERT_TRUE(ground);
+    engine.GetScene().Instantiate(*ground.Get());
+    engine.RunFrame(1.0 / 60.0);
+    const int road = physics.World().Layers().NameToLayer("Road");
+    ASSERT_GE(road, 0);
+
+    struct Probe {
+        float x, z;
+        bool onRoad;
+        float height;
+    };
+    const Probe probes[] = {
+        {0, 20, true, 0},      {-40, -58, true, 0},  {43, 0, true, 0},       {20, 40, true, 0},
+        {-59, -37, true, 0},   {20, 20, false, 0},   {-50, 50, false, 0},    {59.5f, -59.5f, false, 0},
+        {120, -120, false, 0}, {0, 70, false, 0},    {10, -62, false, -10},  {6, -59, false, 0},
+    };
+    for (const Probe& probe : probes) {
+        SCOPED_TRACE(testing::Message() << probe.x << ", " << probe.z);
+        Host::RaycastHit hit;
+        ASSERT_TRUE(physics.World().Raycast({probe.x, 5, probe.z}, {0, -1, 0}, hit, 50));
+        EXPECT_NEAR(hit.point.y, probe.height, 1e-3f);
+        Host::SceneObject* object = physics.GetColliderObject(hit.collider);
+        ASSERT_NE(object, nullptr);
+        EXPECT_EQ(object->Layer() == road, probe.onRoad);
+    }
+    // No gap anywhere across the streets (but the pit's opening).
+    for (float x = -79; x <= 79; x += 2)
+        for (float z = -79; z <= 79; z += 2) {
+            if (x > 8 && x < 12 && z > -64 && z < -60) continue;
+            Host::RaycastHit hit;
+            EXPECT_TRUE(physics.World().Raycast({x, 5, z}, {0, -1, 0}, hit, 5.5f) && std::abs(hit.point.y) < 1e-3f)
+                << x << ", " << z;
+        }
+    engine.Shutdown();
 }
