@@ -33,8 +33,13 @@ struct WalkRecord {
 };
 
 std::string Format(const Host::Vector3& v) {
+    // Rounded to a tenth first, so a body resting a hair under the ground prints 0.0, not -0.0.
+    const auto tenth = [](float f) {
+        const float r = std::round(f * 10.0f) / 10.0f;
+        return r == 0.0f ? 0.0 : static_cast<double>(r);
+    };
     char text[96];
-    std::snprintf(text, sizeof(text), "(%.1f, %.1f, %.1f)", v.x, v.y, v.z);
+    std::snprintf(text, sizeof(text), "(%.1f, %.1f, %.1f)", tenth(v.x), tenth(v.y), tenth(v.z));
     return text;
 }
 

@@ -31,6 +31,8 @@
 #include "characters/player/PlayerComps.h"
 #include "characters/player/RespawnPlayerSystem.h"
 #include "characters/player/SetPlayerCameraSystem.h"
+#include "characters/ragdoll/ActivateRagDollSystem.h"
+#include "characters/ragdoll/RagDollSystem.h"
 #include "characters/shared/AttackTargetsCleanup.h"
 #include "characters/shared/CharacterLinks.h"
 #include "characters/shared/CombatLinks.h"
@@ -61,6 +63,8 @@ void RegisterCharacterSystems(EcsSystemsRegistry& registry) {
     registry.Add<PatrolSystem>();
     registry.Add<DamageSystem>();
     registry.Add<DamageAgroSystem>();
+    registry.Add<RagDollSystem>();
+    registry.Add<ActivateRagDollSystem>();
     registry.AddCleaner<InputComp>();
     registry.AddEntityEndHandler(RemoveFromAttackTargets);
 }

@@ -26,6 +26,7 @@ void AnimationControllerSystem::Init(Host::Ecs::Systems& systems) {
     _npcs = &systems.GetFilter<Inc<AnimControllerComp, AgentComp, AnimParamsComp>, Exc<PlayerComp>>();
     _playersNotFollowing = &systems.GetFilter<Inc<PlayerComp, InputComp, AgentComp, AnimControllerComp, NavAgentComp>,
                                               Exc<AgentFollowComp>>();
+    _ragdolls = &systems.GetFilter<Inc<AnimControllerComp, RagDollComp, ActiveRagDollComp>>();
     _gameConfig = &systems.Get<GameConfig>();
     _playerService = systems.TryGet<PlayerService>();
 }
@@ -96,6 +97,17 @@ void AnimationControllerSystem::Run(Host::Ecs::Systems& systems) {
         agent->SetEnabled(false);
         if (obstacles.Has(player))
             if (Host::NavMeshObstacle* obstacle = obstacles.Get(player).obstacle.Get()) obstacle->SetEnabled(true);
+    }
+    // A recovering ragdoll's stand-up, once per recovery.
+    auto& ragdolls = _world->GetPool<ActiveRagDollComp>();
+    for (Entity e : *_ragdolls) {
+        ActiveRagDollComp& request = ragdolls.Get(e);
+        if (!request.SetTrigger || request.TriggerIsSet) continue;
+        if (Host::Animator* animator = animators.Get(e).animator.Get()) {
+            animator->SetTrigger("StandUp");
+            animator->SetBool("FaceUp", request.FaceUp);
+        }
+        request.TriggerIsSet = true;
     }
     if (_playerService)
         for (Entity player : *_playersOnFoot)

@@ -2,7 +2,8 @@
 // "Forward&Back"/"Left&Right" from the stick, an NPC's from its order or
 // its navigation agent (whose position follows the body that root motion
 // moved), an NPC's fixed random speed, style and gender, and the player's
-// animation speed.
+// animation speed, and fires the stand-up of a recovering ragdoll
+// ("StandUp", "FaceUp") once per recovery.
 //
 // This is the walking half of the animation controller; the weapon, attack,
 // panic, car, following and ragdoll rules join it with those features.
@@ -32,6 +33,7 @@ private:
     Host::Ecs::Filter* _playersOnFoot = nullptr;
     Host::Ecs::Filter* _npcs = nullptr;
     Host::Ecs::Filter* _playersNotFollowing = nullptr;
+    Host::Ecs::Filter* _ragdolls = nullptr;
     GameConfig* _gameConfig = nullptr;
     PlayerService* _playerService = nullptr;
     Host::IRandom* _random = nullptr; // an NPC's speed, style and gender within their ranges

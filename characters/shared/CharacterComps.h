@@ -15,6 +15,7 @@
 #include <vector>
 
 namespace Host {
+class Collider;
 class Rigidbody;
 } // namespace Host
 
@@ -66,13 +67,43 @@ struct ActiveRagDollComp {
     bool StandingUp = false;
     bool FaceUp = false;
 };
+// One bone's local pose.
+struct BoneTransform {
+    Host::Vector3 Position{0.0f};
+    Host::Quaternion Rotation = Host::IdentityQuaternion();
+};
+// A character's ragdoll: bones under `root`, each with a body and a collider.
+// The template sets the first four fields; RagDollSystem fills the rest once.
 struct RagDollComp {
-    Host::ObjectHandle root; // the ragdoll's root transform
+    Host::ObjectHandle root; // the hips, under the character's own object
+    std::string standUpFaceDownAnimName;
+    std::string standUpFaceUpAnimName;
+    Host::ComponentHandle<Host::Rigidbody> mainBody; // carries the animated character
+    std::vector<Host::ComponentHandle<Host::Collider>> colliders;
+    std::vector<Host::ComponentHandle<Host::Rigidbody>> rigidbodies; // the first is watched for rest
+    float massSum = 0;
+    std::vector<BoneTransform> RagDollBoneTransforms; // the limp pose when recovery starts
+    std::vector<BoneTransform> StandUpFaceUpBoneTransforms;
+    std::vector<BoneTransform> StandUpFaceDownBoneTransforms;
+    std::vector<Host::ObjectHandle> Bones; // every object under root named "...bone", root included
+    // A stand-up clip that was not found: recovery stands up from the limp
+    // pose without blending towards it.
+    bool StandUpFaceUpMissing = false;
+    bool StandUpFaceDownMissing = false;
+    // Every collider of the character, which its own rays look through.
+    std::vector<int32_t> OwnColliders;
     template <class V>
     void Fields(V& v) {
         v("root", root);
+        v("standUpFaceDownAnimName", standUpFaceDownAnimName);
+        v("standUpFaceUpAnimName", standUpFaceUpAnimName);
+        v("mainBody", mainBody);
     }
 };
+// Switch this ragdoll back to animation at the next ActivateRagDollSystem run.
+struct DisableRagDollComp {};
+// RagDollSystem has prepared the ragdoll.
+struct RagDollReadyComp {};
 
 // Cars (filled by the vehicles subsystem, read by characters).
 // A person seated in a car: the player, or a follower.

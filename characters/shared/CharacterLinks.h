@@ -3,6 +3,7 @@
 
 #include "characters/shared/CharacterComps.h"
 #include "core/bridge/MonoLink.h"
+#include "host/physics/Rigidbody.h" // the ragdoll's main body, read from templates
 
 namespace Kestrine {
 

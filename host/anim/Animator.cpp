@@ -42,6 +42,54 @@ std::shared_ptr<const AnimatorController> AnimationModule::LoadController(std::s
     return controller;
 }
 
+std::shared_ptr<const AnimationClip> AnimationModule::LoadClip(std::string_view name) {
+    if (auto it = _clips.find(name); it != _clips.end()) return it->second;
+    const std::string file = "Animation/Clips/" + std::string(name) + ".json";
+    std::string why;
+    auto text = _root.ReadText(file, &why);
+    if (!text) {
+        Log::Error("Animator: cannot read clip " + std::string(name) + ": " + why);
+        _clips.emplace(std::string(name), nullptr); // not read again
+        return nullptr;
+    }
+    auto clip = std::make_shared<AnimationClip>();
+    std::string error;
+    if (!AnimationClip::FromJson(*text, *clip, error)) {
+        Log::Error("Animator: clip " + file + ": " + error);
+        _clips.emplace(std::string(name), nullptr);
+        return nullptr;
+    }
+    clip->name = std::string(name);
+    _clips.emplace(std::string(name), clip);
+    return clip;
+}
+
+void AnimationModule::AddClip(std::shared_ptr<const AnimationClip> clip) {
+    if (clip) _clips[clip->name] = std::move(clip);
+}
+
+void Animator::LoadClips() {
+    _clips.clear();
+    const AnimatorController* controller = _graph.Controller();
+    AnimationModule* module = AnimationModule::Find(GetScene());
+    if (!controller || !module) return;
+    for (const std::string& name : controller->clips)
+        if (auto clip = module->LoadClip(name)) _clips.push_back(std::move(clip));
+}
+
+const AnimationClip* Animator::FindClip(std::string_view name) const {
+    for (const auto& clip : _clips)
+        if (clip->name == name) return clip.get();
+    return nullptr;
+}
+
+bool Animator::SampleClip(std::string_view name, float seconds) {
+    const AnimationClip* clip = Enabled() ? FindClip(name) : nullptr;
+    if (!clip) return false;
+    clip->SampleOnto(Object(), seconds);
+    return true;
+}
+
 void Animator::Wire() {
     _graph.SetEventSink([this](const AnimationEvent& event) {
         if (!Object().SendMessage(event.functionName, std::any(event)))
@@ -55,6 +103,7 @@ void Animator::SetController(std::shared_ptr<const AnimatorController> shared) {
     _graph = AnimatorGraph(std::move(shared), module ? &module->StateBehaviours() : nullptr);
     _graph.speed = keepSpeed;
     Wire();
+    LoadClips();
 }
 
 void Animator::Awake() {
@@ -77,6 +126,15 @@ void Animator::LateUpdate() {
     _velocity = dt > 0.0f ? _worldDelta / dt : Vector3(0.0f);
     _rootPosition = GetTransform().Position() + _worldDelta;
     _updated = true;
+    if (const AnimatorController* controller = _graph.Controller(); controller && !_clips.empty()) {
+        const int state = _graph.CurrentState(0);
+        if (state >= 0) {
+            const AnimatorStateDef& def = controller->layers[0].states[static_cast<size_t>(state)];
+            if (!def.clip.empty())
+                if (const AnimationClip* clip = FindClip(def.clip))
+                    clip->SampleOnto(Object(), _graph.CurrentNormalizedTime(0) * def.length);
+        }
+    }
     for (const auto& behaviour : Object().Behaviours())
         if (behaviour.get() != this && behaviour->Enabled() && !behaviour->IsPendingDestroy())
             behaviour->OnAnimatorMove();

@@ -12,9 +12,13 @@
 // object's behaviours as messages (name = the event's function, argument =
 // the AnimationEvent), calls OnAnimatorMove on the object's enabled
 // behaviours and then, with applyRootMotion, moves the object by the root
-// motion. Root motion is procedural (AnimatorGraph.h): there are no clips.
+// motion. Root motion is procedural (AnimatorGraph.h). The controller's
+// clips are loaded with the graph; while the base layer's state plays a
+// clip, each LateUpdate poses the object's bones from it at the state's
+// time. A disabled animator runs nothing and so writes no bone.
 #pragma once
 
+#include "host/anim/AnimationClip.h"
 #include "host/anim/AnimatorGraph.h"
 #include "host/content/ContentRoot.h"
 #include "host/content/ResourceRef.h"
@@ -38,11 +42,16 @@ public:
     [[nodiscard]] std::shared_ptr<const AnimatorController> LoadController(std::string_view path);
     // For tests and tools: a controller under a path without a file.
     void AddController(std::string path, std::shared_ptr<const AnimatorController> controller);
+    // "Animation/Clips/<name>.json", cached; nullptr with an error logged
+    // when missing or malformed.
+    [[nodiscard]] std::shared_ptr<const AnimationClip> LoadClip(std::string_view name);
+    void AddClip(std::shared_ptr<const AnimationClip> clip);
 
 private:
     ContentRoot _root;
     StateMachineBehaviourRegistry _behaviours;
     std::map<std::string, std::shared_ptr<const AnimatorController>, std::less<>> _controllers;
+    std::map<std::string, std::shared_ptr<const AnimationClip>, std::less<>> _clips;
 };
 
 class Animator : public Behaviour {
@@ -81,6 +90,14 @@ public:
     }
     AnimatorStateInfo GetCurrentStateInfo(int layer = 0) const { return _graph.GetCurrentStateInfo(layer); }
 
+    // The controller's clips in its order (a clip that did not load is
+    // left out), and the first of them with a name.
+    const std::vector<std::shared_ptr<const AnimationClip>>& Clips() const { return _clips; }
+    const AnimationClip* FindClip(std::string_view name) const;
+    // Poses the bones from a clip at a time in seconds; false, writing
+    // nothing, for a disabled animator or a clip it does not have.
+    bool SampleClip(std::string_view name, float seconds);
+
     // Root motion of the last update, in world space.
     Vector3 DeltaPosition() const { return _worldDelta; }
     Quaternion DeltaRotation() const { return IdentityQuaternion(); }
@@ -92,7 +109,9 @@ public:
 
 private:
     void Wire();
+    void LoadClips();
     AnimatorGraph _graph;
+    std::vector<std::shared_ptr<const AnimationClip>> _clips;
     Vector3 _worldDelta{0.0f};
     Vector3 _velocity{0.0f};
     Vector3 _rootPosition{0.0f};

@@ -4,6 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <cmath>
 
 namespace Host {
@@ -121,6 +122,12 @@ bool AnimatorController::FromJson(std::string_view text, AnimatorController& out
         }
         controller.parameters.push_back(parameter);
     }
+    for (const auto& clip : root.value("clips", json::array())) {
+        if (!clip.is_string() || clip.get<std::string>().empty()) return r.Fail("a clip is not a name");
+        if (std::find(controller.clips.begin(), controller.clips.end(), clip.get<std::string>()) ==
+            controller.clips.end())
+            controller.clips.push_back(clip.get<std::string>());
+    }
     auto parameterIndex = [&](const std::string& name, int& out, const std::string& where) {
         out = controller.FindParameter(name);
         return out >= 0 ? true : r.Fail(where + ": no parameter \"" + name + "\"");
@@ -148,8 +155,12 @@ bool AnimatorController::FromJson(std::string_view text, AnimatorController& out
                 return false;
             const std::string at = where + " state " + state.name;
             if (!r.Number(stateJson, "length", state.length, at) || !r.Number(stateJson, "speed", state.speed, at) ||
-                !r.Bool(stateJson, "loop", state.loop, at) || !r.Bool(stateJson, "rootMotion", state.rootMotion, at))
+                !r.Bool(stateJson, "loop", state.loop, at) || !r.Bool(stateJson, "rootMotion", state.rootMotion, at) ||
+                !r.String(stateJson, "clip", state.clip, at, false))
                 return false;
+            if (!state.clip.empty() &&
+                std::find(controller.clips.begin(), controller.clips.end(), state.clip) == controller.clips.end())
+                controller.clips.push_back(state.clip);
             if (!(state.length > 0.0f)) return r.Fail(at + ": \"length\" must be above 0");
             if (layer.FindState(state.name) >= 0) return r.Fail(at + " is listed twice");
             for (const auto& behaviour : stateJson.value("behaviours", json::array())) {

@@ -17,8 +17,10 @@
 // a condition carries "threshold". Event times are normalised (0..1 of one
 // cycle). Transitions switch at once; "duration" is kept for who asks.
 //
-// There are no animation clips yet: a state's "length" is its cycle in
-// seconds and root motion is procedural, see Animator.h.
+// A state's "length" is its cycle in seconds. "clips" at the top lists the
+// controller's clips by name (files under "Animation/Clips/", see
+// AnimationClip.h); a state's "clip" plays one of them, listed or not (it
+// is added to the list). Root motion is procedural, see Animator.h.
 #pragma once
 
 #include <memory>
@@ -53,6 +55,7 @@ struct AnimatorStateDef {
     float speed = 1.0f;
     bool loop = true;
     bool rootMotion = true;
+    std::string clip; // empty: the state poses nothing
     std::vector<std::string> behaviours;
     std::vector<AnimationEvent> events;
 };
@@ -84,6 +87,7 @@ struct AnimatorLayerDef {
 
 struct AnimatorController {
     std::vector<AnimatorParameter> parameters;
+    std::vector<std::string> clips; // by name, in content order
     std::vector<AnimatorLayerDef> layers;
     int rootForward = -1; // parameter indexes, -1 = none
     int rootRight = -1;

@@ -132,6 +132,16 @@ AnimatorStateInfo AnimatorGraph::GetCurrentStateInfo(int layer) const {
     return Info(layer);
 }
 
+int AnimatorGraph::CurrentState(int layer) const {
+    if (!_controller || layer < 0 || layer >= LayerCount()) return -1;
+    return _layers[static_cast<size_t>(layer)].state;
+}
+
+float AnimatorGraph::CurrentNormalizedTime(int layer) const {
+    if (!_controller || layer < 0 || layer >= LayerCount()) return 0.0f;
+    return _layers[static_cast<size_t>(layer)].time;
+}
+
 void AnimatorGraph::Enter(int layerIndex, int state, float normalizedTime) {
     Layer& layer = _layers[static_cast<size_t>(layerIndex)];
     const AnimatorStateInfo leaving = Info(layerIndex);

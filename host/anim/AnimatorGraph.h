@@ -65,6 +65,10 @@ public:
     // state or layer (logged).
     bool Play(std::string_view state, int layer = 0, float normalizedTime = 0.0f);
     AnimatorStateInfo GetCurrentStateInfo(int layer = 0) const;
+    // The same without copying names: the current state's index in its
+    // layer (-1 for no such layer) and its normalised time.
+    int CurrentState(int layer = 0) const;
+    float CurrentNormalizedTime(int layer = 0) const;
     int LayerCount() const { return static_cast<int>(_layers.size()); }
 
     void Update(float deltaTime);

@@ -107,8 +107,10 @@ public:
         if (!parent) _madeRoots.push_back(object->Handle());
         ApplyCommon(record, *object, name);
 
+        // A copy of a template takes the record's behaviours besides its own
+        // (a walker's orders on a shared pedestrian); its children are the template's.
+        AddBehaviours(record, *object);
         if (!record.contains("template")) {
-            AddBehaviours(record, *object);
             if (auto it = record.find("children"); it != record.end()) {
                 if (!it->is_array())
                     Warn("object \"" + name + "\": 'children' is not an array");

@@ -9,8 +9,9 @@
 //     "scale": [1, 1, 1],
 //     "behaviours": [ { "type": "Spinner", "enabled": true, "fields": { ... } } ],
 //     "children": [ <object>, ... ] }
-// or an instance of a template, with overrides of name, active and pose:
-//   { "template": "Props/Lamp", "name": "Lamp 2", "position": [...] }
+// or an instance of a template, with overrides of name, active and pose,
+// and behaviours added to the copy besides the template's own:
+//   { "template": "Props/Lamp", "name": "Lamp 2", "position": [...], "behaviours": [...] }
 // Every member is optional. References in fields are paths from the root of
 // the template, or from the scene ("Block/Lamp" starts at a root object).
 //

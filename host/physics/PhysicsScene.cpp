@@ -1,6 +1,7 @@
 #include "host/physics/PhysicsScene.h"
 
 #include "host/log/Log.h"
+#include "host/physics/CharacterJoint.h"
 #include "host/physics/Collider.h"
 #include "host/physics/Rigidbody.h"
 #include "host/physics/WheelCollider.h"
@@ -126,6 +127,13 @@ void PhysicsScene::Register(WheelCollider& wheel) {
 
 void PhysicsScene::Unregister(WheelCollider& wheel) { std::erase(_wheels, HandleOf(wheel)); }
 
+void PhysicsScene::Register(CharacterJoint& joint) {
+    ComponentHandle<CharacterJoint> h = HandleOf(joint);
+    if (std::find(_joints.begin(), _joints.end(), h) == _joints.end()) _joints.push_back(h);
+}
+
+void PhysicsScene::Unregister(CharacterJoint& joint) { std::erase(_joints, HandleOf(joint)); }
+
 void PhysicsScene::StepWheels(float dt) {
     if (_wheels.empty()) return;
     std::erase_if(_wheels, [](const ComponentHandle<WheelCollider>& h) { return !h.Get(); });
@@ -175,6 +183,8 @@ void PhysicsScene::SyncIn() {
             _world.SetColliderPose(id, pose);
         }
     }
+    for (const ComponentHandle<CharacterJoint>& h : _joints)
+        if (CharacterJoint* joint = h.Get()) joint->Refresh(_world);
 }
 
 void PhysicsScene::SyncOut() {
@@ -182,10 +192,15 @@ void PhysicsScene::SyncOut() {
         Rigidbody* b = GetRigidbody(id);
         if (!b || !b->_inWorld || b->_isKinematic) continue;
         Pose pose = _world.GetBodyPose(id);
-        if (Near(pose.position, b->_syncedPosition) && Near(pose.rotation, b->_syncedRotation)) continue;
-        b->GetTransform().SetPositionAndRotation(pose.position, pose.rotation);
-        b->_syncedPosition = b->GetTransform().Position();
-        b->_syncedRotation = b->GetTransform().Rotation();
+        Transform& t = b->GetTransform();
+        // A body under another one that moved was carried off with its
+        // object even when it did not move itself: it is put back too.
+        if (Near(pose.position, b->_syncedPosition) && Near(pose.rotation, b->_syncedRotation) &&
+            Near(t.Position(), pose.position) && Near(t.Rotation(), pose.rotation))
+            continue;
+        t.SetPositionAndRotation(pose.position, pose.rotation);
+        b->_syncedPosition = t.Position();
+        b->_syncedRotation = t.Rotation();
     }
 }
 

@@ -7,6 +7,7 @@
 //   2. poses, scales and layers of scene objects go into the world (static
 //      colliders move, kinematic bodies move with velocity, dynamic bodies
 //      that scripts moved are teleported);
+//      then the character joints whose bodies are both in are made;
 //   3. the wheel colliders push their bodies (WheelCollider.h);
 //   4. the world steps (contact hooks run inside, on this thread);
 //   5. dynamic bodies write their poses back to their objects;
@@ -40,6 +41,7 @@ class SceneObject;
 class Collider;
 class Rigidbody;
 class WheelCollider;
+class CharacterJoint;
 
 class PhysicsScene {
 public:
@@ -79,6 +81,8 @@ public:
     void Unregister(Rigidbody& body);
     void Register(WheelCollider& wheel);
     void Unregister(WheelCollider& wheel);
+    void Register(CharacterJoint& joint);
+    void Unregister(CharacterJoint& joint);
 
 private:
     void SyncIn();
@@ -105,7 +109,8 @@ private:
     std::vector<PhysicsEvent> _delivering;              // the step's events being told
     std::vector<Behaviour*> _callList;                  // one object's behaviours being told
     std::vector<BodyId> _bodyOrder;
-    std::vector<ComponentHandle<WheelCollider>> _wheels; // enabled, in registration order
+    std::vector<ComponentHandle<WheelCollider>> _wheels;  // enabled, in registration order
+    std::vector<ComponentHandle<CharacterJoint>> _joints; // enabled, in registration order
 };
 
 } // namespace Host

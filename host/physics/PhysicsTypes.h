@@ -15,6 +15,7 @@ namespace Host {
 
 using BodyId = int32_t;
 using ColliderId = int32_t;
+using JointId = int32_t;
 constexpr int32_t kNoId = 0;
 
 // How AddForce reads its vector.

@@ -19,6 +19,7 @@ PhysicsWorld::Impl::Impl(PhysicsWorld& o) : owner(o) {
 }
 
 PhysicsWorld::Impl::~Impl() {
+    for (auto& [id, j] : joints) world.removeConstraint(j->constraint.get());
     for (auto& [id, b] : bodies)
         if (b->inWorld) world.removeRigidBody(b->rb.get());
     for (auto& [id, c] : colliders)

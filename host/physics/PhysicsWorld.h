@@ -53,6 +53,26 @@ struct ShapeDesc {
     static ShapeDesc MeshShape(std::shared_ptr<const CollisionMesh> mesh);
 };
 
+// A joint that lets a body swing and twist about an anchor on the body it is
+// connected to, within limits (a shoulder, a knee). Frames are in the
+// body's object frame: `axis` is the twist axis, `swingAxis` the first
+// swing axis (made perpendicular to it); the second swing axis is their
+// cross product. Limits are in degrees: twist from low to high about
+// `axis`, swing within ±swing1 about `swingAxis` and ±swing2 about the
+// third. The connected body's frame is where the anchor sits on it when the
+// joint is made, unless `connectedFrameSet` gives it.
+struct CharacterJointDesc {
+    Vector3 anchor{0.0f};
+    Vector3 axis{1.0f, 0.0f, 0.0f};
+    Vector3 swingAxis{0.0f, 1.0f, 0.0f};
+    float lowTwistLimit = -20.0f;
+    float highTwistLimit = 70.0f;
+    float swing1Limit = 40.0f;
+    float swing2Limit = 0.0f;
+    bool connectedFrameSet = false;
+    Pose connectedFrame; // the joint frame in the connected body's object frame
+};
+
 class PhysicsWorld {
 public:
     static constexpr float kMaxQueryDistance = 100000.0f;
@@ -167,13 +187,27 @@ public:
     void AddExplosionForce(BodyId id, float explosionForce, const Vector3& centre, float radius,
                            float upwardsModifier = 0.0f, ForceMode mode = ForceMode::Force);
 
+    // --- joints
+    // A joint lives while both its bodies exist (destroying either ends it)
+    // and keeps through kinematic, mass and detection switches; its two
+    // bodies never collide with each other. Joint ids have their own range.
+    JointId CreateCharacterJoint(BodyId body, BodyId connected, const CharacterJointDesc& desc);
+    void DestroyJoint(JointId id);
+    bool JointExists(JointId id) const;
+    // The frame the connected body holds the joint in (see CharacterJointDesc).
+    Pose GetConnectedFrame(JointId id) const;
+    int JointCount() const;
+
     // --- queries
+    // Rays look through the colliders in `skip` (e.g. the caster's own).
     bool Raycast(const Vector3& origin, const Vector3& direction, RaycastHit& hit, float maxDistance = kInfinity,
                  uint32_t layerMask = PhysicsLayers::kDefaultRaycastLayers,
-                 QueryTriggerInteraction triggers = QueryTriggerInteraction::Collide) const;
+                 QueryTriggerInteraction triggers = QueryTriggerInteraction::Collide,
+                 std::span<const ColliderId> skip = {}) const;
     int RaycastNonAlloc(const Vector3& origin, const Vector3& direction, std::span<RaycastHit> results,
                         float maxDistance = kInfinity, uint32_t layerMask = PhysicsLayers::kDefaultRaycastLayers,
-                        QueryTriggerInteraction triggers = QueryTriggerInteraction::Collide) const;
+                        QueryTriggerInteraction triggers = QueryTriggerInteraction::Collide,
+                        std::span<const ColliderId> skip = {}) const;
     int OverlapSphereNonAlloc(const Vector3& centre, float radius, std::span<ColliderId> results,
                               uint32_t layerMask = PhysicsLayers::kAllLayers,
                               QueryTriggerInteraction triggers = QueryTriggerInteraction::Collide) const;

@@ -140,6 +140,7 @@ BodyId PhysicsWorld::CreateBody(const Pose& pose, float mass, BodyId id) {
 void PhysicsWorld::DestroyBody(BodyId id) {
     BodyRec* b = _impl->Body(id, "DestroyBody");
     if (!b) return;
+    _impl->DestroyJointsOf(id);
     std::vector<ColliderId> attached = b->colliders;
     for (ColliderId c : attached) DetachCollider(c);
     if (b->inWorld) _impl->world.removeRigidBody(b->rb.get());

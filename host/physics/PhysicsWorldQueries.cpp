@@ -32,7 +32,8 @@ bool QueryCollector::MayPass(const btBroadphaseProxy* proxy) const {
 
 const ColliderRec* QueryCollector::Accept(const btCollisionObject* object, int part) const {
     const ColliderRec* c = _impl.C(ResolveCollider(object, part));
-    return c && _impl.PassesFilter(*c, _mask, _triggers) ? c : nullptr;
+    if (!c || std::find(_skip.begin(), _skip.end(), c->id) != _skip.end()) return nullptr;
+    return _impl.PassesFilter(*c, _mask, _triggers) ? c : nullptr;
 }
 
 void QueryCollector::AddHit(const ColliderRec& c, const btVector3& point, const btVector3& normal, float distance) {
@@ -132,13 +133,14 @@ struct SweepCallback : FilteredCallback<btCollisionWorld::ConvexResultCallback> 
 } // namespace
 
 int PhysicsWorld::RaycastNonAlloc(const Vector3& origin, const Vector3& direction, std::span<RaycastHit> results,
-                                  float maxDistance, uint32_t layerMask, QueryTriggerInteraction triggers) const {
+                                  float maxDistance, uint32_t layerMask, QueryTriggerInteraction triggers,
+                                  std::span<const ColliderId> skip) const {
     float len = QueryLength(maxDistance);
     float dirLen = glm::length(direction);
     if (len <= 0.0f || dirLen <= 1e-8f || results.empty()) return 0;
     Vector3 dir = direction / dirLen;
     btVector3 from = ToBt(origin), to = ToBt(origin + dir * len);
-    QueryCollector collector(*_impl, layerMask, triggers);
+    QueryCollector collector(*_impl, layerMask, triggers, skip);
     RayCallback cb(collector, from, to, len);
     // The GJK cast: the default sub-simplex one lands up to a centimetre off
     // on large boxes, which a wheel resting on its ray would feel.
@@ -148,10 +150,11 @@ int PhysicsWorld::RaycastNonAlloc(const Vector3& origin, const Vector3& directio
 }
 
 bool PhysicsWorld::Raycast(const Vector3& origin, const Vector3& direction, RaycastHit& hit, float maxDistance,
-                           uint32_t layerMask, QueryTriggerInteraction triggers) const {
+                           uint32_t layerMask, QueryTriggerInteraction triggers,
+                           std::span<const ColliderId> skip) const {
     // All hits, then the nearest: a nearer one may come later from Bullet.
     std::vector<RaycastHit> all(64);
-    int n = RaycastNonAlloc(origin, direction, all, maxDistance, layerMask, triggers);
+    int n = RaycastNonAlloc(origin, direction, all, maxDistance, layerMask, triggers, skip);
     if (n == 0) return false;
     hit = all[0];
     return true;

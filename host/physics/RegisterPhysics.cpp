@@ -5,6 +5,7 @@
 #include "host/log/Log.h"
 #include "host/physics/BoxCollider.h"
 #include "host/physics/CapsuleCollider.h"
+#include "host/physics/CharacterJoint.h"
 #include "host/physics/MeshCollider.h"
 #include "host/physics/PhysicsScene.h"
 #include "host/physics/Rigidbody.h"
@@ -20,6 +21,7 @@ void RegisterPhysics(BehaviourRegistry& registry) {
     registry.Register<CapsuleCollider>("CapsuleCollider");
     registry.Register<MeshCollider>("MeshCollider");
     registry.Register<WheelCollider>("WheelCollider");
+    registry.Register<CharacterJoint>("CharacterJoint");
 }
 
 void InstallPhysicsContent(PhysicsScene& physics, Resources& resources, std::string_view layersFile) {

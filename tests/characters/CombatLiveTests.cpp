@@ -1,6 +1,8 @@
-// Death in the game's own composition: on the start scene a walker's lethal
-// damage record touches another walker, who dies at the next death check,
-// becomes a corpse and is gone after the corpse delay.
+// Death and ragdolls in the game's own composition: on the start scene a
+// walker's lethal damage record touches another walker, who dies at the
+// next death check, falls limp, becomes a corpse and is gone after the
+// corpse delay; a third walker, pushed over by a ragdoll request, goes limp,
+// blends into the stand-up pose, stands up and walks on.
 #include "characters/damage/DamageComps.h"
 #include "characters/death/DeathComps.h"
 #include "characters/movement/MovementComps.h"
@@ -12,10 +14,13 @@
 #include "core/data/HealthComp.h"
 #include "core/physics/PhysicsEventComps.h"
 #include "core/runner/ServiceLocator.h"
+#include "host/physics/Rigidbody.h"
 #include "host/scene/SceneObject.h"
 #include "tests/support/StartScene.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 using namespace Kestrine;
 using Host::Ecs::Entity;
@@ -29,6 +34,12 @@ TEST(CombatLiveTest, AWalkersLethalHitKillsAnotherWhoseCorpseGoes) {
         for (Entity e : world->GetPool<AgentComp>().GetEntities())
             if (world->GetPool<HealthComp>().Has(e) && objects.Has(e) && objects.Get(e).MonoEntity.Get())
                 walkers.push_back(e);
+        // The pushed one patrols, so it has somewhere to walk on to.
+        auto patrols =
+            std::find_if(walkers.begin(), walkers.end(), [&](Entity e) { return world->GetPool<PatrolComp>().Has(e); });
+        ASSERT_NE(patrols, walkers.end());
+        const Entity pushed = *patrols;
+        walkers.erase(patrols);
         ASSERT_GE(walkers.size(), 2u);
         const Entity dealer = walkers[0], victim = walkers[1];
         const int victimGen = world->GetEntityGen(victim);
@@ -48,7 +59,18 @@ TEST(CombatLiveTest, AWalkersLethalHitKillsAnotherWhoseCorpseGoes) {
         contact.SenderMonoEntity = blade.GetHandle<MonoEntity>();
         contact.ColliderMonoEntity = objects.Get(victim).MonoEntity;
 
+        auto& requests = world->GetPool<ActiveRagDollComp>();
+        auto& ragdolls = world->GetPool<RagDollComp>();
+        ASSERT_TRUE(ragdolls.Has(pushed));
+        ActiveRagDollComp& push = requests.Add(pushed);
+        push.Time = 4;
+        push.Direction = Host::Vector3(1, 0, 0);
+        push.Impulse = 30;
+
         for (int i = 0; i < 3; ++i) app.engine.RunFrame(Host::Engine::kDefaultHeadlessDelta);
+        EXPECT_TRUE(requests.Has(victim) && requests.Get(victim).Activated);
+        ASSERT_TRUE(ragdolls.Has(victim) && ragdolls.Get(victim).root.Get());
+        EXPECT_FALSE(ragdolls.Get(victim).root->GetBehaviour<Host::Rigidbody>()->IsKinematic()) << "the dead fall limp";
         EXPECT_TRUE(world->GetPool<DeadComp>().Has(victim));
         EXPECT_FALSE(world->GetPool<DeadComp>().Has(dealer));
         EXPECT_EQ(world->GetPool<LastDamageComp>().Get(victim).Reason, EDamageReasonType::Weapon);
@@ -57,7 +79,41 @@ TEST(CombatLiveTest, AWalkersLethalHitKillsAnotherWhoseCorpseGoes) {
 
         const double delay = ServiceLocator::Get<GameConfig>()->npcCorpseDelayTime;
         const int frames = static_cast<int>(delay / Host::Engine::kDefaultHeadlessDelta) + 10;
-        for (int i = 0; i < frames; ++i) app.engine.RunFrame(Host::Engine::kDefaultHeadlessDelta);
+        Host::SceneObject* pushedObject = objects.Get(pushed).Transform.Get();
+        Host::SceneObject* pushedHips = ragdolls.Get(pushed).root.Get();
+        ASSERT_TRUE(pushedObject && pushedHips);
+        bool limp = false, blended = false, stoodUp = false, ended = false;
+        float lowestHips = 10;
+        Host::Vector3 whereItStood(0.0f);
+        int framesSinceEnd = 0;
+        for (int i = 0; i < frames; ++i) {
+            app.engine.RunFrame(Host::Engine::kDefaultHeadlessDelta);
+            if (requests.Has(pushed)) {
+                const ActiveRagDollComp& r = requests.Get(pushed);
+                limp = limp || (r.Activated && !r.ResettingBones && !r.StandingUp &&
+                                !pushedHips->GetBehaviour<Host::Rigidbody>()->IsKinematic());
+                blended = blended || (limp && r.ResettingBones);
+                stoodUp = stoodUp || (blended && r.StandingUp);
+                lowestHips = std::min(lowestHips, pushedHips->GetTransform().Position().y);
+            } else if (stoodUp && !ended) {
+                ended = true;
+                whereItStood = pushedObject->GetTransform().Position();
+            } else if (ended) {
+                ++framesSinceEnd;
+            }
+        }
+        EXPECT_TRUE(limp);
+        EXPECT_TRUE(blended);
+        EXPECT_TRUE(stoodUp);
+        ASSERT_TRUE(ended);
+        EXPECT_LT(lowestHips, 0.5f) << "the pushed walker lay on the ground";
+        EXPECT_TRUE(pushedHips->GetBehaviour<Host::Rigidbody>()->IsKinematic()) << "animated again";
+        EXPECT_NEAR(pushedHips->GetTransform().Position().y - pushedObject->GetTransform().Position().y, 1.0f, 0.05f)
+            << "standing";
+        ASSERT_GT(framesSinceEnd, 60);
+        const Host::Vector3 now = pushedObject->GetTransform().Position();
+        EXPECT_GT(glm::length(Host::Vector3(now.x - whereItStood.x, 0, now.z - whereItStood.z)), 0.5f) << "walks on";
+        EXPECT_NEAR(now.y, 0.0f, 0.1f);
         EXPECT_FALSE(world->IsEntityAlive(victim) && world->GetEntityGen(victim) == victimGen);
         EXPECT_FALSE(victimHandle.IsAlive() && victimHandle.Get()->ActiveInHierarchy());
         EXPECT_FALSE(world->GetPool<DeadComp>().Has(dealer));

@@ -13,6 +13,7 @@
 #include "host/physics/RegisterPhysics.h"
 #include "host/render/RegisterRender.h"
 #include "host/scene/Engine.h"
+#include "host/ui/RegisterUIToolkit.h"
 
 #include <gtest/gtest.h>
 
@@ -31,12 +32,14 @@ TEST(CharacterContentTest, DemoContentLoadsCleanly) {
     Host::RegisterNav(registry);
     Host::RegisterAnim(registry);
     RegisterCharacterBehaviours(registry);
-    Host::RegisterRenderBehaviours(registry); // the stand-in bodies
+    Host::RegisterRenderBehaviours(registry); // the box-built bodies
+    Host::RegisterUIToolkit(registry);        // their health bars
     Host::Resources resources(engine.GetScene(), Host::ContentRoot(KESTRINE_CONTENT_DIR), registry);
+    Host::InstallPhysicsContent(physics, resources); // the layers
     Host::AnimationModule& animation = Host::AnimationModule::Install(engine.GetScene(), resources.Root());
 
     Host::LogCapture log;
-    for (const char* path : {"Characters/Player", "Characters/StreetLife"})
+    for (const char* path : {"Characters/Player", "Characters/Pedestrian", "Characters/StreetLife"})
         EXPECT_TRUE(resources.LoadTemplate(path).IsAlive()) << path;
     for (const char* path : {"Animation/Player", "Animation/Pedestrian"})
         EXPECT_NE(animation.LoadController(path), nullptr) << path;

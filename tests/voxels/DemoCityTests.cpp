@@ -157,9 +157,9 @@ TEST(DemoCity, GroundCoversTheStreetsWithRoadsOnTheirLayerAndThePit) {
         float height;
     };
     const Probe probes[] = {
-        {0, 20, true, 0},      {-40, -58, true, 0},  {43, 0, true, 0},       {20, 40, true, 0},
-        {-59, -37, true, 0},   {20, 20, false, 0},   {-50, 50, false, 0},    {59.5f, -59.5f, false, 0},
-        {120, -120, false, 0}, {0, 70, false, 0},    {10, -62, false, -10},  {6, -59, false, 0},
+        {0, 20, true, 0},      {-40, -58, true, 0}, {43, 0, true, 0},      {20, 40, true, 0},
+        {-59, -37, true, 0},   {20, 20, false, 0},  {-50, 50, false, 0},   {59.5f, -59.5f, false, 0},
+        {120, -120, false, 0}, {0, 70, false, 0},   {10, -62, false, -10}, {6, -59, false, 0},
     };
     for (const Probe& probe : probes) {
         SCOPED_TRACE(testing::Message() << probe.x << ", " << probe.z);
@@ -176,7 +176,7 @@ TEST(DemoCity, GroundCoversTheStreetsWithRoadsOnTheirLayerAndThePit) {
             if (x > 8 && x < 12 && z > -64 && z < -60) continue;
             Host::RaycastHit hit;
             EXPECT_TRUE(physics.World().Raycast({x, 5, z}, {0, -1, 0}, hit, 5.5f) && std::abs(hit.point.y) < 1e-3f)
-                << x << ", " << z;
+                << hit.point.y << " " << x << ", " << z;
         }
     engine.Shutdown();
 }

@@ -29,6 +29,14 @@ struct HookEntry {
     bool continuous = false;
 };
 
+struct JointRec {
+    JointId id = kNoId;
+    BodyId body = kNoId;
+    BodyId connected = kNoId;
+    Pose connectedFrame;
+    std::unique_ptr<btTypedConstraint> constraint;
+};
+
 struct PhysicsWorld::Impl {
     PhysicsWorld& owner;
     btDefaultCollisionConfiguration config;
@@ -39,6 +47,8 @@ struct PhysicsWorld::Impl {
     PairFilter pairFilter;
     std::map<int32_t, std::unique_ptr<ColliderRec>> colliders;
     std::map<int32_t, std::unique_ptr<BodyRec>> bodies;
+    std::map<int32_t, std::unique_ptr<JointRec>> joints;
+    int32_t nextJoint = 1;
     int32_t nextId = 1;
     PairList pairs;
     PairList nowPairs;                      // this step's, reused
@@ -97,6 +107,10 @@ struct PhysicsWorld::Impl {
     void ApplyConstraints(BodyRec& b);
     void ApplyGravityFlag(BodyRec& b);
     void ApplyDamping(BodyRec& b);
+
+    // --- joints (PhysicsWorldJoints.cpp)
+    void DestroyJointsOf(BodyId body);
+    void RemoveJoint(JointRec& j);
 
     // --- events (PhysicsWorldEvents.cpp)
     void ForgetPairs(ColliderId id);

@@ -1,7 +1,8 @@
 // Private to host/physics: what the ray, overlap and sweep queries share.
 // The collector filters Bullet's candidates by layer mask and trigger rule,
 // resolves each to a collider, and keeps the hits: the nearest per collider
-// for rays and sweeps, each collider once for overlaps. FilteredCallback
+// for rays and sweeps, each collider once for overlaps. Colliders asked to
+// be skipped are never hits. FilteredCallback
 // puts it behind any of Bullet's result callbacks.
 #pragma once
 
@@ -16,8 +17,9 @@ namespace Host {
 
 class QueryCollector {
 public:
-    QueryCollector(const PhysicsWorld::Impl& impl, uint32_t mask, QueryTriggerInteraction triggers)
-        : _impl(impl), _mask(mask), _triggers(triggers) {}
+    QueryCollector(const PhysicsWorld::Impl& impl, uint32_t mask, QueryTriggerInteraction triggers,
+                   std::span<const ColliderId> skip = {})
+        : _impl(impl), _mask(mask), _triggers(triggers), _skip(skip) {}
 
     // Broadphase stage: may any collider of this object pass?
     bool MayPass(const btBroadphaseProxy* proxy) const;
@@ -35,6 +37,7 @@ private:
     const PhysicsWorld::Impl& _impl;
     uint32_t _mask;
     QueryTriggerInteraction _triggers;
+    std::span<const ColliderId> _skip; // colliders the query looks through
     std::vector<RaycastHit> _hits;
     std::vector<ColliderId> _overlaps;
 };

@@ -109,6 +109,37 @@ TEST_F(QueryScene, RayStartingInsideAColliderDoesNotHitIt) {
     }
 }
 
+// A caster looks through its own colliders: skipped ones are never hits,
+// whatever they are, and the rest come as before.
+TEST_F(QueryScene, RaySkipsTheGivenColliders) {
+    struct Case {
+        std::vector<ColliderId QueryScene::*> skip;
+        std::vector<ColliderId QueryScene::*> expected;
+    };
+    const Case cases[] = {
+        {{}, {&QueryScene::wall, &QueryScene::trigger, &QueryScene::ballCollider}},
+        {{&QueryScene::wall}, {&QueryScene::trigger, &QueryScene::ballCollider}},
+        {{&QueryScene::ballCollider, &QueryScene::trigger}, {&QueryScene::wall}},
+        {{&QueryScene::wall, &QueryScene::trigger, &QueryScene::ballCollider}, {}},
+    };
+    for (const Case& c : cases) {
+        std::vector<ColliderId> skip;
+        for (auto member : c.skip) skip.push_back(this->*member);
+        std::array<RaycastHit, 8> hits;
+        int n = w.RaycastNonAlloc(Vector3(0.0f), Vector3(1, 0, 0), hits, PhysicsWorld::kInfinity,
+                                  PhysicsLayers::kDefaultRaycastLayers, QueryTriggerInteraction::Collide, skip);
+        ASSERT_EQ(n, static_cast<int>(c.expected.size())) << c.skip.size() << " skipped";
+        for (int i = 0; i < n; ++i) EXPECT_EQ(hits[i].collider, this->*c.expected[i]);
+        RaycastHit hit;
+        EXPECT_EQ(w.Raycast(Vector3(0.0f), Vector3(1, 0, 0), hit, PhysicsWorld::kInfinity,
+                            PhysicsLayers::kDefaultRaycastLayers, QueryTriggerInteraction::Collide, skip),
+                  n > 0);
+        if (n > 0) {
+            EXPECT_EQ(hit.collider, hits[0].collider);
+        }
+    }
+}
+
 TEST_F(QueryScene, SphereOverlapByMaskTriggersAndBuffer) {
     struct Case {
         Vector3 centre;

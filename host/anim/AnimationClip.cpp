@@ -1,0 +1,150 @@
+#include "host/anim/AnimationClip.h"
+
+#include "host/io/JsonText.h"
+#include "host/scene/SceneObject.h"
+
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <cmath>
+
+namespace Host {
+
+using nlohmann::json;
+
+namespace {
+
+bool Floats(const json& value, float* out, size_t count) {
+    if (!value.is_array() || value.size() != count) return false;
+    for (size_t i = 0; i < count; ++i) {
+        if (!value[i].is_number() || !std::isfinite(value[i].get<double>())) return false;
+        out[i] = value[i].get<float>();
+    }
+    return true;
+}
+
+} // namespace
+
+bool AnimationClip::FromJson(std::string_view text, AnimationClip& out, std::string& error) {
+    const std::optional<json> parsed = ParseJson(text, error);
+    if (!parsed) return false;
+    const json& root = *parsed;
+    auto fail = [&](const std::string& message) {
+        error = message;
+        return false;
+    };
+    if (!root.is_object()) return fail("not a JSON object");
+    AnimationClip clip;
+    if (auto it = root.find("name"); it != root.end()) {
+        if (!it->is_string()) return fail("\"name\" is not a string");
+        clip.name = it->get<std::string>();
+    }
+    if (auto it = root.find("length"); it != root.end()) {
+        if (!it->is_number() || !(it->get<double>() > 0.0) || !std::isfinite(it->get<double>()))
+            return fail("\"length\" must be a number above 0");
+        clip.length = it->get<float>();
+    }
+    if (auto it = root.find("loop"); it != root.end()) {
+        if (!it->is_boolean()) return fail("\"loop\" is not true or false");
+        clip.loop = it->get<bool>();
+    }
+    const json bones = root.value("bones", json::array());
+    if (!bones.is_array()) return fail("\"bones\" is not an array");
+    if (bones.size() > kMaxBones) return fail("more than " + std::to_string(kMaxBones) + " bones");
+    for (const json& boneJson : bones) {
+        ClipBone bone;
+        if (!boneJson.is_object() || !boneJson.contains("bone") || !boneJson["bone"].is_string())
+            return fail("a bone has no \"bone\" name");
+        bone.bone = boneJson["bone"].get<std::string>();
+        const std::string at = "bone " + bone.bone;
+        const json keys = boneJson.value("keys", json::array());
+        if (!keys.is_array() || keys.empty()) return fail(at + ": needs at least one key");
+        if (keys.size() > kMaxKeys) return fail(at + ": more than " + std::to_string(kMaxKeys) + " keys");
+        for (const json& keyJson : keys) {
+            ClipKey key;
+            float p[3], q[4];
+            if (!keyJson.is_object() || !keyJson.contains("time") || !keyJson["time"].is_number() ||
+                !std::isfinite(keyJson["time"].get<double>()))
+                return fail(at + ": a key has no time");
+            key.time = keyJson["time"].get<float>();
+            if (!keyJson.contains("position") || !Floats(keyJson["position"], p, 3))
+                return fail(at + ": a key's \"position\" is not three numbers");
+            if (!keyJson.contains("rotation") || !Floats(keyJson["rotation"], q, 4))
+                return fail(at + ": a key's \"rotation\" is not four numbers");
+            if (key.time < 0.0f || key.time > clip.length + 1e-4f) return fail(at + ": a key's time is outside the clip");
+            if (!bone.keys.empty() && key.time <= bone.keys.back().time) return fail(at + ": key times must rise");
+            const Quaternion rotation = MakeQuaternion(q[0], q[1], q[2], q[3]);
+            if (glm::length(rotation) < 1e-6f) return fail(at + ": a key's rotation is zero");
+            key.position = Vector3(p[0], p[1], p[2]);
+            key.rotation = glm::normalize(rotation);
+            bone.keys.push_back(key);
+        }
+        clip.bones.push_back(std::move(bone));
+    }
+    out = std::move(clip);
+    return true;
+}
+
+std::string AnimationClip::ToJson() const {
+    json bonesJson = json::array();
+    for (const ClipBone& bone : bones) {
+        json keys = json::array();
+        for (const ClipKey& k : bone.keys)
+            keys.push_back({{"time", k.time},
+                            {"position", {k.position.x, k.position.y, k.position.z}},
+                            {"rotation", {k.rotation.x, k.rotation.y, k.rotation.z, k.rotation.w}}});
+        bonesJson.push_back({{"bone", bone.bone}, {"keys", keys}});
+    }
+    const json root = {{"name", name}, {"length", length}, {"loop", loop}, {"bones", bonesJson}};
+    return root.dump(2) + "\n";
+}
+
+float AnimationClip::ClipTime(float seconds) const {
+    if (!std::isfinite(seconds)) return 0.0f;
+    if (loop) {
+        const float t = std::fmod(seconds, length);
+        return t < 0.0f ? t + length : t;
+    }
+    return std::clamp(seconds, 0.0f, length);
+}
+
+void AnimationClip::Sample(size_t index, float seconds, Vector3& position, Quaternion& rotation) const {
+    const std::vector<ClipKey>& keys = bones[index].keys;
+    const float t = ClipTime(seconds);
+    auto next = std::upper_bound(keys.begin(), keys.end(), t, [](float v, const ClipKey& k) { return v < k.time; });
+    if (next == keys.begin() || next == keys.end()) {
+        const ClipKey& held = next == keys.begin() ? keys.front() : keys.back();
+        position = held.position;
+        rotation = held.rotation;
+        return;
+    }
+    const ClipKey& a = *(next - 1);
+    const ClipKey& b = *next;
+    const float u = (t - a.time) / (b.time - a.time);
+    position = glm::mix(a.position, b.position, u);
+    rotation = Slerp(a.rotation, b.rotation, u);
+}
+
+int AnimationClip::SampleOnto(SceneObject& root, float seconds) const {
+    int found = 0;
+    for (size_t i = 0; i < bones.size(); ++i) {
+        SceneObject* bone = FindInHierarchy(root, bones[i].bone);
+        if (!bone) continue;
+        Vector3 position;
+        Quaternion rotation;
+        Sample(i, seconds, position, rotation);
+        bone->GetTransform().SetLocalPosition(position);
+        bone->GetTransform().SetLocalRotation(rotation);
+        ++found;
+    }
+    return found;
+}
+
+SceneObject* FindInHierarchy(SceneObject& root, std::string_view name) {
+    if (root.Name() == name) return &root;
+    for (SceneObject* child : root.Children())
+        if (SceneObject* found = FindInHierarchy(*child, name)) return found;
+    return nullptr;
+}
+
+} // namespace Host
