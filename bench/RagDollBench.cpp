@@ -78,8 +78,8 @@ struct Crowd {
         Host::RegisterAnim(registry);
         RegisterCoreBehaviours(registry);
         RegisterCharacterBehaviours(registry);
-        resources = std::make_unique<Host::Resources>(engine.GetScene(), Host::ContentRoot(KESTRINE_CONTENT_DIR),
-                                                      registry);
+        resources =
+            std::make_unique<Host::Resources>(engine.GetScene(), Host::ContentRoot(KESTRINE_CONTENT_DIR), registry);
         Host::InstallPhysicsContent(physics, *resources);
         Host::AnimationModule::Install(engine.GetScene(), Host::ContentRoot(KESTRINE_CONTENT_DIR));
         Host::SceneObject& floor = engine.GetScene().CreateObject("Floor");

@@ -42,7 +42,8 @@ void ActivateRagDollSystem::DisableRagDoll(Entity e, RagDollComp& ragdoll) {
         animator->SetEnabled(true);
     for (const auto& handle : ragdoll.colliders)
         if (Host::Collider* collider = handle.Get()) collider->SetEnabled(false);
-    if (Host::Rigidbody* main = ragdoll.mainBody.Get()) main->SetConstraints(Host::RigidbodyConstraints::FreezeRotation);
+    if (Host::Rigidbody* main = ragdoll.mainBody.Get())
+        main->SetConstraints(Host::RigidbodyConstraints::FreezeRotation);
     for (const auto& handle : ragdoll.rigidbodies)
         if (Host::Rigidbody* body = handle.Get()) {
             body->SetKinematic(true);

@@ -71,7 +71,8 @@ bool AnimationClip::FromJson(std::string_view text, AnimationClip& out, std::str
                 return fail(at + ": a key's \"position\" is not three numbers");
             if (!keyJson.contains("rotation") || !Floats(keyJson["rotation"], q, 4))
                 return fail(at + ": a key's \"rotation\" is not four numbers");
-            if (key.time < 0.0f || key.time > clip.length + 1e-4f) return fail(at + ": a key's time is outside the clip");
+            if (key.time < 0.0f || key.time > clip.length + 1e-4f)
+                return fail(at + ": a key's time is outside the clip");
             if (!bone.keys.empty() && key.time <= bone.keys.back().time) return fail(at + ": key times must rise");
             const Quaternion rotation = MakeQuaternion(q[0], q[1], q[2], q[3]);
             if (glm::length(rotation) < 1e-6f) return fail(at + ": a key's rotation is zero");

@@ -30,8 +30,11 @@ std::shared_ptr<Host::AnimationClip> LyingClip(const char* name) {
     auto clip = std::make_shared<Host::AnimationClip>();
     clip->name = name;
     clip->length = 1.5f;
-    clip->bones = {{"Hipsbone", {{0, {0, 0.2f, 0}, Host::AngleAxis(90, {1, 0, 0})}, {1.5f, {0, 1, 0}, Host::IdentityQuaternion()}}},
-                   {"Legbone", {{0, {0, -0.4f, 0}, Host::AngleAxis(30, {1, 0, 0})}, {1.5f, {0, -0.5f, 0}, Host::IdentityQuaternion()}}}};
+    clip->bones = {
+        {"Hipsbone",
+         {{0, {0, 0.2f, 0}, Host::AngleAxis(90, {1, 0, 0})}, {1.5f, {0, 1, 0}, Host::IdentityQuaternion()}}},
+        {"Legbone",
+         {{0, {0, -0.4f, 0}, Host::AngleAxis(30, {1, 0, 0})}, {1.5f, {0, -0.5f, 0}, Host::IdentityQuaternion()}}}};
     return clip;
 }
 

@@ -68,16 +68,16 @@ Host::AnimationClip StandUpFaceUp(const std::vector<BoneDef>& rig, float length)
     // On the back: the head along +z, the chest up, right and left swapped.
     const Quaternion lying = FromColumns(Vector3(-1, 0, 0), Vector3(0, 0, 1), Vector3(0, 1, 0));
     const RigPose start = TurnedPose(rig, lying, Vector3(0, kLyingHipsHeight, 0));
-    return MakeClip("StandUpFaceUp", rig, {start, Kneeling(rig, 0), StandingPose(rig)},
-                    {0, length * 0.5f, length}, false);
+    return MakeClip("StandUpFaceUp", rig, {start, Kneeling(rig, 0), StandingPose(rig)}, {0, length * 0.5f, length},
+                    false);
 }
 
 Host::AnimationClip StandUpFaceDown(const std::vector<BoneDef>& rig, float length) {
     // On the belly: the head along -z, the chest down.
     const Quaternion lying = FromColumns(Vector3(-1, 0, 0), Vector3(0, 0, -1), Vector3(0, -1, 0));
     const RigPose start = TurnedPose(rig, lying, Vector3(0, kLyingHipsHeight, 0));
-    return MakeClip("StandUpFaceDown", rig, {start, Kneeling(rig, 0), StandingPose(rig)},
-                    {0, length * 0.5f, length}, false);
+    return MakeClip("StandUpFaceDown", rig, {start, Kneeling(rig, 0), StandingPose(rig)}, {0, length * 0.5f, length},
+                    false);
 }
 
 } // namespace HumanoidTool

@@ -30,27 +30,85 @@ std::vector<BoneDef> StandingRig() {
     };
     BoneDef hips{"Hipsbone", -1, {0, 1.0f, 0}, HipsRotation(), {0, 0, 0}, {0.34f, 0.22f, 0.2f}, 12, {}, false};
     const int h = add(hips);
-    const int spine = add({"Spinebone", h, {0, 1.11f, 0}, Host::IdentityQuaternion(), {0, 0.2f, 0}, {0.38f, 0.4f, 0.22f}, 15, {{1, 0, 0}, 15, 30, 20}, false});
-    add({"Headbone", spine, {0, 1.52f, 0}, Host::IdentityQuaternion(), {0, 0.13f, 0}, {0.24f, 0.26f, 0.24f}, 5, {{1, 0, 0}, 40, 40, 25}, true});
+    const int spine = add({"Spinebone",
+                           h,
+                           {0, 1.11f, 0},
+                           Host::IdentityQuaternion(),
+                           {0, 0.2f, 0},
+                           {0.38f, 0.4f, 0.22f},
+                           15,
+                           {{1, 0, 0}, 15, 30, 20},
+                           false});
+    add({"Headbone",
+         spine,
+         {0, 1.52f, 0},
+         Host::IdentityQuaternion(),
+         {0, 0.13f, 0},
+         {0.24f, 0.26f, 0.24f},
+         5,
+         {{1, 0, 0}, 40, 40, 25},
+         true});
     for (int side : {-1, 1}) {
         const std::string prefix = side < 0 ? "Left" : "Right";
         const float x = 0.26f * static_cast<float>(side);
-        const int upper = add({prefix + "Armbone", spine, {x, 1.47f, 0}, Host::IdentityQuaternion(), {0, -0.14f, 0}, {0.11f, 0.3f, 0.11f}, 2.5f,
-                               {{1, 0, 0}, 30, 80, 70}, false});
-        const int fore = add({prefix + "ForeArmbone", upper, {x, 1.17f, 0}, Host::IdentityQuaternion(), {0, -0.12f, 0}, {0.1f, 0.26f, 0.1f},
-                              1.5f, {{1, 0, 0}, 20, 70, 5}, false});
-        add({prefix + "Handbone", fore, {x, 0.92f, 0}, Host::IdentityQuaternion(), {0, -0.06f, 0.01f}, {0.08f, 0.12f, 0.1f}, 0.5f,
-             {{1, 0, 0}, 20, 40, 20}, true});
+        const int upper = add({prefix + "Armbone",
+                               spine,
+                               {x, 1.47f, 0},
+                               Host::IdentityQuaternion(),
+                               {0, -0.14f, 0},
+                               {0.11f, 0.3f, 0.11f},
+                               2.5f,
+                               {{1, 0, 0}, 30, 80, 70},
+                               false});
+        const int fore = add({prefix + "ForeArmbone",
+                              upper,
+                              {x, 1.17f, 0},
+                              Host::IdentityQuaternion(),
+                              {0, -0.12f, 0},
+                              {0.1f, 0.26f, 0.1f},
+                              1.5f,
+                              {{1, 0, 0}, 20, 70, 5},
+                              false});
+        add({prefix + "Handbone",
+             fore,
+             {x, 0.92f, 0},
+             Host::IdentityQuaternion(),
+             {0, -0.06f, 0.01f},
+             {0.08f, 0.12f, 0.1f},
+             0.5f,
+             {{1, 0, 0}, 20, 40, 20},
+             true});
     }
     for (int side : {-1, 1}) {
         const std::string prefix = side < 0 ? "Left" : "Right";
         const float x = 0.1f * static_cast<float>(side);
-        const int upLeg = add({prefix + "UpLegbone", h, {x, 0.92f, 0}, Host::IdentityQuaternion(), {0, -0.22f, 0}, {0.16f, 0.44f, 0.16f}, 8,
-                               {{1, 0, 0}, 15, 60, 25}, false});
-        const int leg = add({prefix + "Legbone", upLeg, {x, 0.48f, 0}, Host::IdentityQuaternion(), {0, -0.2f, 0}, {0.13f, 0.4f, 0.13f}, 4,
-                             {{1, 0, 0}, 5, 70, 5}, false});
-        add({prefix + "Footbone", leg, {x, 0.08f, 0}, Host::IdentityQuaternion(), {0, -0.04f, 0.05f}, {0.12f, 0.08f, 0.24f}, 1,
-             {{1, 0, 0}, 5, 30, 10}, false});
+        const int upLeg = add({prefix + "UpLegbone",
+                               h,
+                               {x, 0.92f, 0},
+                               Host::IdentityQuaternion(),
+                               {0, -0.22f, 0},
+                               {0.16f, 0.44f, 0.16f},
+                               8,
+                               {{1, 0, 0}, 15, 60, 25},
+                               false});
+        const int leg = add({prefix + "Legbone",
+                             upLeg,
+                             {x, 0.48f, 0},
+                             Host::IdentityQuaternion(),
+                             {0, -0.2f, 0},
+                             {0.13f, 0.4f, 0.13f},
+                             4,
+                             {{1, 0, 0}, 5, 70, 5},
+                             false});
+        add({prefix + "Footbone",
+             leg,
+             {x, 0.08f, 0},
+             Host::IdentityQuaternion(),
+             {0, -0.04f, 0.05f},
+             {0.12f, 0.08f, 0.24f},
+             1,
+             {{1, 0, 0}, 5, 30, 10},
+             false});
     }
     return rig;
 }
@@ -79,8 +137,8 @@ json RigObject(const std::vector<BoneDef>& rig, const Host::Vector4& colour) {
         const Vector3 size = glm::abs(inverse * bone.boxSize);
         const Host::Vector4 c = bone.skin ? skin : colour;
         json behaviours = json::array();
-        behaviours.push_back({{"type", "Rigidbody"},
-                              {"fields", {{"mass", bone.mass}, {"isKinematic", true}, {"angularDrag", 0.5}}}});
+        behaviours.push_back(
+            {{"type", "Rigidbody"}, {"fields", {{"mass", bone.mass}, {"isKinematic", true}, {"angularDrag", 0.5}}}});
         behaviours.push_back({{"type", "BoxCollider"}, {"fields", {{"center", Vec(center)}, {"size", Vec(size)}}}});
         if (bone.parent >= 0) {
             // The twist runs along the bone (the character's up, standing).
@@ -97,12 +155,12 @@ json RigObject(const std::vector<BoneDef>& rig, const Host::Vector4& colour) {
                                     {"swing1Limit", bone.limits.swing1},
                                     {"swing2Limit", bone.limits.swing2}}}});
         }
-        json box = {{"name", Stem(bone.name) + " box"},
-                    {"position", Vec(center)},
-                    {"scale", Vec(size)},
-                    {"behaviours",
-                     json::array({{{"type", "MeshRenderer"},
-                                   {"fields", {{"primitive", "Cube"}, {"color", {c.x, c.y, c.z, c.w}}}}}})}};
+        json box = {
+            {"name", Stem(bone.name) + " box"},
+            {"position", Vec(center)},
+            {"scale", Vec(size)},
+            {"behaviours", json::array({{{"type", "MeshRenderer"},
+                                         {"fields", {{"primitive", "Cube"}, {"color", {c.x, c.y, c.z, c.w}}}}}})}};
         json children = json::array({box});
         if (bone.name == "RightHandbone")
             children.push_back({{"name", "Gun Point"}, {"position", Vec(inverse * Vector3(0, -0.08f, 0.04f))}});
@@ -114,8 +172,7 @@ json RigObject(const std::vector<BoneDef>& rig, const Host::Vector4& colour) {
                       {"children", children}};
     }
     // Nest from the last bone up: each parent comes before its children.
-    for (size_t i = rig.size(); i-- > 1;)
-        objects[static_cast<size_t>(rig[i].parent)]["children"].push_back(objects[i]);
+    for (size_t i = rig.size(); i-- > 1;) objects[static_cast<size_t>(rig[i].parent)]["children"].push_back(objects[i]);
     return objects[0];
 }
 

@@ -32,9 +32,8 @@ json HpBar() {
     auto fill = [](const char* name, json colour) {
         return json{{"name", name},
                     {"behaviours",
-                     json::array({Behaviour("RectTransform", {{"anchorMin", {0, 0}},
-                                                              {"anchorMax", {1, 1}},
-                                                              {"sizeDelta", {0, 0}}}),
+                     json::array({Behaviour("RectTransform",
+                                            {{"anchorMin", {0, 0}}, {"anchorMax", {1, 1}}, {"sizeDelta", {0, 0}}}),
                                   Behaviour("Image", {{"color", std::move(colour)},
                                                       {"type", "Filled"},
                                                       {"fillMethod", "Horizontal"},
@@ -45,8 +44,7 @@ json HpBar() {
             {"scale", {0.01, 0.01, 0.01}},
             {"behaviours",
              json::array({Behaviour("RectTransform", {{"sizeDelta", {80, 8}}}),
-                          Behaviour("Canvas", {{"renderMode", "WorldSpace"}}),
-                          Behaviour("CanvasGroup", {{"alpha", 0}}),
+                          Behaviour("Canvas", {{"renderMode", "WorldSpace"}}), Behaviour("CanvasGroup", {{"alpha", 0}}),
                           Behaviour("BurnBar", {{"main", "HP Bar/Fill"}, {"trail", "HP Bar/Trail"}})})},
             {"children", json::array({fill("Trail", {1.0, 0.85, 0.3, 1}), fill("Fill", {0.85, 0.12, 0.12, 1})})}};
 }
@@ -60,8 +58,7 @@ json Character(const std::string& name, bool player, const Host::Vector4& colour
     behaviours.push_back(Behaviour("RootMotionHelper", {{"usePhysics", player}}));
     // Dynamic, upright: rotation frozen on all three axes.
     behaviours.push_back(Behaviour("Rigidbody", {{"mass", 70}, {"constraints", 112}}));
-    behaviours.push_back(
-        Behaviour("CapsuleCollider", {{"center", {0, 0.9, 0}}, {"radius", 0.3}, {"height", 1.8}}));
+    behaviours.push_back(Behaviour("CapsuleCollider", {{"center", {0, 0.9, 0}}, {"radius", 0.3}, {"height", 1.8}}));
     behaviours.push_back(Behaviour("ColliderMonoEntity", {{"monoEntity", "."}}));
     behaviours.push_back(Link("AnimControllerLink", {{"animator", "."}}));
     behaviours.push_back(Link("RagDollLink", {{"root", rig[0].name},
@@ -107,7 +104,8 @@ int main(int argc, char** argv) {
         return 2;
     }
     const std::vector<BoneDef> rig = StandingRig();
-    bool ok = Write(content / "Characters/Player.json", Character("Player", true, {0.9f, 0.2f, 0.25f, 1}).dump(2) + "\n");
+    bool ok =
+        Write(content / "Characters/Player.json", Character("Player", true, {0.9f, 0.2f, 0.25f, 1}).dump(2) + "\n");
     ok = Write(content / "Characters/Pedestrian.json",
                Character("Pedestrian", false, {0.25f, 0.45f, 0.75f, 1}).dump(2) + "\n") &&
          ok;

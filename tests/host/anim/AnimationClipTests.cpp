@@ -51,10 +51,10 @@ TEST(AnimationClipTest, SamplesKeysBetweenAndBeyondThem) {
         float zDegrees;
     };
     const Case cases[] = {
-        {0, 0.0f, {0, 1, 0}, 0},   {0, 0.5f, {0, 1.5f, 0}, 45}, {0, 1.0f, {0, 2, 0}, 90},
-        {0, 2.5f, {0, 1.5f, 0}, 45}, // wraps: the clip loops
+        {0, 0.0f, {0, 1, 0}, 0},      {0, 0.5f, {0, 1.5f, 0}, 45},
+        {0, 1.0f, {0, 2, 0}, 90},     {0, 2.5f, {0, 1.5f, 0}, 45}, // wraps: the clip loops
         {0, -0.5f, {0, 1.5f, 0}, 45}, {1, 0.0f, {0.5f, 0, 0}, 0},  // before the first key: held
-        {1, 1.0f, {1, 0, 0}, 0},     {1, 1.9f, {1.5f, 0, 0}, 0},   // after the last: held
+        {1, 1.0f, {1, 0, 0}, 0},      {1, 1.9f, {1.5f, 0, 0}, 0},  // after the last: held
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "bone " << c.bone << " at " << c.seconds);
