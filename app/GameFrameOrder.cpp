@@ -11,6 +11,7 @@
 #include "services/AnalyticsTracker.h"
 #include "ui/UIWindowsProvider.h"
 #include "vehicles/RegisterVehicles.h"
+#include "voxels/RegisterVoxels.h"
 
 namespace Kestrine {
 
@@ -225,6 +226,7 @@ void RegisterGameSystems(EcsSystemsRegistry& registry) {
     RegisterCoreSystems(registry);
     RegisterCharacterSystems(registry);
     RegisterVehicleSystems(registry);
+    RegisterVoxelSystems(registry);
 }
 
 } // namespace Kestrine

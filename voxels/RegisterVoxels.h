@@ -8,12 +8,19 @@ class Engine;
 class Resources;
 } // namespace Host
 
+namespace Kestrine {
+class EcsSystemsRegistry;
+// The game-side destruction systems, by their frame-order names.
+void RegisterVoxelSystems(EcsSystemsRegistry& registry);
+} // namespace Kestrine
+
 namespace VoxelEngine {
 
 void RegisterVoxels(Host::BehaviourRegistry& registry, Host::Resources& resources);
 
-// The run summary's line "voxel objects: N meshed" (of M), counted when the
-// summary is printed.
+// The run summary's lines "voxel objects: N meshed" (of M) and
+// "Destruction: ..." (hits, cells, collapses, fragments, recoveries), counted
+// from the objects when the summary is printed.
 void AddVoxelsSummary(Host::Engine& engine);
 
 } // namespace VoxelEngine

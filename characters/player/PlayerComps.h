@@ -2,6 +2,7 @@
 #pragma once
 
 #include "core/bridge/MonoLink.h"
+#include "core/data/PlayerComp.h"
 #include "host/math/Math.h"
 #include "host/scene/Fields.h"
 
@@ -47,7 +48,6 @@ struct ResurrectPosition {
     Host::Vector3 Position{0.0f};
 };
 
-struct PlayerComp {};
 struct AgentPlayerFollowReassignComp {};
 struct HasCameraComp {};
 

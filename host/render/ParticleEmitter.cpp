@@ -65,9 +65,25 @@ void ParticleEmitter::Spawn(const Matrix4x4& localToWorld) {
         p.velocity = Vector3(localToWorld * Vector4(p.velocity, 0.0f));
     }
     p.lifetime = std::max(startLifetime, 0.001f);
-    p.size = startSize;
+    p.size3 = startSize3D ? startSize3 : Vector3(startSize);
+    p.size = startSize3D ? std::max({startSize3.x, startSize3.y, startSize3.z}) : startSize;
+    p.rotation = startRotation3;
     p.color = startColor;
     _particles.push_back(p);
+}
+
+int ParticleEmitter::GetParticles(std::span<Particle> out, int offset) const {
+    if (offset < 0 || offset >= ParticleCount()) return 0;
+    const int n = std::min(static_cast<int>(out.size()), ParticleCount() - offset);
+    std::copy_n(_particles.begin() + offset, n, out.begin());
+    return n;
+}
+
+int ParticleEmitter::SetParticles(std::span<const Particle> in, int offset) {
+    if (offset < 0 || offset >= ParticleCount()) return 0;
+    const int n = std::min(static_cast<int>(in.size()), ParticleCount() - offset);
+    std::copy_n(in.begin(), n, _particles.begin() + offset);
+    return n;
 }
 
 void ParticleEmitter::Emit(int count, const Matrix4x4& localToWorld) {

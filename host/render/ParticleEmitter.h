@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <span>
 #include <vector>
 
 namespace Host {
@@ -19,6 +20,8 @@ struct Particle {
     float age = 0.0f;
     float lifetime = 1.0f;
     float size = 0.1f;
+    Vector3 size3{0.1f};    // per axis, when the emitter's start size is 3D
+    Vector3 rotation{0.0f}; // Euler degrees
     Color color{1.0f};
 };
 
@@ -56,6 +59,9 @@ public:
     float startLifetime = 1.0f;
     float startSpeed = 2.0f;
     float startSize = 0.2f;
+    bool startSize3D = false;
+    Vector3 startSize3{0.2f};     // used when startSize3D
+    Vector3 startRotation3{0.0f}; // Euler degrees
     Color startColor{1.0f};
     Color endColor{1.0f, 1.0f, 1.0f, 0.0f}; // colour at the end of life
     float endSizeScale = 1.0f;              // size at the end of life, times the start size
@@ -77,6 +83,9 @@ public:
         v("startLifetime", startLifetime);
         v("startSpeed", startSpeed);
         v("startSize", startSize);
+        v("startSize3D", startSize3D);
+        v("startSize3", startSize3);
+        v("startRotation3", startRotation3);
         v("startColor", startColor);
         v("endColor", endColor);
         v("endSizeScale", endSizeScale);
@@ -108,6 +117,12 @@ public:
     bool IsAlive() const { return IsEmitting() || !_particles.empty(); }
     float Time() const { return _time; }
     const std::vector<Particle>& Particles() const { return _particles; }
+    int ParticleCount() const { return static_cast<int>(_particles.size()); }
+    // Copies live particles from index offset on into out (as many as fit);
+    // returns how many it copied.
+    int GetParticles(std::span<Particle> out, int offset) const;
+    // Overwrites live particles from index offset on; returns how many.
+    int SetParticles(std::span<const Particle> in, int offset);
 
     // Advances by dt seconds; localToWorld places new particles. Fires
     // onStopped once when a played system has no emission and no particles left.

@@ -2,6 +2,7 @@
 #include "host/log/Log.h"
 #include "host/physics/PhysicsScene.h"
 #include "host/physics/RegisterPhysics.h"
+#include "host/physics/Rigidbody.h"
 #include "host/render/RegisterRender.h"
 #include "host/scene/Engine.h"
 #include "voxels/RegisterVoxels.h"
@@ -93,7 +94,11 @@ TEST(DemoCity, VoxelObjectsAreMeshedAndKeepOffTheStreets) {
         SCOPED_TRACE(object.Name());
         ASSERT_TRUE(container->IsInitialized());
         ASSERT_TRUE(container->DynamicMesh() && !container->DynamicMesh()->indices.empty());
-        ASSERT_NE(object.GetBehaviour<Host::MeshCollider>(), nullptr);
+        // A static object collides by its mesh; a physical one by a collider of its own.
+        if (object.GetBehaviour<Host::Rigidbody>())
+            ASSERT_NE(object.GetBehaviour<Host::Collider>(), nullptr);
+        else
+            ASSERT_NE(object.GetBehaviour<Host::MeshCollider>(), nullptr);
         Footprint box = WorldBox(*container);
         const bool isCar = object.Parent() && object.Parent()->Name() == "Cars";
         for (const Area& area : areas) {
@@ -111,16 +116,22 @@ TEST(DemoCity, VoxelObjectsAreMeshedAndKeepOffTheStreets) {
     }
     EXPECT_GT(cars, 0);
 
-    // The colliders are in the world: a ray down onto each building lands on its roof.
+    // The colliders are in the world: a ray down onto the middle of each building lands on its top.
     for (Host::SceneObject* building : root.FindChild("Buildings")->Children()) {
         SCOPED_TRACE(building->Name());
-        Host::Vector3 corner = building->GetTransform().Position();
+        Footprint whole;
+        for (VoxelsContainer* part : building->GetBehavioursInChildren<VoxelsContainer>()) {
+            const Footprint box = WorldBox(*part);
+            whole.min = glm::min(whole.min, box.min);
+            whole.max = glm::max(whole.max, box.max);
+        }
+        const Host::Vector3 middle = (whole.min + whole.max) * 0.5f;
         Host::RaycastHit hit;
-        ASSERT_TRUE(physics.World().Raycast(corner + Host::Vector3(4, 100, 4), Host::Vector3(0, -1, 0), hit));
+        ASSERT_TRUE(physics.World().Raycast(Host::Vector3(middle.x, 100, middle.z), Host::Vector3(0, -1, 0), hit));
         Host::SceneObject* block = physics.GetColliderObject(hit.collider);
         ASSERT_NE(block, nullptr);
         EXPECT_TRUE(block->IsChildOf(*building));
-        EXPECT_GT(hit.point.y, 10.0f);
+        EXPECT_GT(hit.point.y, whole.max.y * 0.75f) << "on its top";
     }
 
     const std::string line =

@@ -153,7 +153,52 @@ NativeArray3d<int> RoofBlock() {
     return g;
 }
 
+// A block of stone that breaks into fragments when something heavy lands on it.
+NativeArray3d<int> StoneBlock() {
+    NativeArray3d<int> g(8, 8, 8);
+    const int stone = Rgb(150, 150, 145), fleck = Rgb(115, 115, 110);
+    for (int z = 0; z < 8; ++z)
+        for (int y = 0; y < 8; ++y)
+            for (int x = 0; x < 8; ++x) g(x, y, z) = (x * 7 + y * 3 + z * 5) % 11 == 0 ? fleck : stone;
+    return g;
+}
+
+// The cluster tower's parts: a solid base, hollow storeys with a floor slab
+// and a roof block.
+NativeArray3d<int> TowerBase() {
+    NativeArray3d<int> g(16, 4, 16);
+    Box(g, 0, 0, 0, 16, 4, 16, Rgb(110, 110, 115));
+    return g;
+}
+
+NativeArray3d<int> TowerStorey() {
+    NativeArray3d<int> g(16, 6, 16);
+    const int wall = Rgb(200, 180, 140), slab = Rgb(150, 140, 120), glass = Rgb(130, 180, 220);
+    Box(g, 0, 0, 0, 16, 1, 16, slab);
+    for (int y = 1; y < 6; ++y)
+        for (int i = 0; i < 16; ++i)
+            for (int side : {0, 15}) {
+                const int cell = (y >= 2 && y <= 4 && i % 5 != 0) ? glass : wall;
+                g(i, y, side) = cell;
+                g(side, y, i) = cell;
+            }
+    return g;
+}
+
+NativeArray3d<int> TowerRoof() {
+    NativeArray3d<int> g(16, 3, 16);
+    Box(g, 0, 0, 0, 16, 3, 16, Rgb(90, 60, 50));
+    return g;
+}
+
 } // namespace
+
+std::vector<ClusterPart> ClusterTowerParts() {
+    return {{"Base", "Buildings/TowerBase", {0, 0, 0}, true},
+            {"Storey 1", "Buildings/TowerStorey", {0, 4, 0}, false},
+            {"Storey 2", "Buildings/TowerStorey", {0, 10, 0}, false},
+            {"Roof", "Buildings/TowerRoof", {0, 16, 0}, false}};
+}
 
 std::vector<VoxelModel> DemoVoxelModels() {
     std::vector<VoxelModel> models;
@@ -170,6 +215,10 @@ std::vector<VoxelModel> DemoVoxelModels() {
     models.push_back({"Buildings/BrickWindows", WallBlock(Rgb(170, 70, 50), Rgb(200, 190, 175), true)});
     models.push_back({"Buildings/ConcreteWindows", WallBlock(Rgb(175, 175, 170), Rgb(150, 150, 145), true)});
     models.push_back({"Buildings/Roof", RoofBlock()});
+    models.push_back({"Props/StoneBlock", StoneBlock()});
+    models.push_back({"Buildings/TowerBase", TowerBase()});
+    models.push_back({"Buildings/TowerStorey", TowerStorey()});
+    models.push_back({"Buildings/TowerRoof", TowerRoof()});
     return models;
 }
 

@@ -16,4 +16,16 @@ struct VoxelModel {
 
 std::vector<VoxelModel> DemoVoxelModels();
 
+// One cluster of the demo's cluster tower: its object name, its model, its
+// place in cells under the tower (one cell is one unit there) and whether it
+// is anchored.
+struct ClusterPart {
+    std::string name;
+    std::string model;
+    int position[3];
+    bool isFixed;
+};
+
+std::vector<ClusterPart> ClusterTowerParts();
+
 } // namespace Kestrine::Tools

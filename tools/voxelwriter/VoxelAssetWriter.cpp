@@ -3,23 +3,93 @@
 //   kestrine_voxel_writer [CONTENT_DIR]     (default: the source tree's content/)
 //
 // Each model goes to CONTENT_DIR/Voxels/<name>.bytes, gzip-compressed, and is
-// read back to check it.
+// read back to check it. The cluster tower's template goes to
+// CONTENT_DIR/Templates/Voxels/Buildings/ClusterTower.json, with the graph of
+// which clusters touch found by the game's own connection test.
 #include "DemoVoxelModels.h"
 
+#include "voxels/clusters/CheckClustersConnectionJob.h"
 #include "voxels/grid/NativeArray3dSerializer.h"
 
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+using Kestrine::Tools::ClusterPart;
+
+std::string ClusterObject(const ClusterPart& part) {
+    std::ostringstream o;
+    o << "    {\n      \"name\": \"" << part.name << "\",\n      \"layer\": \"Destructibles\",\n"
+      << "      \"position\": [" << part.position[0] << ", " << part.position[1] << ", " << part.position[2] << "],\n"
+      << "      \"behaviours\": [\n"
+      << "        {\"type\": \"MeshRenderer\"},\n        {\"type\": \"MeshCollider\"},\n"
+      << "        {\"type\": \"VoxelsContainer\", \"fields\": {\"Asset\": \"Voxels/" << part.model << ".bytes\"}},\n"
+      << "        {\"type\": \"DestructableVoxels\", \"fields\": {\"makePhysicalOnCollapse\": true, "
+         "\"collapsePercentsThresh\": 35}},\n"
+      << "        {\"type\": \"MonoEntity\", \"fields\": {\"autoMake\": true}},\n"
+      << "        {\"type\": \"DestructibleLink\", \"fields\": {\"value\": {\"destructibleVoxels\": \"" << part.name
+      << "\"}}},\n"
+      << "        {\"type\": \"ColliderMonoEntity\", \"fields\": {\"monoEntity\": \"" << part.name
+      << "\"}}\n      ]\n    }";
+    return o.str();
+}
+
+// The tower: its clusters as children and the container's graph.
+bool WriteClusterTower(const fs::path& content, const std::map<std::string, VoxelEngine::NativeArray3d<int>>& grids) {
+    const std::vector<ClusterPart> parts = Kestrine::Tools::ClusterTowerParts();
+    std::vector<std::vector<std::string>> links(parts.size());
+    for (size_t a = 0; a < parts.size(); ++a)
+        for (size_t b = 0; b < parts.size(); ++b) {
+            if (a == b) continue;
+            VoxelEngine::CheckClustersConnectionJob job;
+            job.ChunkOneData = grids.at(parts[a].model);
+            job.ChunkTwoData = grids.at(parts[b].model);
+            job.ChunkOnePos = Host::Vector3(parts[a].position[0], parts[a].position[1], parts[a].position[2]);
+            job.ChunkTwoPos = Host::Vector3(parts[b].position[0], parts[b].position[1], parts[b].position[2]);
+            job.Execute();
+            if (job.Result) links[a].push_back(parts[b].name);
+        }
+    std::ostringstream o;
+    o << "{\n  \"name\": \"ClusterTower\",\n  \"scale\": [0.125, 0.125, 0.125],\n  \"behaviours\": [\n"
+      << "    {\"type\": \"DestructableVoxelsRoot\"},\n"
+      << "    {\"type\": \"VoxelsClustersDestructionContainer\", \"fields\": {\"connections\": [\n";
+    for (size_t a = 0; a < parts.size(); ++a) {
+        o << "      {\"root\": \"" << parts[a].name << "\", \"isFixed\": " << (parts[a].isFixed ? "true" : "false")
+          << ", \"connections\": [";
+        for (size_t l = 0; l < links[a].size(); ++l) o << (l ? ", " : "") << "\"" << links[a][l] << "\"";
+        o << "]}" << (a + 1 < parts.size() ? "," : "") << "\n";
+    }
+    o << "    ]}}\n  ],\n  \"children\": [\n";
+    for (size_t a = 0; a < parts.size(); ++a) o << ClusterObject(parts[a]) << (a + 1 < parts.size() ? ",\n" : "\n");
+    o << "  ]\n}\n";
+    const fs::path file = content / "Templates" / "Voxels" / "Buildings" / "ClusterTower.json";
+    std::ofstream out(file, std::ios::trunc);
+    out << o.str();
+    if (!out) {
+        std::fprintf(stderr, "%s: cannot write\n", file.string().c_str());
+        return false;
+    }
+    std::printf("%s  %zu clusters\n", file.string().c_str(), parts.size());
+    return true;
+}
+
+} // namespace
 
 int main(int argc, char** argv) {
-    namespace fs = std::filesystem;
     if (argc > 2 || (argc == 2 && std::string(argv[1]).starts_with("-"))) {
         std::fprintf(stderr, "usage: kestrine_voxel_writer [CONTENT_DIR]\n");
         return 2;
     }
     const fs::path content = argc == 2 ? fs::path(argv[1]) : fs::path(KESTRINE_CONTENT_DIR);
     int written = 0;
+    std::map<std::string, VoxelEngine::NativeArray3d<int>> grids;
     for (auto& model : Kestrine::Tools::DemoVoxelModels()) {
         const fs::path file = content / "Voxels" / (model.name + ".bytes");
         std::vector<uint8_t> bytes = VoxelEngine::NativeArray3dSerializer::Serialize(model.grid, true);
@@ -38,10 +108,12 @@ int main(int argc, char** argv) {
         }
         std::printf("%s  %d x %d x %d  %zu bytes\n", file.string().c_str(), model.grid.SizeX, model.grid.SizeY,
                     model.grid.SizeZ, bytes.size());
-        model.grid.Dispose();
+        grids[model.name] = model.grid;
         back.Dispose();
         ++written;
     }
     std::printf("%d voxel assets written\n", written);
-    return 0;
+    const bool tower = WriteClusterTower(content, grids);
+    for (auto& [name, grid] : grids) grid.Dispose();
+    return tower ? 0 : 1;
 }

@@ -20,7 +20,17 @@ VoxelsContainer::VoxelsContainer(const VoxelsContainer& other)
     : Behaviour(other), Asset(other.Asset), updateMeshFilterOnStart(other.updateMeshFilterOnStart),
       useBakeJob(other.useBakeJob), isColliderDisabled(other.isColliderDisabled) {}
 
-VoxelsContainer::~VoxelsContainer() { Data.Dispose(); }
+VoxelsContainer::~VoxelsContainer() {
+    CompleteInPlaceJob();
+    Data.Dispose();
+}
+
+void VoxelsContainer::CompleteInPlaceJob() const {
+    if (!inPlaceJobHandle.IsValid()) return;
+    // Its error is its owner's to report; here only the grid must be free again.
+    inPlaceJobHandle.Complete();
+    inPlaceJobHandle = {};
+}
 
 Host::JobSystem& VoxelsContainer::Jobs() { return _jobs ? *_jobs : GetScene().Jobs(); }
 
@@ -54,6 +64,7 @@ Host::Routine VoxelsContainer::Deserialize(std::optional<std::vector<uint8_t>> b
 
 bool VoxelsContainer::ReplaceData(std::optional<std::vector<uint8_t>> bytes) {
     if (!bytes) return false;
+    CompleteInPlaceJob();
     Data.Dispose();
     try {
         Data = NativeArray3dSerializer::Deserialize(*bytes);
@@ -64,6 +75,7 @@ bool VoxelsContainer::ReplaceData(std::optional<std::vector<uint8_t>> bytes) {
 }
 
 Host::Routine VoxelsContainer::RebuildMesh(bool forceUpdateCollider) {
+    CompleteInPlaceJob();
     if (!meshGenerationJobsScheduler) {
         if (VoxelEngineConfig::UseOptimizedMeshGenerationAtRuntime())
             meshGenerationJobsScheduler = std::make_unique<OptimizedMeshGenerationJobsScheduler>(Jobs());
@@ -255,6 +267,7 @@ void VoxelsContainer::SetMeshColliderActive(bool active) {
 }
 
 void VoxelsContainer::OnDestroy() {
+    CompleteInPlaceJob();
     Data.Dispose();
     dynamicMesh.reset();
     if (Host::MeshRenderer* renderer = meshRenderer.Get()) renderer->mesh.reset();
@@ -269,7 +282,10 @@ void VoxelsContainer::OnDestroy() {
     }
 }
 
-std::vector<uint8_t> VoxelsContainer::Serialize() const { return NativeArray3dSerializer::Serialize(Data, true); }
+std::vector<uint8_t> VoxelsContainer::Serialize() const {
+    CompleteInPlaceJob();
+    return NativeArray3dSerializer::Serialize(Data, true);
+}
 
 bool VoxelsContainer::IsVoxelInner(int x, int y, int z) const {
     static constexpr int sides[6][3] = {{1, 0, 0}, {-1, 0, 0}, {0, 1, 0}, {0, -1, 0}, {0, 0, 1}, {0, 0, -1}};
@@ -282,6 +298,7 @@ bool VoxelsContainer::IsVoxelInner(int x, int y, int z) const {
 }
 
 int VoxelsContainer::VoxelsCount() const {
+    CompleteInPlaceJob();
     int count = 0;
     for (int cell : Data.NativeArray.AsSpan()) count += cell != 0;
     return count;

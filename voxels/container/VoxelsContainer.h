@@ -50,6 +50,8 @@ public:
     // The pool its mesh and bake jobs run on (its scene's unless
     // set before the first build).
     void SetJobSystem(Host::JobSystem& jobs) { _jobs = &jobs; }
+    // That pool; the jobs of objects built on this container run there too.
+    Host::JobSystem& Jobs();
 
     void Start() override;
     void OnDestroy() override;
@@ -62,6 +64,11 @@ public:
     std::vector<uint8_t> Serialize() const;
     void SetMeshColliderActive(bool active);
     bool IsVoxelInner(int x, int y, int z) const;
+
+    // A job that writes Data in place on a worker (a fracture). It is completed
+    // before Data is read, replaced or freed on the main thread.
+    void SetInPlaceJob(Host::JobHandle handle) { inPlaceJobHandle = std::move(handle); }
+    void CompleteInPlaceJob() const;
 
     int VoxelsCount() const;
     bool IsInitialized() const { return _isInitialized; }
@@ -103,9 +110,9 @@ private:
     std::unique_ptr<Host::CancellationSource> colliderUpdateCts;
     std::unique_ptr<Host::CancellationSource> lifeTimeCts;
     Host::JobHandle bakeMeshJobHandle;
+    mutable Host::JobHandle inPlaceJobHandle;
     bool _isInitialized = false;
     Host::JobSystem* _jobs = nullptr;
-    Host::JobSystem& Jobs();
 };
 
 } // namespace VoxelEngine
