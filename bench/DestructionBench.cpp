@@ -3,17 +3,30 @@
 //   check), against the plain damage sphere of the same hit;
 // - the cluster connection test of two 24³ clusters side by side: the
 //   surface index against the pairwise comparison of all surface cells;
+// - hit to new mesh: a 32³ prop hit 20 times a second at 60 frames a second,
+//   in frames from a hit until its mesh is shown and in main-thread time per
+//   frame, against the same frames without hits;
 // - a physics step with 100, 500 and 2,000 active fragment boxes on the
 //   fragment layer (fragments do not collide with each other), against the
 //   same boxes all colliding.
 #include "host/physics/PhysicsWorld.h"
+#include "host/render/MeshRenderer.h"
+#include "host/scene/Engine.h"
+#include "host/scene/SceneObject.h"
+#include "host/time/Time.h"
 #include "voxels/clusters/CheckClustersConnectionJob.h"
+#include "voxels/container/VoxelsContainer.h"
 #include "voxels/destruction/DamageVoxelsJob.h"
+#include "voxels/destruction/DestructableVoxels.h"
 #include "voxels/fracture/FractureVoxelsJob.h"
+#include "voxels/grid/NativeArray3dSerializer.h"
 #include "voxels/grid/Utilities.h"
+#include "voxels/grid/VoxelAssets.h"
 
 #include <benchmark/benchmark.h>
 
+#include <memory>
+#include <string>
 #include <vector>
 
 namespace {
@@ -93,6 +106,48 @@ void BM_ClusterConnection_AllPairs(benchmark::State& state) {
     }
 }
 
+Host::Routine TimedHit(DestructableVoxels& voxels, Host::Vector3 point, const Host::Time& time, int64_t& frames) {
+    auto removed = std::make_shared<std::vector<VoxelData>>();
+    auto damage = std::make_shared<BaseDamageData>(point, 1.5f);
+    const int64_t start = time.FrameCount();
+    co_await voxels.RunDamageJob(damage, removed);
+    frames += time.FrameCount() - start;
+}
+
+// Three frames per iteration (the time shown is theirs, on the main thread),
+// one hit at the first when hits are on.
+void HitsAtTwentyPerSecond(benchmark::State& state, bool hits) {
+    const std::vector<uint8_t> bytes = NativeArray3dSerializer::Serialize(Solid(32), true);
+    const std::string asset(bytes.begin(), bytes.end());
+    VoxelAssets::SetReader([&asset](std::string_view) -> std::optional<std::string> { return asset; });
+    Host::Engine engine;
+    Host::SceneObject& object = engine.GetScene().CreateObject("Prop");
+    object.AddBehaviour<Host::MeshRenderer>();
+    object.AddBehaviour<VoxelsContainer>().Asset.path = "Voxels/Prop.bytes";
+    auto& voxels = object.AddBehaviour<DestructableVoxels>();
+    for (int i = 0; i < 10; ++i) engine.RunFrame(1.0 / 60.0);
+    int64_t frames = 0, hitsMade = 0;
+    for (auto _ : state) {
+        if (hits) {
+            // Over the prop's faces, so every hit takes cells.
+            const int n = static_cast<int>(hitsMade++);
+            const Host::Vector3 point(static_cast<float>(n * 5 % 32), static_cast<float>(n * 3 % 32),
+                                      static_cast<float>(n % 2 ? 0 : 31));
+            voxels.StartRoutine(TimedHit(voxels, point, engine.GetTime(), frames));
+        }
+        for (int i = 0; i < 3; ++i) engine.RunFrame(1.0 / 60.0);
+    }
+    for (int i = 0; i < 10; ++i) engine.RunFrame(1.0 / 60.0);
+    if (hits)
+        state.counters["frames to mesh"] =
+            static_cast<double>(frames) / static_cast<double>(std::max<int64_t>(hitsMade, 1));
+    engine.Shutdown();
+    VoxelAssets::SetReader(nullptr);
+}
+
+void BM_HitToNewMesh(benchmark::State& state) { HitsAtTwentyPerSecond(state, true); }
+void BM_FramesWithoutHits(benchmark::State& state) { HitsAtTwentyPerSecond(state, false); }
+
 // Fragments of 1 to 3 cells, an eighth of a metre each, falling onto the
 // floor in a heap; the step is timed once they are all moving.
 void StepFragments(benchmark::State& state, bool fragmentsCollide) {
@@ -134,6 +189,8 @@ BENCHMARK(BM_Fracture32AtRadius4)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_DamageSphere32AtRadius4)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ClusterConnection_SurfaceIndex)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ClusterConnection_AllPairs)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HitToNewMesh)->Iterations(300)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FramesWithoutHits)->Iterations(300)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PhysicsStep_Fragments)->Arg(100)->Arg(500)->Arg(2000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PhysicsStep_FragmentsColliding)->Arg(100)->Arg(500)->Arg(2000)->Unit(benchmark::kMillisecond);
 
