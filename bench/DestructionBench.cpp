@@ -25,8 +25,11 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -114,8 +117,9 @@ Host::Routine TimedHit(DestructableVoxels& voxels, Host::Vector3 point, const Ho
     frames += time.FrameCount() - start;
 }
 
-// Three frames per iteration (the time shown is theirs, on the main thread),
-// one hit at the first when hits are on.
+// Three frames per iteration, paced at 60 a second so the workers have a
+// frame's time as in the game; one hit at the first when hits are on. The
+// time shown is the main thread's for the three frames, without the pauses.
 void HitsAtTwentyPerSecond(benchmark::State& state, bool hits) {
     const std::vector<uint8_t> bytes = NativeArray3dSerializer::Serialize(Solid(32), true);
     const std::string asset(bytes.begin(), bytes.end());
@@ -127,15 +131,26 @@ void HitsAtTwentyPerSecond(benchmark::State& state, bool hits) {
     auto& voxels = object.AddBehaviour<DestructableVoxels>();
     for (int i = 0; i < 10; ++i) engine.RunFrame(1.0 / 60.0);
     int64_t frames = 0, hitsMade = 0;
+    using Clock = std::chrono::steady_clock;
+    const auto framePeriod = std::chrono::microseconds(16667);
+    auto next = Clock::now();
     for (auto _ : state) {
-        if (hits) {
-            // Over the prop's faces, so every hit takes cells.
-            const int n = static_cast<int>(hitsMade++);
-            const Host::Vector3 point(static_cast<float>(n * 5 % 32), static_cast<float>(n * 3 % 32),
-                                      static_cast<float>(n % 2 ? 0 : 31));
-            voxels.StartRoutine(TimedHit(voxels, point, engine.GetTime(), frames));
+        double busy = 0;
+        for (int i = 0; i < 3; ++i) {
+            const auto begin = Clock::now();
+            if (hits && i == 0) {
+                // Over the prop's faces, so every hit takes cells.
+                const int n = static_cast<int>(hitsMade++);
+                const Host::Vector3 point(static_cast<float>(n * 5 % 32), static_cast<float>(n * 3 % 32),
+                                          static_cast<float>(n % 2 ? 0 : 31));
+                voxels.StartRoutine(TimedHit(voxels, point, engine.GetTime(), frames));
+            }
+            engine.RunFrame(1.0 / 60.0);
+            busy += std::chrono::duration<double>(Clock::now() - begin).count();
+            next += framePeriod;
+            std::this_thread::sleep_until(next);
         }
-        for (int i = 0; i < 3; ++i) engine.RunFrame(1.0 / 60.0);
+        state.SetIterationTime(busy);
     }
     for (int i = 0; i < 10; ++i) engine.RunFrame(1.0 / 60.0);
     if (hits)
@@ -189,8 +204,8 @@ BENCHMARK(BM_Fracture32AtRadius4)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_DamageSphere32AtRadius4)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ClusterConnection_SurfaceIndex)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ClusterConnection_AllPairs)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_HitToNewMesh)->Iterations(300)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_FramesWithoutHits)->Iterations(300)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HitToNewMesh)->Iterations(60)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FramesWithoutHits)->Iterations(60)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PhysicsStep_Fragments)->Arg(100)->Arg(500)->Arg(2000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PhysicsStep_FragmentsColliding)->Arg(100)->Arg(500)->Arg(2000)->Unit(benchmark::kMillisecond);
 

@@ -86,6 +86,7 @@ void FractureVoxelsJob::Collapse() {
     const auto cells = Voxels.NativeArray.AsSpan();
     IntergrityCheck.assign(cells.size(), 0);
     for (size_t i = 0; i < cells.size(); ++i) IntergrityCheck[i] = cells[i] != 0;
+    IntegrityQueue.reserve(cells.size());
     for (int x = 0; x < Voxels.SizeX; ++x)
         for (int y = 0; y < Voxels.SizeY; ++y)
             for (int z = 0; z < Voxels.SizeZ; ++z) {
@@ -106,32 +107,57 @@ void FractureVoxelsJob::Collapse() {
 }
 
 void FractureVoxelsJob::StartTrace(int i, int j, int k, bool& isFixed) {
+    IntegrityQueue.clear();
     TryEnqueue(i, j, k);
     TraceWithStack(isFixed);
 }
 
-// A cell already traced would be skipped when taken, so it is not queued.
+// A cell is unmarked when first queued, not when taken: it is then queued
+// once, and still taken in the order of its first queueing, so the trace
+// visits the cells in the same order as one that queues them again and again.
 void FractureVoxelsJob::TryEnqueue(int i, int j, int k) {
-    if (IsSolid(i, j, k) && IntergrityCheck[static_cast<size_t>(Voxels.CoordToIndex(i, j, k))])
-        IntegrityQueue.push_back({i, j, k});
+    if (!Voxels.IsCoordsValid(i, j, k)) return;
+    uint8_t& mark = IntergrityCheck[static_cast<size_t>(Voxels.CoordToIndex(i, j, k))];
+    if (!mark) return;
+    mark = 0;
+    IntegrityQueue.push_back({i, j, k});
 }
 
 void FractureVoxelsJob::TraceWithStack(bool& isFixed) {
-    while (!IntegrityQueue.empty()) {
-        const Int3 cell = IntegrityQueue.front();
-        IntegrityQueue.pop_front();
-        uint8_t& mark = IntergrityCheck[static_cast<size_t>(Voxels.CoordToIndex(cell[0], cell[1], cell[2]))];
-        if (!mark) continue;
-        mark = 0;
+    // The 26 neighbours in the order of the offsets -1, 0, +1 on x, then y, then z.
+    int steps[26][3];
+    int flat[26];
+    int n = 0;
+    for (int dx = -1; dx <= 1; ++dx)
+        for (int dy = -1; dy <= 1; ++dy)
+            for (int dz = -1; dz <= 1; ++dz) {
+                if (dx == 0 && dy == 0 && dz == 0) continue;
+                steps[n][0] = dx;
+                steps[n][1] = dy;
+                steps[n][2] = dz;
+                flat[n++] = dx + Voxels.SizeX * (dy + Voxels.SizeY * dz);
+            }
+    for (size_t head = 0; head < IntegrityQueue.size(); ++head) {
+        const Int3 cell = IntegrityQueue[head];
         if (cell[1] == 0) isFixed = true;
         if (!isFixed) {
             Result->Voxels.push_back({cell, Voxels(cell[0], cell[1], cell[2])});
             ++collapseClusterSize;
         }
-        for (int dx = -1; dx <= 1; ++dx)
-            for (int dy = -1; dy <= 1; ++dy)
-                for (int dz = -1; dz <= 1; ++dz)
-                    if (dx != 0 || dy != 0 || dz != 0) TryEnqueue(cell[0] + dx, cell[1] + dy, cell[2] + dz);
+        const bool inside = cell[0] > 0 && cell[1] > 0 && cell[2] > 0 && cell[0] < Voxels.SizeX - 1 &&
+                            cell[1] < Voxels.SizeY - 1 && cell[2] < Voxels.SizeZ - 1;
+        if (!inside) {
+            for (const auto& d : steps) TryEnqueue(cell[0] + d[0], cell[1] + d[1], cell[2] + d[2]);
+            continue;
+        }
+        // Away from the border every neighbour is in the grid: no bounds tests.
+        const int base = Voxels.CoordToIndex(cell[0], cell[1], cell[2]);
+        for (int i = 0; i < 26; ++i) {
+            uint8_t& mark = IntergrityCheck[static_cast<size_t>(base + flat[i])];
+            if (!mark) continue;
+            mark = 0;
+            IntegrityQueue.push_back({cell[0] + steps[i][0], cell[1] + steps[i][1], cell[2] + steps[i][2]});
+        }
     }
 }
 

@@ -8,7 +8,6 @@
 #include "voxels/destruction/DamageVoxelsJob.h"
 
 #include <cstdint>
-#include <deque>
 #include <optional>
 #include <vector>
 
@@ -51,7 +50,7 @@ struct FractureVoxelsJob {
     Int3 LocalPoint{0, 0, 0};
     NativeArray3d<int> Voxels;
     FractureData* Result = nullptr;
-    std::deque<Int3> IntegrityQueue;
+    std::vector<Int3> IntegrityQueue; // the trace's work list, taken from the front
     std::vector<uint8_t> IntergrityCheck;
     int currentDirection = 0;
     int collapseClusterStartIndex = 0;
