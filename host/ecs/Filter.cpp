@@ -8,10 +8,10 @@
 namespace Host::Ecs {
 
 Filter::Filter(World& world, std::vector<IPool*> include, std::vector<IPool*> exclude, int capacity)
-    : _world(&world), _worldGens(&world._gens), _include(std::move(include)), _exclude(std::move(exclude)),
+    : _world(&world), _worldRecords(&world._records), _include(std::move(include)), _exclude(std::move(exclude)),
       _aligned(_include.size(), 0) {
     _entities.reserve(static_cast<size_t>(capacity));
-    _gens.reserve(static_cast<size_t>(capacity));
+    _walkGens.reserve(static_cast<size_t>(capacity));
     _deferred.reserve(static_cast<size_t>(capacity));
 }
 
@@ -22,6 +22,16 @@ size_t Filter::FindIncluded(int typeId, const std::string& typeName) const {
 }
 
 void Filter::Defer(Entity entity) {
+    if (!_hasDeferred) {
+        // Listed entities are alive and unchanged until a change concerns
+        // them, and every change to one defers: only an entity being deleted
+        // right now can differ, and deletion turns generation g into -(g + 1).
+        _walkGens.resize(_entities.size());
+        for (size_t i = 0; i < _entities.size(); ++i) {
+            const int32_t gen = (*_worldRecords)[static_cast<size_t>(_entities[i])].Gen;
+            _walkGens[i] = gen > 0 ? gen : -gen - 1;
+        }
+    }
     _deferred.push_back(entity);
     _hasDeferred = true;
 }
@@ -33,15 +43,12 @@ void Filter::Sync(Entity entity) {
         Append(entity);
     else if (!matches && listed)
         Remove(entity);
-    else if (matches)
-        _gens[static_cast<size_t>(_sparse[static_cast<size_t>(entity)] - 1)] = _world->GetEntityGen(entity);
 }
 
 void Filter::Clear() {
     for (Entity e : _entities) _sparse[static_cast<size_t>(e)] = 0;
     std::fill(_aligned.begin(), _aligned.end(), 0);
     _entities.clear();
-    _gens.clear();
 }
 
 // Doubling, so appends in id order stay amortised constant.

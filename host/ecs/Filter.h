@@ -156,7 +156,11 @@ private:
 
     bool Matches(Entity entity) const {
         const auto slot = static_cast<size_t>(entity);
-        if (entity < 0 || slot >= _worldGens->size() || (*_worldGens)[slot] <= 0) return false;
+        if (slot >= _worldRecords->size() || (*_worldRecords)[slot].Gen <= 0) return false; // negative ids wrap
+        return MatchesPools(entity);
+    }
+    // Matches, for an entity known to be alive.
+    bool MatchesPools(Entity entity) const {
         for (IPool* p : _include)
             if (!p->Has(entity)) return false;
         for (IPool* p : _exclude)
@@ -169,7 +173,7 @@ private:
     // Listed when the walk began: still the same entity, and still matching.
     bool IsVisitable(int index) const {
         const Entity e = _entities[static_cast<size_t>(index)];
-        return (*_worldGens)[static_cast<size_t>(e)] == _gens[static_cast<size_t>(index)] && Matches(e);
+        return (*_worldRecords)[static_cast<size_t>(e)].Gen == _walkGens[static_cast<size_t>(index)] && Matches(e);
     }
     // Inline and read-only: a call inside the walk would make the compiler
     // give up the registers the game's loop body keeps.
@@ -178,10 +182,12 @@ private:
         return at;
     }
     // Inline: the world calls them on every add and removal.
+    // The entity matches now and did not before (an unlocked filter lists
+    // exactly the matching entities): no need to look it up.
     void OnMatch(Entity entity) {
         if (_lockCount > 0) [[unlikely]]
             Defer(entity);
-        else if (!Contains(entity))
+        else
             Append(entity);
     }
     void OnUnmatch(Entity entity) {
@@ -195,7 +201,6 @@ private:
         if (slot >= _sparse.size()) [[unlikely]]
             GrowSparse(slot);
         _entities.push_back(entity);
-        _gens.push_back((*_worldGens)[slot]);
         _sparse[slot] = static_cast<int32_t>(_entities.size());
     }
     void Remove(Entity entity) {
@@ -204,17 +209,15 @@ private:
         const size_t last = _entities.size() - 1;
         if (index != last) {
             _entities[index] = _entities[last];
-            _gens[index] = _gens[last];
             _sparse[static_cast<size_t>(_entities[index])] = static_cast<int32_t>(index + 1);
         }
         _sparse[static_cast<size_t>(entity)] = 0;
         _entities.pop_back();
-        _gens.pop_back();
     }
     // An included pool's component at dense `index` changed owner.
-    void OnPoolMoved(int typeId, size_t index) {
+    void OnPoolMoved(const IPool& pool, size_t index) {
         for (size_t i = 0; i < _include.size(); ++i)
-            if (_include[i]->GetTypeId() == typeId) _aligned[i] = std::min(_aligned[i], index);
+            if (_include[i] == &pool) _aligned[i] = std::min(_aligned[i], index);
     }
     // Unlocked only: lists nothing.
     void Clear();
@@ -227,14 +230,16 @@ private:
     void Settle();
 
     World* _world;
-    const std::vector<int32_t>* _worldGens; // the world's generations by entity
+    const std::vector<EntityRecord>* _worldRecords; // the world's, by entity
     std::vector<IPool*> _include;
     std::vector<IPool*> _exclude;
     // Per included pool: its first `aligned` entities are the first listed
     // ones, at the same indexes. Grown by walks, shrunk by removals.
     std::vector<size_t> _aligned;
     std::vector<Entity> _entities;
-    std::vector<int32_t> _gens;   // generation of each listed entity when listed
+    // While deferring: the generation each listed entity had when the walk
+    // began (taken at the first deferral, before which none changed).
+    std::vector<int32_t> _walkGens;
     std::vector<int32_t> _sparse; // entity -> index + 1; 0 when not listed
     std::vector<Entity> _deferred;
     bool _hasDeferred = false; // !_deferred.empty(), one load for the walk

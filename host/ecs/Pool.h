@@ -20,6 +20,8 @@
 
 namespace Host::Ecs {
 
+class Filter;
+
 class IPool {
 public:
     virtual ~IPool() = default;
@@ -27,7 +29,7 @@ public:
     IPool& operator=(const IPool&) = delete;
 
     bool Has(Entity entity) const {
-        return static_cast<size_t>(entity) < _sparseSize && _sparseData[static_cast<size_t>(entity)] != nullptr;
+        return static_cast<size_t>(entity) < _sparseSize && _sparseData[static_cast<size_t>(entity)] >= 0;
     }
     // Removing an absent component does nothing; removing the last one
     // deletes the entity.
@@ -47,17 +49,20 @@ protected:
     World* _world;
     int _typeId;
     void GrowSparse(Entity entity) {
-        _sparse.resize(static_cast<size_t>(entity) + 1, nullptr);
+        _sparse.resize(static_cast<size_t>(entity) + 1, -1);
         _sparseData = _sparse.data();
         _sparseSize = _sparse.size();
     }
 
-    // entity -> its component in the dense array; null when absent. Pointers,
-    // not indexes, so Get is one lookup.
-    std::vector<void*> _sparse;
+    // entity -> the dense index of its component; -1 when absent. Indexes,
+    // not pointers: half the bytes that adds, clears and walks stream.
+    std::vector<int32_t> _sparse;
     // Mirrors of _sparse for the hot lookups.
-    void** _sparseData = nullptr;
+    int32_t* _sparseData = nullptr;
     size_t _sparseSize = 0;
+    // The filters that include, and that exclude, this pool's type.
+    std::vector<Filter*> _includedBy;
+    std::vector<Filter*> _excludedBy;
 };
 
 template <class T>
@@ -70,13 +75,13 @@ public:
     ~Pool() override;
 
     // Adds a value-initialised component; throws when the entity has one.
-    T& Add(Entity entity);
+    [[gnu::always_inline]] T& Add(Entity entity);
     // The component must be present (throws otherwise).
     T& Get(Entity entity) {
         const auto slot = static_cast<size_t>(entity); // negative ids wrap past any size
         if (slot < _sparseSize) [[likely]] {
-            if (void* component = _sparseData[slot]) [[likely]]
-                return *static_cast<T*>(component);
+            if (const int32_t index = _sparseData[slot]; index >= 0) [[likely]]
+                return *SlotAt(static_cast<size_t>(index));
         }
         ThrowMissing(entity);
     }
@@ -96,16 +101,18 @@ public:
 private:
     friend class Filter;
     // For walks of a filter that includes T: the entity has one.
-    T& GetPresent(Entity entity) { return *static_cast<T*>(_sparseData[static_cast<size_t>(entity)]); }
+    T& GetPresent(Entity entity) { return *SlotAt(static_cast<size_t>(_sparseData[static_cast<size_t>(entity)])); }
     size_t RemoveForDeletion(Entity entity) override { return Remove(entity); }
     size_t Remove(Entity entity);
     [[noreturn, gnu::noinline, gnu::cold]] void ThrowMissing(Entity entity) const;
     [[noreturn, gnu::noinline, gnu::cold]] void ThrowPresent(Entity entity) const;
+    [[gnu::noinline]] void GrowFor(Entity entity);
+    [[gnu::noinline]] void AddPage();
     T* SlotAt(size_t index) const { return _pages[index / kPageSize] + index % kPageSize; }
 
     std::vector<T*> _pages;        // kPageSize slots each; constructed up to GetCount()
+    size_t _capacity = 0;          // slots in _pages; _entities is reserved as far
     std::vector<Entity> _entities; // dense index -> owner
-    std::vector<int32_t> _indexes; // entity -> dense index, while it has one
 };
 
 } // namespace Host::Ecs

@@ -7,8 +7,7 @@ namespace Host::Ecs {
 World::World() : World(Config{}) {}
 
 World::World(const Config& config) : _alive(std::make_shared<bool>(true)) {
-    _gens.reserve(static_cast<size_t>(config.Entities));
-    _counts.reserve(static_cast<size_t>(config.Entities));
+    _records.reserve(static_cast<size_t>(config.Entities));
     _recycled.reserve(static_cast<size_t>(config.RecycledEntities));
     _poolsById.reserve(static_cast<size_t>(config.Pools));
     _pools.reserve(static_cast<size_t>(config.Pools));
@@ -29,24 +28,23 @@ Entity World::NewEntity() {
     if (!_recycled.empty()) {
         Entity e = _recycled.back();
         _recycled.pop_back();
-        _gens[static_cast<size_t>(e)] = -_gens[static_cast<size_t>(e)];
+        _records[static_cast<size_t>(e)].Gen = -_records[static_cast<size_t>(e)].Gen;
         return e;
     }
-    _gens.push_back(1);
-    _counts.push_back(0);
-    return static_cast<Entity>(_gens.size() - 1);
+    _records.push_back(EntityRecord{});
+    return static_cast<Entity>(_records.size() - 1);
 }
 
 void World::DelEntity(Entity entity) {
     if (!IsEntityAlive(entity)) return;
     const auto index = static_cast<size_t>(entity);
     // Marked dead first, so filters no longer match it while its components go.
-    _gens[index] = -(_gens[index] + 1);
-    for (size_t i = 0; i < _pools.size() && _counts[index] > 0; ++i) {
+    _records[index].Gen = -(_records[index].Gen + 1);
+    for (size_t i = 0; i < _pools.size() && _records[index].Count > 0; ++i) {
         IPool* pool = _pools[i];
         if (!pool->Has(entity)) continue;
         const size_t moved = pool->RemoveForDeletion(entity);
-        OnComponentRemoved(entity, pool->GetTypeId(), moved);
+        OnComponentRemoved(entity, *pool, moved);
     }
     _recycled.push_back(entity);
 }
@@ -54,7 +52,8 @@ void World::DelEntity(Entity entity) {
 PackedEntity World::PackEntity(Entity entity) const { return PackedEntity{entity, GetEntityGen(entity)}; }
 
 bool World::Unpack(const PackedEntity& packed, Entity& entity) const {
-    if (!*_alive || !IsEntityAlive(packed.Id) || _gens[static_cast<size_t>(packed.Id)] != packed.Gen) return false;
+    if (!*_alive || !IsEntityAlive(packed.Id) || _records[static_cast<size_t>(packed.Id)].Gen != packed.Gen)
+        return false;
     entity = packed.Id;
     return true;
 }
@@ -73,11 +72,7 @@ bool PackedEntityWithWorld::Unpack(World*& world, Entity& entity) const {
 
 void World::RegisterPool(std::unique_ptr<IPool> pool) {
     const auto id = static_cast<size_t>(pool->GetTypeId());
-    if (id >= _poolsById.size()) {
-        _poolsById.resize(id + 1);
-        _includeFilters.resize(id + 1);
-        _excludeFilters.resize(id + 1);
-    }
+    if (id >= _poolsById.size()) _poolsById.resize(id + 1);
     _pools.push_back(pool.get());
     _poolsById[id] = std::move(pool);
 }
@@ -86,8 +81,8 @@ void World::ThrowDeadEntity(Entity entity, const std::string& typeName) const {
     throw std::logic_error("Adding " + typeName + " to dead entity " + std::to_string(entity));
 }
 
-bool World::ClearIncludeFilters(int typeId) {
-    const auto& filters = _includeFilters[static_cast<size_t>(typeId)];
+bool World::ClearIncludeFilters(const IPool& pool) {
+    const auto& filters = pool._includedBy;
     for (const Filter* f : filters)
         if (f->IsLocked()) return false;
     for (Filter* f : filters) f->Clear();
@@ -106,8 +101,8 @@ Filter& World::FindOrMakeFilter(std::vector<IPool*> include, std::vector<IPool*>
     if (found != _filters.end()) return *found->second;
 
     auto filter = std::unique_ptr<Filter>(new Filter(*this, include, exclude, capacity));
-    for (IPool* p : include) _includeFilters[static_cast<size_t>(p->GetTypeId())].push_back(filter.get());
-    for (IPool* p : exclude) _excludeFilters[static_cast<size_t>(p->GetTypeId())].push_back(filter.get());
+    for (IPool* p : include) p->_includedBy.push_back(filter.get());
+    for (IPool* p : exclude) p->_excludedBy.push_back(filter.get());
     // Entities that already match join in id order.
     for (Entity e = 0; e < GetEntitiesRange(); ++e)
         if (filter->Matches(e)) filter->Append(e);

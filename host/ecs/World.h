@@ -15,6 +15,7 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <type_traits>
 #include <unordered_map>
 #include <vector>
 
@@ -44,14 +45,15 @@ public:
     // Removes every component; deleting a dead entity does nothing.
     void DelEntity(Entity entity);
     bool IsEntityAlive(Entity entity) const {
-        return entity >= 0 && static_cast<size_t>(entity) < _gens.size() && _gens[static_cast<size_t>(entity)] > 0;
+        // Negative ids wrap past any size.
+        return static_cast<size_t>(entity) < _records.size() && _records[static_cast<size_t>(entity)].Gen > 0;
     }
     // Positive while alive; zero or negative once deleted.
-    int32_t GetEntityGen(Entity entity) const { return _gens.at(static_cast<size_t>(entity)); }
-    int GetComponentsCount(Entity entity) const { return _counts.at(static_cast<size_t>(entity)); }
+    int32_t GetEntityGen(Entity entity) const { return _records.at(static_cast<size_t>(entity)).Gen; }
+    int GetComponentsCount(Entity entity) const { return _records.at(static_cast<size_t>(entity)).Count; }
     // Ids handed out so far are 0 .. GetEntitiesRange() - 1.
-    int GetEntitiesRange() const { return static_cast<int>(_gens.size()); }
-    int GetAliveCount() const { return static_cast<int>(_gens.size() - _recycled.size()); }
+    int GetEntitiesRange() const { return static_cast<int>(_records.size()); }
+    int GetAliveCount() const { return static_cast<int>(_records.size() - _recycled.size()); }
 
     PackedEntity PackEntity(Entity entity) const;
     [[nodiscard]] bool Unpack(const PackedEntity& packed, Entity& entity) const;
@@ -81,39 +83,36 @@ private:
     void RegisterPool(std::unique_ptr<IPool> pool);
     [[noreturn, gnu::noinline, gnu::cold]] void ThrowDeadEntity(Entity entity, const std::string& typeName) const;
     // Inline: they run on every add and removal.
-    void OnComponentAdded(Entity entity, int typeId) {
-        const auto id = static_cast<size_t>(typeId);
-        ++_counts[static_cast<size_t>(entity)];
-        for (Filter* f : _includeFilters[id])
-            if (f->Matches(entity)) f->OnMatch(entity);
-        for (Filter* f : _excludeFilters[id]) f->OnUnmatch(entity);
+    // The entity is alive.
+    [[gnu::always_inline]] void OnComponentAdded(Entity entity, IPool& pool) {
+        ++_records[static_cast<size_t>(entity)].Count;
+        for (Filter* f : pool._includedBy)
+            if (f->MatchesPools(entity)) f->OnMatch(entity);
+        for (Filter* f : pool._excludedBy) f->OnUnmatch(entity);
     }
     // `index`: the dense index of the pool whose occupant changed.
-    void OnComponentRemoved(Entity entity, int typeId, size_t index) {
-        for (Filter* f : _includeFilters[static_cast<size_t>(typeId)]) {
-            f->OnPoolMoved(typeId, index);
+    void OnComponentRemoved(Entity entity, IPool& pool, size_t index) {
+        for (Filter* f : pool._includedBy) {
+            f->OnPoolMoved(pool, index);
             f->OnUnmatch(entity);
         }
-        OnComponentCleared(entity, typeId);
+        OnComponentCleared(entity, pool);
     }
     // The removal's work once the include filters are settled.
-    void OnComponentCleared(Entity entity, int typeId) {
-        for (Filter* f : _excludeFilters[static_cast<size_t>(typeId)])
+    void OnComponentCleared(Entity entity, IPool& pool) {
+        for (Filter* f : pool._excludedBy)
             if (f->Matches(entity)) f->OnMatch(entity);
-        if (--_counts[static_cast<size_t>(entity)] == 0) DelEntity(entity);
+        if (--_records[static_cast<size_t>(entity)].Count == 0) DelEntity(entity);
     }
     // Every filter that includes the type is emptied at once, unless one is
     // being walked (false: nothing done).
-    bool ClearIncludeFilters(int typeId);
+    bool ClearIncludeFilters(const IPool& pool);
 
     std::shared_ptr<bool> _alive;
-    std::vector<int32_t> _gens;
-    std::vector<int32_t> _counts;
+    std::vector<EntityRecord> _records;
     std::vector<Entity> _recycled;
-    std::vector<std::unique_ptr<IPool>> _poolsById;    // by TypeId, may hold gaps
-    std::vector<IPool*> _pools;                        // in creation order
-    std::vector<std::vector<Filter*>> _includeFilters; // by TypeId
-    std::vector<std::vector<Filter*>> _excludeFilters; // by TypeId
+    std::vector<std::unique_ptr<IPool>> _poolsById; // by TypeId, may hold gaps
+    std::vector<IPool*> _pools;                     // in creation order
     std::unordered_map<std::string, std::unique_ptr<Filter>> _filters;
 };
 
@@ -136,78 +135,80 @@ Pool<T>::~Pool() {
 }
 
 template <class T>
-T& Pool<T>::Add(Entity entity) {
+inline T& Pool<T>::Add(Entity entity) {
+    const auto slot = static_cast<size_t>(entity); // negative ids wrap past any size
     if (!_world->IsEntityAlive(entity)) [[unlikely]]
         _world->ThrowDeadEntity(entity, GetTypeName());
-    if (Has(entity)) [[unlikely]]
+    if (slot >= _sparseSize) [[unlikely]]
+        GrowFor(entity);
+    if (_sparseData[slot] >= 0) [[unlikely]]
         ThrowPresent(entity);
-    const auto slot = static_cast<size_t>(entity);
-    if (slot >= _sparseSize) {
-        GrowSparse(entity);
-        _indexes.resize(_sparseSize, -1);
-    }
     const size_t index = _entities.size();
-    if (index == _pages.size() * kPageSize) {
+    if (index == _capacity) [[unlikely]]
+        AddPage();
+    // Constructed before it is listed: a throwing constructor leaves nothing to undo.
+    T* component = ::new (static_cast<void*>(SlotAt(index))) T();
+    _entities.push_back(entity); // reserved up to _capacity: cannot throw
+    _sparseData[slot] = static_cast<int32_t>(index);
+    _world->OnComponentAdded(entity, *this);
+    return *component;
+}
+
+template <class T>
+void Pool<T>::GrowFor(Entity entity) {
+    GrowSparse(entity);
+}
+
+template <class T>
+void Pool<T>::AddPage() {
+    const size_t capacity = _capacity + kPageSize;
+    if (_entities.capacity() < capacity) _entities.reserve(std::max(capacity, _entities.capacity() * 2));
+    if (_pages.size() * kPageSize < capacity) {
         if (_pages.size() == _pages.capacity()) _pages.reserve(_pages.size() * 2 + 1);
         _pages.push_back(std::allocator<T>().allocate(kPageSize)); // cannot throw once reserved
     }
-    _entities.push_back(entity);
-    T* component = SlotAt(index);
-    try {
-        ::new (static_cast<void*>(component)) T();
-    } catch (...) {
-        _entities.pop_back();
-        throw;
-    }
-    _sparse[slot] = component;
-    _indexes[slot] = static_cast<int32_t>(index);
-    _world->OnComponentAdded(entity, _typeId);
-    return *component;
+    _capacity = capacity;
 }
 
 template <class T>
 void Pool<T>::Del(Entity entity) {
     if (!Has(entity)) return;
     const size_t index = Remove(entity);
-    _world->OnComponentRemoved(entity, _typeId, index);
+    _world->OnComponentRemoved(entity, *this, index);
 }
 
 template <class T>
 size_t Pool<T>::Remove(Entity entity) {
     const auto slot = static_cast<size_t>(entity);
-    const auto index = static_cast<size_t>(_indexes[slot]);
+    const auto index = static_cast<size_t>(_sparseData[slot]);
     const size_t last = _entities.size() - 1;
     T* lastComponent = SlotAt(last);
     if (index != last) {
-        T* component = static_cast<T*>(_sparse[slot]);
+        T* component = SlotAt(index);
         *component = std::move(*lastComponent);
         const Entity moved = _entities[last];
         _entities[index] = moved;
-        _sparse[static_cast<size_t>(moved)] = component;
-        _indexes[static_cast<size_t>(moved)] = static_cast<int32_t>(index);
+        _sparseData[static_cast<size_t>(moved)] = static_cast<int32_t>(index);
     }
     std::destroy_at(lastComponent);
-    _sparse[slot] = nullptr;
-    _indexes[slot] = -1;
+    _sparseData[slot] = -1;
     _entities.pop_back();
     return index;
 }
 
 template <class T>
 void Pool<T>::Clear() {
-    if (!_world->ClearIncludeFilters(_typeId)) {
+    if (!_world->ClearIncludeFilters(*this)) {
         while (!_entities.empty()) Del(_entities.back());
         return;
     }
     // As Del from the last to the first: no component moves.
     while (!_entities.empty()) {
         const Entity entity = _entities.back();
-        const auto slot = static_cast<size_t>(entity);
-        std::destroy_at(SlotAt(_entities.size() - 1));
-        _sparse[slot] = nullptr;
-        _indexes[slot] = -1;
+        if constexpr (!std::is_trivially_destructible_v<T>) std::destroy_at(SlotAt(_entities.size() - 1));
+        _sparseData[static_cast<size_t>(entity)] = -1;
         _entities.pop_back();
-        _world->OnComponentCleared(entity, _typeId);
+        _world->OnComponentCleared(entity, *this);
     }
 }
 
