@@ -92,6 +92,15 @@ TEST(EcsFilter, ChangesToTheWalkedFilterAreDeferred) {
          },
          {0, 1, 3},
          {0, 1, 2, 3}},
+        {"a new entity, then a later one deleted and its id recycled",
+         [](Fixture& f, Entity e) {
+             if (e != 0) return;
+             f.Make(); // deferred first: the deleted one must still not be visited
+             f.world.DelEntity(2);
+             f.a.Add(f.world.NewEntity()); // gets id 2 back
+         },
+         {0, 1, 3},
+         {0, 1, 2, 3, 4}},
         {"new matching entity is not visited",
          [](Fixture& f, Entity e) {
              if (e == 0) f.Make();

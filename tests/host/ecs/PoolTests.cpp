@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
 #include <vector>
 
 using namespace Host::Ecs;
@@ -118,6 +119,7 @@ struct ClearWorld {
     // What a later frame can observe: filter orders and which ids come back.
     std::vector<std::vector<Entity>> Observe() {
         std::vector<Entity> recycled;
+        recycled.reserve(4);
         for (int i = 0; i < 4; ++i) recycled.push_back(world.NewEntity());
         return {withMark.GetEntities(), withoutMark.GetEntities(), recycled, {world.GetAliveCount()}};
     }
@@ -142,4 +144,36 @@ TEST(EcsPoolClear, ClearsAsDeletingEachFromTheLast) {
         EXPECT_FALSE(bulk.marks.Has(0));
         EXPECT_EQ(bulk.Observe(), expectedObserved);
     }
+}
+
+namespace {
+// Throws from its constructor while Fail is set.
+struct Fragile {
+    static inline bool Fail = false;
+    int Value = 7;
+    Fragile() {
+        if (Fail) throw std::runtime_error("no");
+    }
+};
+} // namespace
+
+TEST(EcsPoolAdd, AThrowingConstructorLeavesNoTrace) {
+    World world;
+    auto& fragile = world.GetPool<Fragile>();
+    auto& health = world.GetPool<Health>();
+    Filter& both = world.GetFilter<Inc<Fragile, Health>>();
+    const Entity kept = world.NewEntity();
+    fragile.Add(kept);
+    const Entity e = world.NewEntity();
+    health.Add(e);
+    Fragile::Fail = true;
+    EXPECT_THROW(fragile.Add(e), std::runtime_error);
+    Fragile::Fail = false;
+    EXPECT_FALSE(fragile.Has(e));
+    EXPECT_EQ(fragile.GetCount(), 1);
+    EXPECT_EQ(world.GetComponentsCount(e), 1);
+    EXPECT_EQ(both.GetEntitiesCount(), 0);
+    EXPECT_EQ(fragile.Add(e).Value, 7); // the slot is free for the next add
+    EXPECT_EQ(fragile.GetEntities(), (std::vector<Entity>{kept, e}));
+    EXPECT_EQ(both.GetEntities(), (std::vector<Entity>{e}));
 }
