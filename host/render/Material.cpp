@@ -1,5 +1,7 @@
 #include "host/render/Material.h"
 
+#include <algorithm>
+
 namespace Host {
 
 int Material::PropertyToID(std::string_view name) {
@@ -22,6 +24,11 @@ int Material::ColorId() {
 }
 int Material::MainTexId() {
     static const int id = PropertyToID("_MainTex");
+    return id;
+}
+
+int Material::BlendTintId() {
+    static const int id = PropertyToID("_BlendTint");
     return id;
 }
 
@@ -51,6 +58,14 @@ Color Material::MainColor() const {
     auto it = _colors.find(BaseColorId());
     if (it != _colors.end()) return it->second;
     return GetColor(ColorId(), Color(1.0f));
+}
+
+Color Material::DrawnColor() const {
+    const Color main = MainColor();
+    auto it = _floats.find(BlendTintId());
+    if (it == _floats.end()) return main;
+    const float t = std::clamp(it->second, 0.0f, 1.0f);
+    return Color(glm::mix(Vector3(main), Vector3(1.0f), t), main.a);
 }
 
 } // namespace Host

@@ -28,6 +28,7 @@ public:
     static int BaseColorId(); // "_BaseColor"
     static int ColorId();     // "_Color"
     static int MainTexId();   // "_MainTex"
+    static int BlendTintId(); // "_BlendTint"
 
     MaterialPropertyType PropertyType(int id) const;
     bool HasProperty(int id) const { return PropertyType(id) != MaterialPropertyType::None; }
@@ -39,8 +40,11 @@ public:
     void SetTextureOffset(int id, Vector2 value) { _offsets[id] = value; }
     Vector2 GetTextureOffset(int id) const;
 
-    // The colour drawn: "_BaseColor", else "_Color", else white.
+    // The main colour: "_BaseColor", else "_Color", else white.
     Color MainColor() const;
+    // The colour drawn: the main colour mixed towards white by "_BlendTint"
+    // (0 none, 1 white), the alpha kept. The hit flash drives it.
+    Color DrawnColor() const;
     void SetMainColor(Color value) { SetColor(BaseColorId(), value); }
 
     std::string name;

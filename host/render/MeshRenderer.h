@@ -57,9 +57,9 @@ public:
 
     // The mesh drawn this frame: the own mesh, else the primitive's, else null.
     std::shared_ptr<const Mesh> DrawnMesh() const;
-    // The colour drawn: the first material's, else `color`.
+    // The colour drawn: the first material's (tint included), else `color`.
     Color DrawnColor() const {
-        return _materials.empty() || !_materials.front() ? color : _materials.front()->MainColor();
+        return _materials.empty() || !_materials.front() ? color : _materials.front()->DrawnColor();
     }
 
     // Boxes in the mesh's own space known to be fully opaque (a voxel
