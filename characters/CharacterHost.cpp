@@ -1,6 +1,7 @@
 #include "characters/CharacterHost.h"
 
 #include "characters/CombatSummary.h"
+#include "characters/FeedbackSummary.h"
 #include "characters/movement/MovementComps.h"
 #include "characters/player/PlayerComps.h"
 #include "core/bridge/EntityObjectComps.h"
@@ -131,6 +132,7 @@ bool InstallCharacterHost(Host::Engine& engine, Host::Resources& resources, cons
     engine.AddStage(Host::FramePhase::Render, "walk record", [record](Host::Engine&) { Observe(*record); });
     engine.AddSummaryProvider([record](std::vector<std::string>& lines) { Summarise(*record, lines); });
     AddCombatSummary(engine);
+    AddFeedbackSummary(engine);
     return true;
 }
 

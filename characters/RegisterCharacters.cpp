@@ -3,6 +3,8 @@
 #include "characters/animation/AnimationComps.h"
 #include "characters/animation/AnimationControllerSystem.h"
 #include "characters/animation/RootMotionHelper.h"
+#include "characters/clothing/ClothingComps.h"
+#include "characters/clothing/ClothingManagerSystem.h"
 #include "characters/damage/DamageAgroSystem.h"
 #include "characters/damage/DamageLinks.h"
 #include "characters/damage/DamageSystem.h"
@@ -22,11 +24,19 @@
 #include "characters/input/InputComps.h"
 #include "characters/input/MoveInputSystem.h"
 #include "characters/input/ReadInputSystem.h"
+#include "characters/materials/ObjectHightlightSysytem.h"
+#include "characters/materials/ShaderBlinkAnimation.h"
+#include "characters/materials/TileMove.h"
 #include "characters/movement/AgentMoveSystem.h"
 #include "characters/movement/LookAtShootTargetSystem.h"
 #include "characters/movement/MovementComps.h"
 #include "characters/movement/PatrolSystem.h"
 #include "characters/movement/WayPointSystem.h"
+#include "characters/numbers/CollectItemNumbersSystem.h"
+#include "characters/numbers/DamageNumbersSystem.h"
+#include "characters/numbers/NoAmmoTextSystem.h"
+#include "characters/numbers/NumberComps.h"
+#include "characters/numbers/NumberView.h"
 #include "characters/player/CreatePlayerSystem.h"
 #include "characters/player/PlayerComps.h"
 #include "characters/player/RespawnPlayerSystem.h"
@@ -36,6 +46,11 @@
 #include "characters/shared/AttackTargetsCleanup.h"
 #include "characters/shared/CharacterLinks.h"
 #include "characters/shared/CombatLinks.h"
+#include "characters/vfx/DamageEffectSystem.h"
+#include "characters/vfx/FollowerLineSystem.h"
+#include "characters/vfx/VfxComps.h"
+#include "characters/water/FloatBody.h"
+#include "characters/water/WaterBuoyancy.h"
 #include "core/runner/EcsSystemsRegistry.h"
 #include "host/content/BehaviourRegistry.h"
 
@@ -65,6 +80,14 @@ void RegisterCharacterSystems(EcsSystemsRegistry& registry) {
     registry.Add<DamageAgroSystem>();
     registry.Add<RagDollSystem>();
     registry.Add<ActivateRagDollSystem>();
+    registry.Add<DamageNumbersSystem>();
+    registry.Add<NoAmmoTextSystem>();
+    registry.Add<CollectItemNumbersSystem>();
+    registry.Add<VfxNumbersSystem>();
+    registry.Add<DamageEffectSystem>();
+    registry.Add<ObjectHightlightSysytem>();
+    registry.Add<FollowerLineSystem>();
+    registry.Add<ClothingManagerSystem>();
     registry.AddCleaner<InputComp>();
     registry.AddEntityEndHandler(RemoveFromAttackTargets);
 }
@@ -90,6 +113,16 @@ void RegisterCharacterBehaviours(Host::BehaviourRegistry& registry) {
     registry.Register<GunHolderLink>("GunHolderLink");
     registry.Register<BattleModeLink>("BattleModeLink");
     registry.Register<BurnBar>("BurnBar");
+    registry.Register<MaterialDamegeEffectLink>("MaterialDamegeEffectLink");
+    registry.Register<NumberViewLink>("NumberViewLink");
+    registry.Register<NumberView>("NumberView");
+    registry.Register<ClothingManagerLink>("ClothingManagerLink");
+    registry.Register<ClothItemLink>("ClothItemLink");
+    registry.Register<ShaderBlinkAnimationLink>("ShaderBlinkAnimationLink");
+    registry.Register<ShaderBlinkAnimation>("ShaderBlinkAnimation");
+    registry.Register<TileMove>("TileMove");
+    registry.Register<WaterBuoyancy>("WaterBuoyancy");
+    registry.Register<FloatBody>("FloatBody");
 }
 
 } // namespace Kestrine
