@@ -88,8 +88,9 @@ void BM_PlainFlashByRendererLookup100(benchmark::State& state) {
             float& t = timers[static_cast<size_t>(i)];
             if (t <= 0.0f) continue;
             const float l = t > 0.3f ? 0.0f : 1.0f - t / 0.3f;
-            Host::SceneObject* object =
-                flash.world.GetPool<Kestrine::GameObjectComp>().Get(flash.entities[static_cast<size_t>(i)]).GameObject.Get();
+            Host::SceneObject* object = flash.world.GetPool<Kestrine::GameObjectComp>()
+                                            .Get(flash.entities[static_cast<size_t>(i)])
+                                            .GameObject.Get();
             for (Host::MeshRenderer* renderer : object->GetBehavioursInChildren<Host::MeshRenderer>())
                 renderer->GetMaterial()->SetFloat(tint, 0.8f * (1.0f - std::clamp(l, 0.0f, 1.0f)));
             t -= dt;

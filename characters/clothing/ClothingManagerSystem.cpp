@@ -23,21 +23,30 @@ void ClothingManagerSystem::Init(Host::Ecs::Systems& systems) {
 std::optional<ClothingManagerSystem::Slot> ClothingManagerSystem::SlotOf(ClothType type) {
     using C = ClothingManagerComp;
     switch (type) {
-    case ClothType::Headwear: return Slot{&C::headwearConfig, true};
-    case ClothType::Facewear: return Slot{&C::facewearConfig, true};
-    case ClothType::HeadSwap: return Slot{&C::headSwapConfig, false};
-    case ClothType::UpperBody: return Slot{&C::upperBodyConfig, false};
-    case ClothType::UpperBodyAccessories: return Slot{&C::upperBodyAccessoriesConfig, true};
-    case ClothType::LowerBody: return Slot{&C::lowerBodyConfig, false};
-    case ClothType::Footwear: return Slot{&C::footwearConfig, false};
-    case ClothType::Handwear: return Slot{&C::handwearConfig, false};
-    case ClothType::SpecialItems: return Slot{&C::specialItemsConfig, true};
+    case ClothType::Headwear:
+        return Slot{&C::headwearConfig, true};
+    case ClothType::Facewear:
+        return Slot{&C::facewearConfig, true};
+    case ClothType::HeadSwap:
+        return Slot{&C::headSwapConfig, false};
+    case ClothType::UpperBody:
+        return Slot{&C::upperBodyConfig, false};
+    case ClothType::UpperBodyAccessories:
+        return Slot{&C::upperBodyAccessoriesConfig, true};
+    case ClothType::LowerBody:
+        return Slot{&C::lowerBodyConfig, false};
+    case ClothType::Footwear:
+        return Slot{&C::footwearConfig, false};
+    case ClothType::Handwear:
+        return Slot{&C::handwearConfig, false};
+    case ClothType::SpecialItems:
+        return Slot{&C::specialItemsConfig, true};
     }
     return std::nullopt;
 }
 
-void ClothingManagerSystem::UpdateClothing(const ClothingManagerComp& clothingManagerComp, const ClothConfig& clothingConfig,
-                                           bool secondCloth) {
+void ClothingManagerSystem::UpdateClothing(const ClothingManagerComp& clothingManagerComp,
+                                           const ClothConfig& clothingConfig, bool secondCloth) {
     const char* tag = secondCloth ? SecondClothingTag : ClothingTag;
     for (const ClothConfig::ClothingPart& part : clothingConfig.parts) {
         Host::SceneObject* bodyPart = nullptr;

@@ -13,7 +13,6 @@ class Resources;
 
 namespace Kestrine {
 
-
 // Nothing when the template path is empty or names no template.
 void ShowNumber(Host::Ecs::World& world, Host::Resources* resources, const std::string& templatePath, float number,
                 const Host::Vector3& at);

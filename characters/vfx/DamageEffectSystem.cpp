@@ -62,7 +62,8 @@ void DamageEffectSystem::Prepare(Entity e) {
 
 void DamageEffectSystem::PlayHitEffect(const Host::Vector3& point) {
     if (!_resources || !_config->humanDamageParticlesPrefab.IsSet()) return;
-    PoolableParticles* effect = PoolingSystem::Pool<PoolableParticles>(*_resources, _config->humanDamageParticlesPrefab.path);
+    PoolableParticles* effect =
+        PoolingSystem::Pool<PoolableParticles>(*_resources, _config->humanDamageParticlesPrefab.path);
     if (!effect) return;
     effect->GetTransform().SetPositionAndRotation(point, Host::IdentityQuaternion());
     if (Host::ParticleSystem* particles = effect->ParticleSystem()) particles->Play();

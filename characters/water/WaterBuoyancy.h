@@ -37,8 +37,7 @@ public:
 
     // The upward force on a body of `mass` whose collider has `bounds`,
     // in water with `water` bounds.
-    static float Lift(const Host::Bounds& water, const Host::Bounds& bounds, float mass, float density,
-                      float gravity);
+    static float Lift(const Host::Bounds& water, const Host::Bounds& bounds, float mass, float density, float gravity);
 
 private:
     Host::Collider* Other(Host::ColliderId id) const;

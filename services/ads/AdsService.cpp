@@ -3,8 +3,8 @@
 #include "core/utils/CoroutineManager.h"
 #include "host/kit/Ombrix.h"
 #include "host/scene/Scene.h"
-#include "services/ads/InterstitialsModeProvider.h"
 #include "services/AnalyticsTracker.h"
+#include "services/ads/InterstitialsModeProvider.h"
 #include "services/sound/SoundController.h"
 
 #include <memory>

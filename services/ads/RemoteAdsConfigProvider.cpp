@@ -17,8 +17,8 @@ bool RemoteAdsConfigProvider::TryPullRemoteData(RemoteAdsConfig& config) {
                 if (!json.is_object()) throw std::runtime_error("the ads settings are not a JSON object");
                 RemoteAdsConfig read;
                 // A number the enum does not name is kept: it blocks nothing.
-                if (auto mode = json.find("InterstitialsMode"); mode != json.end() && mode->is_number_unsigned() &&
-                                                                mode->get<uint64_t>() <= 255)
+                if (auto mode = json.find("InterstitialsMode");
+                    mode != json.end() && mode->is_number_unsigned() && mode->get<uint64_t>() <= 255)
                     read.InterstitialsMode = static_cast<EInterstitialsMode>(mode->get<uint64_t>());
                 else
                     FromJson(json, read);

@@ -90,7 +90,8 @@ TEST_F(ClothingTest, EveryClothTypeFillsItsSlotAndReplacesItsLayer) {
     }
     EXPECT_FALSE(ClothingManagerSystem::SlotOf(static_cast<ClothType>(9)));
     // A type outside the table is skipped; the rest of its event still applies.
-    Wear({Config(static_cast<ClothType>(12), {{"Torso", "Jacket.json"}}), Config(ClothType::Headwear, {{"Head", "Cap.json"}})});
+    Wear({Config(static_cast<ClothType>(12), {{"Torso", "Jacket.json"}}),
+          Config(ClothType::Headwear, {{"Head", "Cap.json"}})});
     Frame();
     EXPECT_EQ(On("Torso"), std::vector<std::string>{});
     EXPECT_EQ(On("Head"), std::vector<std::string>{"Cap"});

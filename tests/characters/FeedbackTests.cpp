@@ -12,18 +12,18 @@
 #include "characters/shared/CombatComps.h"
 #include "characters/vfx/DamageEffectSystem.h"
 #include "characters/vfx/VfxComps.h"
+#include "core/bridge/CoreLinks.h"
 #include "core/data/HealthComp.h"
 #include "core/events/GameEvents.h"
 #include "core/physics/PhysicsEventComps.h"
 #include "core/pooling/PoolableParticles.h"
 #include "core/spawn/SpawnComps.h"
 #include "core/spawn/SpawnSystems.h"
-#include "core/bridge/CoreLinks.h"
 #include "host/render/MeshRenderer.h"
 #include "host/render/RegisterRender.h"
+#include "host/scene/SceneObject.h"
 #include "host/ui/RegisterUIToolkit.h"
 #include "host/ui/Text.h"
-#include "host/scene/SceneObject.h"
 
 using namespace Kestrine;
 using Host::Vector3;
@@ -52,8 +52,8 @@ protected:
         game.behaviours.Register<LifetimeLink>("LifetimeLink");
         game.Content({{"Templates/Spark.json", kSpark}, {"Templates/Number.json", kNumber}});
         // In the frame's order: numbers requested by one frame's hits float the next.
-        game.Group<DamageNumbersSystem, SpawnSystem, LifetimeSystem, DamageSystem, DamageEffectSystem,
-                   VfxNumbersSystem, DestroySystem>();
+        game.Group<DamageNumbersSystem, SpawnSystem, LifetimeSystem, DamageSystem, DamageEffectSystem, VfxNumbersSystem,
+                   DestroySystem>();
     }
     Entity Linked(const char* name, Vector3 at) {
         const Entity e = game.Bound(name, at);
@@ -131,10 +131,10 @@ TEST_F(FeedbackTest, FlashTimelineCases) {
     struct Case {
         const char* name;
         float delay, fade;
-        int rehitAfter; // frames after the first hit; < 0: none
+        int rehitAfter;         // frames after the first hit; < 0: none
         int secondHitsTogether; // extra bullets in the first hit's frame
-        int frames;     // frames after the first hit when the tint is read
-        float tint;     // expected, of Value 0.8
+        int frames;             // frames after the first hit when the tint is read
+        float tint;             // expected, of Value 0.8
     };
     const Case cases[] = {
         {"held", 0.2f, 0.2f, -1, 0, 4, 0.8f},

@@ -38,7 +38,8 @@ struct FollowerLineTest : ::testing::Test {
     }
     int Lines() {
         int count = 0;
-        for (Host::SceneObject* root : game.scene.RootObjects()) count += root->Name() == "Guide" && !root->IsPendingDestroy();
+        for (Host::SceneObject* root : game.scene.RootObjects())
+            count += root->Name() == "Guide" && !root->IsPendingDestroy();
         return count;
     }
     Kestrine::Testing::CharacterGame game;
@@ -49,8 +50,8 @@ struct FollowerLineTest : ::testing::Test {
 
 TEST_F(FollowerLineTest, MadeOnceWhileAFollowerAsksAndRemovedWhenItDies) {
     const Entity other = game.Bound("Stranger");
-    Follower(Vector3(9, 0, 9), other);            // follows someone else
-    Follower(Vector3(8, 0, 8), player, false);    // no line asked for
+    Follower(Vector3(9, 0, 9), other);         // follows someone else
+    Follower(Vector3(8, 0, 8), player, false); // no line asked for
     game.Frame();
     EXPECT_EQ(Lines(), 0);
     const Entity follower = Follower(Vector3(4, 0, 6), player);

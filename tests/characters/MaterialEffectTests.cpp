@@ -117,9 +117,8 @@ TEST_F(TileMoveTest, HueSweepsBetweenTheTwoColoursUnlessTheColourPropertyIsMissi
     });
     Host::Material legacyColour;
     legacyColour.SetColor(Host::Material::ColorId(), {0, 0, 1, 1});
-    TileMove& plain = Tile({0, 0}, std::make_shared<Host::Material>(legacyColour), [](TileMove& t) {
-        t.ChangeColorSpeed = 50;
-    });
+    TileMove& plain =
+        Tile({0, 0}, std::make_shared<Host::Material>(legacyColour), [](TileMove& t) { t.ChangeColorSpeed = 50; });
     float low = 1, high = 0;
     for (int i = 0; i < 90; ++i) {
         game.Frame();

@@ -78,7 +78,7 @@ TEST(AdsService, InterstitialGatingByModeAndSwitch) {
         {R"({"InterstitialsMode": 1})", true, EAdPlacement::InterstitialPlayerDied, false, false},
         {R"({"InterstitialsMode": "ByTime"})", true, EAdPlacement::InterstitialQuestDone, false, false},
         {R"({"InterstitialsMode": 7})", true, EAdPlacement::InterstitialByTime, true, true}, // blocks nothing
-        {R"("not json)", true, EAdPlacement::InterstitialByTime, false, false},             // Default
+        {R"("not json)", true, EAdPlacement::InterstitialByTime, false, false},              // Default
         {"", false, EAdPlacement::InterstitialQuestDone, false, false},
         {"", true, EAdPlacement::RewardedResurrect, true, true}, // never blocked
     };

@@ -1,7 +1,9 @@
 // Writes the humanoid characters into content/, authored in code:
 //   Characters/Player.json, Characters/Pedestrian.json (the same rig in two
-//   colours) and the stand-up clips Animation/Clips/StandUpFaceUp.json and
-//   StandUpFaceDown.json.
+//   colours), the stand-up clips Animation/Clips/StandUpFaceUp.json and
+//   StandUpFaceDown.json, and the player's wardrobe: the cap and jacket
+//   models (Templates/Clothes/) with their cloth configurations
+//   (Configs/Clothes/).
 // Usage: kestrine_humanoid_writer <content folder>
 #include "ClipAuthoring.h"
 #include "HumanoidRig.h"
@@ -11,6 +13,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <stdexcept>
 
 using nlohmann::json;
 using namespace HumanoidTool;
@@ -49,6 +52,42 @@ json HpBar() {
             {"children", json::array({fill("Trail", {1.0, 0.85, 0.3, 1}), fill("Fill", {0.85, 0.12, 0.12, 1})})}};
 }
 
+size_t BoneIndex(const std::vector<BoneDef>& rig, const std::string& name) {
+    for (size_t i = 0; i < rig.size(); ++i)
+        if (rig[i].name == name) return i;
+    throw std::runtime_error("no bone " + name);
+}
+const BoneDef& Bone(const std::vector<BoneDef>& rig, const std::string& name) { return rig[BoneIndex(rig, name)]; }
+
+// A clothing model worn on a bone: a box around the bone's own, grown by
+// `grow` and moved by `shift` (character axes), in the bone's space, since a
+// model is attached at its bone's pose. The root carries the slot's tag.
+json ClothModel(const std::vector<BoneDef>& rig, const std::string& bone, const std::string& name,
+                const std::string& tag, Host::Vector3 grow, Host::Vector3 shift, const Host::Vector4& colour) {
+    const BoneDef& b = Bone(rig, bone);
+    const Host::Quaternion inverse = glm::inverse(b.rotation);
+    const Host::Vector3 center = inverse * (b.boxCenter + shift);
+    const Host::Vector3 size = glm::abs(inverse * (b.boxSize + grow));
+    json box = {{"name", name + " box"},
+                {"position", {center.x, center.y, center.z}},
+                {"scale", {size.x, size.y, size.z}},
+                {"behaviours",
+                 json::array({Behaviour(
+                     "MeshRenderer", {{"primitive", "Cube"}, {"color", {colour.x, colour.y, colour.z, colour.w}}})})}};
+    return {{"name", name}, {"tag", tag}, {"children", json::array({box})}};
+}
+
+// The bones clothes attach to: head, torso, legs and feet.
+const char* const kWardrobeBones[] = {"Headbone", "Spinebone", "Hipsbone", "LeftFootbone", "RightFootbone"};
+
+json* FindBone(json& object, const std::string& name) {
+    if (object.value("name", "") == name) return &object;
+    if (object.contains("children"))
+        for (json& child : object["children"])
+            if (json* found = FindBone(child, name)) return found;
+    return nullptr;
+}
+
 // What every character template carries; `player` adds his own.
 json Character(const std::string& name, bool player, const Host::Vector4& colour) {
     const std::vector<BoneDef> rig = StandingRig();
@@ -72,10 +111,24 @@ json Character(const std::string& name, bool player, const Host::Vector4& colour
     behaviours.push_back(player ? Link("HumanLink", json::object())
                                 : Link("HumanLink", {{"panicProbability", 0.5}, {"panicTime", 5}}));
     behaviours.push_back(Link("FractionLink", {{"fraction", player ? "Player" : "Undefined"}}));
+    // A hit flashes the body's own material.
+    behaviours.push_back(
+        Link("MaterialDamegeEffectLink", {{"Value", 0.85}, {"DelayDuration", 0.08}, {"FadeDuration", 0.25}}));
+    json body = RigObject(rig, colour);
+    if (player) {
+        json parts = json::array();
+        for (const char* bone : kWardrobeBones) parts.push_back(PathOf(rig, BoneIndex(rig, bone)));
+        behaviours.push_back(Link("ClothingManagerLink", {{"bodyParts", parts}}));
+        // The base shirt, replaced by anything worn on the upper body.
+        FindBone(body, "Spinebone")
+            ->at("children")
+            .push_back(ClothModel(rig, "Spinebone", "Shirt", "Clothing", {0.02f, 0.02f, 0.02f}, {0, 0, 0},
+                                  {0.95f, 0.95f, 0.92f, 1}));
+    }
     return {{"name", name},
             {"layer", player ? "Player" : "NPC"},
             {"behaviours", behaviours},
-            {"children", json::array({RigObject(rig, colour), HpBar()})}};
+            {"children", json::array({body, HpBar()})}};
 }
 
 bool Write(const std::filesystem::path& file, const std::string& text) {
@@ -111,5 +164,25 @@ int main(int argc, char** argv) {
          ok;
     ok = Write(content / "Animation/Clips/StandUpFaceUp.json", StandUpFaceUp(rig, kStandUpLength).ToJson()) && ok;
     ok = Write(content / "Animation/Clips/StandUpFaceDown.json", StandUpFaceDown(rig, kStandUpLength).ToJson()) && ok;
+    // A cap over the head (worn over the base layer) and a jacket for the torso.
+    ok = Write(content / "Templates/Clothes/Cap.json",
+               ClothModel(rig, "Headbone", "Cap", "SecondClothing", {0.03f, -0.19f, 0.05f}, {0, 0.12f, 0.01f},
+                          {0.15f, 0.35f, 0.8f, 1})
+                       .dump(2) +
+                   "\n") &&
+         ok;
+    ok = Write(content / "Templates/Clothes/Jacket.json",
+               ClothModel(rig, "Spinebone", "Jacket", "Clothing", {0.05f, 0.04f, 0.05f}, {0, 0, 0},
+                          {0.2f, 0.22f, 0.2f, 1})
+                       .dump(2) +
+                   "\n") &&
+         ok;
+    const auto cloth = [](const char* type, const char* bone, const char* model) {
+        return json{{"clothType", type}, {"parts", json::array({{{"bodyPartName", bone}, {"model", model}}})}}.dump(2) +
+               "\n";
+    };
+    ok = Write(content / "Configs/Clothes/Cap.json", cloth("Headwear", "Headbone", "Templates/Clothes/Cap")) && ok;
+    ok = Write(content / "Configs/Clothes/Jacket.json", cloth("UpperBody", "Spinebone", "Templates/Clothes/Jacket")) &&
+         ok;
     return ok ? 0 : 1;
 }
