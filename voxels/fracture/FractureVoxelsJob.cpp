@@ -153,7 +153,8 @@ void FractureVoxelsJob::TraceWithStack(bool& isFixed) {
         // Away from the border every neighbour is in the grid: no bounds tests.
         const int base = Voxels.CoordToIndex(cell[0], cell[1], cell[2]);
         for (int i = 0; i < 26; ++i) {
-            uint8_t& mark = IntergrityCheck[static_cast<size_t>(base + flat[i])];
+            const int neighbour = base + flat[i];
+            uint8_t& mark = IntergrityCheck[static_cast<size_t>(neighbour)];
             if (!mark) continue;
             mark = 0;
             IntegrityQueue.push_back({cell[0] + steps[i][0], cell[1] + steps[i][1], cell[2] + steps[i][2]});
