@@ -1,5 +1,6 @@
 // Filter walk over 100,000 entities with two components (read both, write
-// one) beside a plain loop over the same data in dense arrays; a one-frame
+// one) beside a plain loop over the same data in dense arrays, with the pools
+// in the filter's order and out of it; a one-frame
 // component added to 100,000 entities, read through a filter and cleared,
 // beside the same on plain sparse sets; and the allocations a frame makes
 // once every component type has been seen.
@@ -139,6 +140,38 @@ void BM_WalkOverPlainRatio(benchmark::State& state) {
     state.counters["each_over_plain"] = over(each);
 }
 BENCHMARK(BM_WalkOverPlainRatio);
+
+// Each where the pools' orders differ from the filter's (velocities given in
+// the reverse order), so no page can be read straight through: every visit
+// looks both components up. Beside the plain loop, interleaved as above.
+void BM_UnalignedEachOverPlainRatio(benchmark::State& state) {
+    std::vector<Position> plainPositions(kEntities);
+    std::vector<Velocity> plainVelocities(kEntities);
+    World world;
+    auto& positions = world.GetPool<Position>();
+    auto& velocities = world.GetPool<Velocity>();
+    for (int i = 0; i < kEntities; ++i) positions.Add(world.NewEntity());
+    for (Entity e = kEntities - 1; e >= 0; --e) velocities.Add(e);
+    Filter& filter = world.GetFilter<Inc<Position, Velocity>>();
+    using Clock = std::chrono::steady_clock;
+    Clock::duration plain{}, each{};
+    for (auto _ : state) {
+        auto t0 = Clock::now();
+        for (size_t i = 0; i < plainPositions.size(); ++i) Integrate(plainPositions[i], plainVelocities[i], 0.016f);
+        benchmark::DoNotOptimize(plainPositions.data());
+        benchmark::ClobberMemory();
+        auto t1 = Clock::now();
+        filter.Each<Position, Velocity>([](Entity, Position& p, Velocity& v) { Integrate(p, v, 0.016f); });
+        benchmark::DoNotOptimize(positions.GetAt(0));
+        benchmark::ClobberMemory();
+        auto t2 = Clock::now();
+        plain += t1 - t0;
+        each += t2 - t1;
+    }
+    state.counters["each_over_plain"] =
+        benchmark::Counter(static_cast<double>(each.count()) / static_cast<double>(plain.count()));
+}
+BENCHMARK(BM_UnalignedEachOverPlainRatio);
 
 // One frame's request on every entity: added, read by a filter that
 // includes it, removed by the cleaner. The rival does the same on plain
