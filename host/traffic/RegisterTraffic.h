@@ -1,0 +1,11 @@
+// Makes the traffic behaviours known to content by name: "TrafficVehicle",
+// "VehicleLights".
+#pragma once
+
+namespace Host {
+
+class BehaviourRegistry;
+
+void RegisterTrafficBehaviours(BehaviourRegistry& registry);
+
+} // namespace Host
