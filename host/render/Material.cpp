@@ -68,4 +68,11 @@ Color Material::DrawnColor() const {
     return Color(glm::mix(Vector3(main), Vector3(1.0f), t), main.a);
 }
 
+MaterialPtr MaterialSettings::Make() const {
+    auto material = std::make_shared<Material>(name, color);
+    material->blend = blend;
+    material->unlit = unlit;
+    return material;
+}
+
 } // namespace Host

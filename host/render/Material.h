@@ -4,6 +4,7 @@
 #pragma once
 
 #include "host/math/Math.h"
+#include "host/scene/Fields.h"
 
 #include <cstdint>
 #include <memory>
@@ -59,4 +60,28 @@ private:
 
 using MaterialPtr = std::shared_ptr<Material>;
 
+// A material as content writes it: "name", "color", "blend" ("Opaque" or
+// "Transparent"), "unlit". Make gives a new material of it.
+struct MaterialSettings {
+    std::string name;
+    Color color{1.0f};
+    BlendMode blend = BlendMode::Opaque;
+    bool unlit = false;
+
+    template <class V>
+    void Fields(V& v) {
+        v("name", name);
+        v("color", color);
+        v("blend", blend);
+        v("unlit", unlit);
+    }
+    MaterialPtr Make() const;
+};
+
 } // namespace Host
+
+template <>
+struct Host::EnumNames<Host::BlendMode> {
+    static constexpr Host::EnumName<Host::BlendMode> Values[] = {{Host::BlendMode::Opaque, "Opaque"},
+                                                                 {Host::BlendMode::Transparent, "Transparent"}};
+};

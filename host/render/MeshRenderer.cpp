@@ -4,8 +4,8 @@ namespace Host {
 
 MeshRenderer::MeshRenderer(const MeshRenderer& other)
     : Behaviour(other), mesh(other.mesh), primitive(other.primitive), color(other.color),
-      castShadows(other.castShadows), outline(other.outline), outlineColor(other.outlineColor),
-      _materials(other._materials) {
+      castShadows(other.castShadows), receiveShadows(other.receiveShadows), outline(other.outline),
+      outlineColor(other.outlineColor), _materials(other._materials) {
     if (other._ownsFirst && !_materials.empty() && _materials.front()) {
         _materials.front() = std::make_shared<Material>(*_materials.front());
         _ownsFirst = true;

@@ -35,6 +35,7 @@ public:
     PrimitiveType primitive = PrimitiveType::None;
     Color color{1.0f};
     bool castShadows = true;
+    bool receiveShadows = true;
     bool outline = false; // highlight drawn around the object
     Color outlineColor{1.0f, 0.85f, 0.1f, 1.0f};
 
@@ -43,6 +44,7 @@ public:
         v("primitive", primitive);
         v("color", color);
         v("castShadows", castShadows);
+        v("receiveShadows", receiveShadows);
         v("outline", outline);
         v("outlineColor", outlineColor);
     }
