@@ -3,17 +3,25 @@
 #include "core/config/CurveField.h"
 #include "core/runner/EcsSystemsRegistry.h"
 #include "host/content/BehaviourRegistry.h"
+#include "vehicles/car/CarCameraSystem.h"
 #include "vehicles/car/CarControllerSystem.h"
 #include "vehicles/car/CarLinks.h"
 #include "vehicles/car/PlayerCar.h"
+#include "vehicles/skidmarks/Skidmarks.h"
+#include "vehicles/skidmarks/WheelSkid.h"
 
 namespace Kestrine {
 
-void RegisterVehicleSystems(EcsSystemsRegistry& registry) { registry.Add<CarControllerSystem>(); }
+void RegisterVehicleSystems(EcsSystemsRegistry& registry) {
+    registry.Add<CarControllerSystem>();
+    registry.Add<CarCameraSystem>();
+}
 
 void RegisterVehicleBehaviours(Host::BehaviourRegistry& registry) {
     registry.Register<PlayerCar>("PlayerCar");
     registry.Register<CarLink>("CarLink");
+    registry.Register<WheelSkid>("WheelSkid");
+    registry.Register<Skidmarks>("Skidmarks");
 }
 
 } // namespace Kestrine

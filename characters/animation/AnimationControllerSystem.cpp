@@ -8,7 +8,13 @@
 #include "core/bridge/EntityObjectComps.h"
 #include "core/config/GameConfig.h"
 #include "core/data/PlayerService.h"
+#include "core/events/EventBus.h"
+#include "core/events/GameEvents.h"
+#include "host/physics/CapsuleCollider.h"
+#include "host/physics/PhysicsScene.h"
+#include "host/physics/Rigidbody.h"
 #include "host/random/IRandom.h"
+#include "host/render/MeshRenderer.h"
 #include "host/scene/SceneObject.h"
 
 #include <limits>
@@ -27,8 +33,28 @@ void AnimationControllerSystem::Init(Host::Ecs::Systems& systems) {
     _playersNotFollowing = &systems.GetFilter<Inc<PlayerComp, InputComp, AgentComp, AnimControllerComp, NavAgentComp>,
                                               Exc<AgentFollowComp>>();
     _ragdolls = &systems.GetFilter<Inc<AnimControllerComp, RagDollComp, ActiveRagDollComp>>();
+    _players = &systems.GetFilter<Inc<PlayerComp, AnimControllerComp>>();
     _gameConfig = &systems.Get<GameConfig>();
     _playerService = systems.TryGet<PlayerService>();
+    _bus = systems.TryGet<EventBus>();
+}
+
+// In a car the player is neither animated, drawn nor a body of his own: he
+// rides along with the car.
+void AnimationControllerSystem::Seat(Entity player, bool seated) {
+    Host::Animator* animator = _world->GetPool<AnimControllerComp>().Get(player).animator.Get();
+    if (animator) {
+        animator->SetEnabled(!seated);
+        if (auto* capsule = animator->Object().GetBehaviour<Host::CapsuleCollider>()) capsule->SetEnabled(!seated);
+    }
+    auto& objects = _world->GetPool<GameObjectComp>();
+    Host::SceneObject* object = objects.Has(player) ? objects.Get(player).GameObject.Get() : nullptr;
+    if (!object) return;
+    Host::PhysicsScene* physics = Host::PhysicsScene::Find(object->GetScene());
+    const int uiLayer = physics ? physics->World().Layers().NameToLayer("UI") : -1;
+    for (Host::MeshRenderer* renderer : object->GetBehavioursInChildren<Host::MeshRenderer>(!seated))
+        if (!seated || renderer->Object().Layer() != uiLayer) renderer->SetEnabled(!seated);
+    if (auto* body = object->GetBehaviour<Host::Rigidbody>()) body->SetKinematic(seated);
 }
 
 void AnimationControllerSystem::Player(Entity player) {
@@ -83,6 +109,10 @@ void AnimationControllerSystem::Npc(Entity npc) {
 
 void AnimationControllerSystem::Run(Host::Ecs::Systems& systems) {
     auto& animators = _world->GetPool<AnimControllerComp>();
+    if (_bus && _bus->HasEventSingleton<InCarEvent>())
+        for (Entity player : *_players) Seat(player, true);
+    if (_bus && _bus->HasEventSingleton<OutCarEvent>())
+        for (Entity player : *_players) Seat(player, false);
     for (Entity player : *_playersOnFoot) {
         if (Host::Animator* animator = animators.Get(player).animator.Get())
             animator->SetBool("Flailing", animator->GetTransform().Position().y < -5.5f);

@@ -14,6 +14,7 @@ using Host::Ecs::Inc;
 
 void CameraDirectionSystem::Init(Host::Ecs::Systems& systems) {
     _world = &systems.GetWorld();
+    _inCar = &systems.GetFilter<Inc<InputComp, InCarComp>>();
     _onFoot = &systems.GetFilter<Inc<InputComp>, Exc<InCarComp>>();
 }
 
@@ -46,8 +47,10 @@ void CameraDirectionSystem::Update(Host::Ecs::Filter& entities, const Host::Virt
 }
 
 void CameraDirectionSystem::Run(Host::Ecs::Systems& systems) {
-    if (_onFoot->GetEntitiesCount() == 0) return;
+    if (_onFoot->GetEntitiesCount() == 0 && _inCar->GetEntitiesCount() == 0) return;
     CameraRig* rig = Rig(systems);
+    // A driver steers by the car camera's heading, a walker by the player camera's.
+    Update(*_inCar, rig ? rig->CarCamera.Get() : nullptr);
     Update(*_onFoot, rig ? rig->PlayerCamera.Get() : nullptr);
 }
 

@@ -1,7 +1,7 @@
 // Turns the active camera's heading into a flat reference direction for
 // every entity with InputComp: its CameraDirectionComp (added when missing)
-// takes the heading of the rig's player camera on foot. The car camera's
-// turn for entities in a car joins with the cars.
+// takes the heading of the rig's car camera in a car, of its player camera
+// on foot.
 #pragma once
 
 #include "characters/shared/CharacterComps.h"
@@ -28,6 +28,7 @@ private:
     CameraRig* Rig(Host::Ecs::Systems& systems);
 
     Host::Ecs::World* _world = nullptr;
+    Host::Ecs::Filter* _inCar = nullptr;
     Host::Ecs::Filter* _onFoot = nullptr;
     bool _warnedNoRig = false;
 };

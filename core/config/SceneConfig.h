@@ -11,8 +11,8 @@ namespace Kestrine {
 class SceneConfig : public Host::Behaviour, public IInitializableService {
 public:
     Host::ComponentHandle<PrefabFactory> prefabFactory;
-    // The skid-mark renderer and the sound controller, typed as behaviours
-    // until their classes exist.
+    // The skid-mark renderer (vehicles' Skidmarks) and the sound controller,
+    // typed as behaviours: their classes live above core.
     Host::ComponentHandle<Host::Behaviour> skidmarks;
     Host::ComponentHandle<Host::Behaviour> soundController;
 

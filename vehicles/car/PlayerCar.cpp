@@ -1,12 +1,17 @@
 #include "vehicles/car/PlayerCar.h"
 
 #include "core/bridge/MonoLink.h"
+#include "host/audio/Audio.h"
+#include "host/physics/PhysicsScene.h"
 #include "host/physics/Rigidbody.h"
 #include "host/physics/WheelCollider.h"
+#include "host/render/MeshRenderer.h"
 #include "host/scene/SceneObject.h"
 #include "host/time/Time.h"
+#include "vehicles/skidmarks/WheelSkid.h"
 
 #include <cmath>
+#include <limits>
 
 namespace Kestrine {
 
@@ -36,6 +41,37 @@ void PlaceVisibleWheel(const Host::WheelCollider& wheel) {
     visible.SetRotation(rotation);
 }
 
+constexpr uint32_t kEngineNpcStart = Host::AudioId("CAR_ENGINE_NPC_START");
+constexpr uint32_t kEngineNpcStop = Host::AudioId("CAR_ENGINE_NPC_STOP");
+constexpr uint32_t kEngineStart = Host::AudioId("CAR_ENGINE_START");
+constexpr uint32_t kEngineStop = Host::AudioId("CAR_ENGINE_STOP");
+constexpr uint32_t kSteeringStart = Host::AudioId("CAR_STEERING_START");
+constexpr uint32_t kSteeringStop = Host::AudioId("CAR_STEERING_STOP");
+constexpr uint32_t kBrake = Host::AudioId("CAR_BRAKE");
+constexpr uint32_t kCollision = Host::AudioId("CAR_COLLISION");
+constexpr uint32_t kPlayerLocation = Host::AudioId("ST_PLAYER_LOCATION");
+constexpr uint32_t kLocationCar = Host::AudioId("PLAYER_LOCATION_CAR");
+constexpr uint32_t kLocationOutside = Host::AudioId("PLAYER_LOCATION_OUTSIDE");
+constexpr uint32_t kCollisionSurface = Host::AudioId("SW_COLLISION_SURFACE");
+constexpr uint32_t kCollisionForce = Host::AudioId("RTPC_COLLISION_FORCE");
+constexpr uint32_t kCarSteering = Host::AudioId("RTPC_CAR_STEERING");
+constexpr uint32_t kCarLoad = Host::AudioId("RTPC_CAR_LOAD");
+constexpr uint32_t kCarSpeed = Host::AudioId("RTPC_CAR_SPEED");
+
+// Without an audio host the car is silent.
+void Post(const Host::Behaviour& car, uint32_t event) {
+    if (Host::Audio* audio = Host::Audio::Find(car.GetScene())) audio->PostEvent(event, car.Object().Handle());
+}
+
+void Parameter(const Host::Behaviour& car, uint32_t parameter, float value) {
+    if (Host::Audio* audio = Host::Audio::Find(car.GetScene()))
+        audio->SetGameParameter(parameter, value, car.Object().Handle());
+}
+
+void PlayerLocation(const Host::Behaviour& car, uint32_t where) {
+    if (Host::Audio* audio = Host::Audio::Find(car.GetScene())) audio->SetState(kPlayerLocation, where);
+}
+
 } // namespace
 
 CarDriveSettings PlayerCar::Settings() const {
@@ -52,17 +88,78 @@ CarDriveSettings PlayerCar::Settings() const {
     return s;
 }
 
+void PlayerCar::OnEnable() {
+    Post(*this, kEngineNpcStop);
+    PlayerLocation(*this, kLocationCar);
+    Post(*this, kEngineStart);
+    Post(*this, kSteeringStart);
+}
+
+void PlayerCar::OnDisable() {
+    PlayerLocation(*this, kLocationOutside);
+    Post(*this, kEngineStop);
+    Post(*this, kSteeringStop);
+}
+
 void PlayerCar::Start() {
     _started = true;
+    Post(*this, kEngineNpcStart);
     Host::Rigidbody* rb = Object().GetBehaviour<Host::Rigidbody>();
     if (rb) {
         _rb = HandleOf(*rb);
         if (Host::SceneObject* centre = centerOfMass.Get()) rb->SetCenterOfMass(centre->GetTransform().LocalPosition());
-        _defaultDrag = rb->Drag();
     }
+    if (Host::VehicleLights* lights = Object().GetBehaviour<Host::VehicleLights>()) {
+        _lights = HandleOf(*lights);
+        lights->Initialise();
+    }
+    if (rb) _defaultDrag = rb->Drag();
     for (const AxleInfo& axle : axleInfos)
         ForBothWheels(axle,
                       [&](Host::WheelCollider& w) { w.ConfigureVehicleSubsteps(1.0f, wheelSubsteps, wheelSubsteps); });
+    const Host::ComponentHandle<PlayerCar> self = HandleOf(*this);
+    for (WheelSkid* skid : Object().GetBehavioursInChildren<WheelSkid>()) {
+        skid->RemoveSkidHandler(InstanceId());
+        skid->AddSkidHandler(InstanceId(), [self] {
+            if (PlayerCar* car = self.Get()) car->OnAddSkid();
+        });
+    }
+}
+
+void PlayerCar::SetHighlight(bool on) {
+    Host::SceneObject* body = highlightEffect.Get();
+    if (!body) return;
+    for (Host::MeshRenderer* renderer : body->GetBehavioursInChildren<Host::MeshRenderer>(true)) renderer->outline = on;
+}
+
+void PlayerCar::OnAddSkid() {
+    if (!IsPlayerCar) return;
+    _skidTime = 0.5f;
+    if (Host::ParticleSystem* smoke = _skidSmoke.Get()) {
+        smoke->Object().SetActive(true);
+        smoke->Play();
+    }
+}
+
+const char* PlayerCar::CollisionSurface(int layer, float otherY) {
+    if (layer == 14) return "COLLISION_SURFACE_NPC";
+    if (layer == 9) return "COLLISION_SURFACE_TRAFFIC";
+    return otherY < 0.0f ? "COLLISION_SURFACE_ROAD" : "COLLISION_SURFACE_OBSTACLE";
+}
+
+// Reached also while disabled (a traffic car still sounds its knocks).
+void PlayerCar::OnCollisionEnter(const Host::Collision& collision) {
+    const float force = _currentSpeed / MaxSpeed;
+    if (force == std::numeric_limits<float>::infinity() || force < CollisionSoundTreshhold) return;
+    Host::PhysicsScene* physics = Host::PhysicsScene::Find(GetScene());
+    Host::SceneObject* other = physics ? physics->GetColliderObject(collision.collider) : nullptr;
+    const char* surface =
+        other ? CollisionSurface(other->Layer(), other->GetTransform().Position().y) : "COLLISION_SURFACE_OBSTACLE";
+    if (Host::Audio* audio = Host::Audio::Find(GetScene())) {
+        audio->SetSwitch(kCollisionSurface, Host::AudioId(surface), Object().Handle());
+        audio->SetGameParameter(kCollisionForce, force, Object().Handle());
+        audio->PostEvent(kCollision, Object().Handle());
+    }
 }
 
 void PlayerCar::FixedUpdate() {
@@ -120,8 +217,25 @@ void PlayerCar::Step() {
             PlaceVisibleWheel(w);
         });
     }
+    const float steering = maxSteeringAngle != 0.0f ? std::abs(step.steerAngle) / maxSteeringAngle : 0.0f;
+    Parameter(*this, kCarSteering, steering);
+    Parameter(*this, kCarLoad, step.throttle);
 }
 
-void PlayerCar::Update() { realtimeSinceStartup += GetTime().DeltaTime(); }
+void PlayerCar::Update() {
+    const float dt = GetTime().DeltaTime();
+    _skidTime -= dt;
+    if (_skidTime < 0.0f)
+        if (Host::ParticleSystem* smoke = _skidSmoke.Get(); smoke && smoke->IsEmitting()) smoke->Stop();
+    realtimeSinceStartup += dt;
+    if (Host::VehicleLights* lights = _lights.Get()) {
+        lights->SetBrakeLights(brake);
+        lights->SetReverseLights(reverse);
+        lights->UpdateLights(realtimeSinceStartup);
+    }
+    Parameter(*this, kCarSpeed, _currentSpeed / MaxSpeed);
+    // Every frame while braking: the audio host takes re-posts.
+    if (brake) Post(*this, kBrake);
+}
 
 } // namespace Kestrine

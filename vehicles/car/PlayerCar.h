@@ -6,8 +6,10 @@
 
 #include "core/utils/DoubleCurveEvaulator.h"
 #include "host/math/Curve.h"
+#include "host/render/ParticleSystem.h"
 #include "host/scene/Behaviour.h"
 #include "host/scene/ObjectHandle.h"
+#include "host/traffic/VehicleLights.h"
 #include "vehicles/car/AxleInfo.h"
 #include "vehicles/car/CarDrive.h"
 
@@ -23,6 +25,7 @@ class PlayerCar : public Host::Behaviour {
 public:
     static constexpr float MaxSpeed = 100.0f; // km/h counted as 1 by the speed sound and the hit force
     static constexpr float LockBackwardTime = kLockBackwardTime;
+    static inline float CollisionSoundTreshhold = 0.1f; // the least hit force (speed / MaxSpeed) that sounds
 
     std::vector<AxleInfo> axleInfos;
     Host::ObjectHandle centerOfMass;
@@ -35,6 +38,7 @@ public:
     Host::Curve boostTorque;
     Host::Curve driftForceFactor;
     Host::Curve additionalSteeringForce;
+    Host::ObjectHandle highlightEffect; // the body whose renderers draw the outline; may be none
 
     bool brake = false;
     bool reverse = false;
@@ -59,7 +63,9 @@ public:
         v("boostTorque", boostTorque);
         v("driftForceFactor", driftForceFactor);
         v("additionalSteeringForce", additionalSteeringForce);
+        v("highlightEffect", highlightEffect);
         v("_sparks", _sparks);
+        v("_skidSmoke", _skidSmoke);
     }
 
     float CurrentSpeed() const { return _currentSpeed; } // km/h
@@ -67,10 +73,20 @@ public:
     void StopCar();
     // StopCar, then held still for `time` seconds whatever the stick.
     void StopCarForced(float time);
+    // The outline around the car's body; nothing without a highlight effect.
+    void SetHighlight(bool on);
+    // A wheel laid (or tried to lay) a skid mark: the player's car smokes.
+    void OnAddSkid();
+    void SetSkidSmoke(Host::ComponentHandle<Host::ParticleSystem> smoke) { _skidSmoke = smoke; }
+    // The collision sound's surface by the other object's layer and height.
+    static const char* CollisionSurface(int layer, float otherY);
 
+    void OnEnable() override;
+    void OnDisable() override;
     void Start() override;
     void FixedUpdate() override;
     void Update() override;
+    void OnCollisionEnter(const Host::Collision& collision) override;
 
 private:
     void Step();
@@ -83,6 +99,9 @@ private:
     float _defaultDrag = 0;
     Host::ObjectHandle _sparks;
     float _sparksTime = 0;
+    Host::ComponentHandle<Host::ParticleSystem> _skidSmoke;
+    float _skidTime = 0;
+    Host::ComponentHandle<Host::VehicleLights> _lights;
 };
 
 } // namespace Kestrine
