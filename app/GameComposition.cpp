@@ -19,6 +19,7 @@
 #include "host/physics/RegisterPhysics.h"
 #include "host/prefs/Prefs.h"
 #include "host/random/SeededRandom.h"
+#include "host/traffic/RegisterTraffic.h"
 #include "host/ui/RegisterUIToolkit.h"
 #include "services/RegisterServices.h"
 #include "services/settings/SettingsPlayerData.h"
@@ -119,6 +120,7 @@ Host::AppComposition GameComposition() {
         Host::RegisterNav(app.behaviours);
         Host::RegisterAnim(app.behaviours);
         Kestrine::RegisterCharacterBehaviours(app.behaviours);
+        Host::RegisterTrafficBehaviours(app.behaviours);
         Kestrine::RegisterVehicleBehaviours(app.behaviours);
         if (!Kestrine::InstallCharacterHost(app.engine, app.resources, options.Value("--input-script")))
             return Host::AppExitBadInput;

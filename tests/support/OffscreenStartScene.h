@@ -3,6 +3,7 @@
 // voxel objects mesh, then `body` gets the engine, a ready renderer and a
 // bound target of the given size. The game's start-up runs once per process
 // (its saved-record classes register once), so call this once per program.
+// `extraArgs` are more command-line flags, e.g. {"--input-script", file}.
 #pragma once
 
 #include "app/GameComposition.h"
@@ -19,6 +20,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace Kestrine::Testing {
 
@@ -26,7 +28,8 @@ enum class OffscreenRun { Ran, NoOpenGl, DidNotRun };
 
 inline OffscreenRun WithOffscreenStartScene(
     int width, int height, int warmUpFrames,
-    const std::function<void(Host::Engine&, Host::Desktop::GlRenderer&, Host::Desktop::RenderTarget&)>& body) {
+    const std::function<void(Host::Engine&, Host::Desktop::GlRenderer&, Host::Desktop::RenderTarget&)>& body,
+    const std::vector<std::string>& extraArgs = {}) {
     using namespace Host;
     auto context = Desktop::OffscreenContext::Create();
     if (!context) return OffscreenRun::NoOpenGl;
@@ -45,9 +48,11 @@ inline OffscreenRun WithOffscreenStartScene(
         ran = true;
         return static_cast<int>(AppExitOk);
     };
-    std::string name = "offscreen-start-scene", prefsFlag = "--prefs";
-    char* argv[] = {name.data(), prefsFlag.data(), const_cast<char*>(prefs.c_str())};
-    RunApp(3, argv, composition);
+    std::vector<std::string> args = {"offscreen-start-scene", "--prefs", prefs};
+    args.insert(args.end(), extraArgs.begin(), extraArgs.end());
+    std::vector<char*> argv;
+    for (std::string& arg : args) argv.push_back(arg.data());
+    RunApp(static_cast<int>(argv.size()), argv.data(), composition);
     Screen::Reset();
     return ran ? OffscreenRun::Ran : OffscreenRun::DidNotRun;
 }

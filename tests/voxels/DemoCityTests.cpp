@@ -1,5 +1,6 @@
 #include "host/content/Resources.h"
 #include "host/log/Log.h"
+#include "host/physics/BoxCollider.h"
 #include "host/physics/PhysicsScene.h"
 #include "host/physics/RegisterPhysics.h"
 #include "host/physics/Rigidbody.h"
@@ -94,13 +95,16 @@ TEST(DemoCity, VoxelObjectsAreMeshedAndKeepOffTheStreets) {
         SCOPED_TRACE(object.Name());
         ASSERT_TRUE(container->IsInitialized());
         ASSERT_TRUE(container->DynamicMesh() && !container->DynamicMesh()->indices.empty());
-        // A static object collides by its mesh; a physical one by a collider of its own.
-        if (object.GetBehaviour<Host::Rigidbody>())
+        // A static object collides by its mesh; a physical one by a collider of
+        // its own; a car's voxel body, under its carHolder, by the car's box.
+        const bool isCar = object.Parent() && object.Parent()->Name() == "carHolder";
+        if (isCar)
+            EXPECT_NE(object.Parent()->Parent()->GetBehaviour<Host::BoxCollider>(), nullptr);
+        else if (object.GetBehaviour<Host::Rigidbody>())
             ASSERT_NE(object.GetBehaviour<Host::Collider>(), nullptr);
         else
             ASSERT_NE(object.GetBehaviour<Host::MeshCollider>(), nullptr);
         Footprint box = WorldBox(*container);
-        const bool isCar = object.Parent() && object.Parent()->Name() == "Cars";
         for (const Area& area : areas) {
             if (isCar)
                 EXPECT_FALSE(area.kind == "Walkable" && Overlaps(box, area)) << "car on the pavement";
