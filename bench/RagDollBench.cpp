@@ -122,9 +122,13 @@ void BM_PhysicsStepTwentyLimpHumanoids(benchmark::State& state) {
     if (!joints)
         for (Host::CharacterJoint* joint : crowd.engine.GetScene().FindAll<Host::CharacterJoint>())
             joint->SetEnabled(false);
-    // Let them fall and settle into a heap first.
-    for (int i = 0; i < 120; ++i) crowd.physics.Simulate();
+    // Let them fall and settle on the ground first.
+    for (int i = 0; i < 300; ++i) crowd.physics.Simulate();
     for (auto _ : state) crowd.physics.Simulate();
+    int awake = 0;
+    for (Host::Rigidbody* body : crowd.engine.GetScene().FindAll<Host::Rigidbody>())
+        awake += body->InWorld() && !body->IsKinematic() && !body->IsSleeping();
+    state.counters["awake_bodies"] = awake;
     state.SetLabel(joints ? "jointed ragdolls" : "rival: the same boxes, no joints");
 }
 BENCHMARK(BM_PhysicsStepTwentyLimpHumanoids)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);

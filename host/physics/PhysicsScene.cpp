@@ -99,9 +99,25 @@ void PhysicsScene::Unregister(Collider& collider) {
     _colliderOrder.erase(std::remove(_colliderOrder.begin(), _colliderOrder.end(), id), _colliderOrder.end());
 }
 
+namespace {
+int Depth(const SceneObject& object) {
+    int depth = 0;
+    for (const SceneObject* p = object.Parent(); p; p = p->Parent()) ++depth;
+    return depth;
+}
+} // namespace
+
 void PhysicsScene::Register(Rigidbody& body) {
     BodyId id = body.InstanceId();
-    if (_bodies.emplace(id, HandleOf(body)).second) _bodyOrder.push_back(id);
+    if (!_bodies.emplace(id, HandleOf(body)).second) return;
+    // Shallower objects first, so a body's pose is written after the bodies
+    // above it have moved it along.
+    const int depth = Depth(body.Object());
+    auto at = std::find_if(_bodyOrder.begin(), _bodyOrder.end(), [&](BodyId other) {
+        const Rigidbody* b = GetRigidbody(other);
+        return b && Depth(b->Object()) > depth;
+    });
+    _bodyOrder.insert(at, id);
 }
 
 void PhysicsScene::Unregister(Rigidbody& body) {
@@ -194,9 +210,10 @@ void PhysicsScene::SyncOut() {
         Pose pose = _world.GetBodyPose(id);
         Transform& t = b->GetTransform();
         // A body under another one that moved was carried off with its
-        // object even when it did not move itself: it is put back too.
+        // object even when it did not move itself: it is put back too, before
+        // the next step would take the carried object for a script's move.
         if (Near(pose.position, b->_syncedPosition) && Near(pose.rotation, b->_syncedRotation) &&
-            Near(t.Position(), pose.position) && Near(t.Rotation(), pose.rotation))
+            Near(t.Position(), b->_syncedPosition) && Near(t.Rotation(), b->_syncedRotation))
             continue;
         t.SetPositionAndRotation(pose.position, pose.rotation);
         b->_syncedPosition = t.Position();

@@ -138,7 +138,8 @@ json RigObject(const std::vector<BoneDef>& rig, const Host::Vector4& colour) {
         const Host::Vector4 c = bone.skin ? skin : colour;
         json behaviours = json::array();
         behaviours.push_back(
-            {{"type", "Rigidbody"}, {"fields", {{"mass", bone.mass}, {"isKinematic", true}, {"angularDrag", 0.5}}}});
+            {{"type", "Rigidbody"},
+             {"fields", {{"mass", bone.mass}, {"isKinematic", true}, {"drag", 0.2}, {"angularDrag", 3}}}});
         behaviours.push_back({{"type", "BoxCollider"}, {"fields", {{"center", Vec(center)}, {"size", Vec(size)}}}});
         if (bone.parent >= 0) {
             // The twist runs along the bone (the character's up, standing).
