@@ -95,8 +95,13 @@ json Character(const std::string& name, bool player, const Host::Vector4& colour
     behaviours.push_back(player ? Behaviour("MonoEntity") : Behaviour("MonoEntity", {{"autoMake", true}}));
     behaviours.push_back(Behaviour("Animator", {{"controller", player ? "Animation/Player" : "Animation/Pedestrian"}}));
     behaviours.push_back(Behaviour("RootMotionHelper", {{"usePhysics", player}}));
-    // Dynamic, upright: rotation frozen on all three axes.
-    behaviours.push_back(Behaviour("Rigidbody", {{"mass", 70}, {"constraints", 112}}));
+    // Upright: rotation frozen on all three axes. The player's body is
+    // dynamic; a pedestrian's is moved by its navigation and root motion,
+    // kinematic like the walkers before it, so that walking into a prop
+    // does not break it.
+    json body = {{"mass", 70}, {"constraints", 112}};
+    if (!player) body.update({{"isKinematic", true}, {"useGravity", false}});
+    behaviours.push_back(Behaviour("Rigidbody", body));
     behaviours.push_back(Behaviour("CapsuleCollider", {{"center", {0, 0.9, 0}}, {"radius", 0.3}, {"height", 1.8}}));
     behaviours.push_back(Behaviour("ColliderMonoEntity", {{"monoEntity", "."}}));
     behaviours.push_back(Link("AnimControllerLink", {{"animator", "."}}));
