@@ -99,9 +99,9 @@ json Character(const std::string& name, bool player, const Host::Vector4& colour
     // dynamic; a pedestrian's is moved by its navigation and root motion,
     // kinematic like the walkers before it, so that walking into a prop
     // does not break it.
-    json body = {{"mass", 70}, {"constraints", 112}};
-    if (!player) body.update({{"isKinematic", true}, {"useGravity", false}});
-    behaviours.push_back(Behaviour("Rigidbody", body));
+    json mainBody = {{"mass", 70}, {"constraints", 112}};
+    if (!player) mainBody.update({{"isKinematic", true}, {"useGravity", false}});
+    behaviours.push_back(Behaviour("Rigidbody", mainBody));
     behaviours.push_back(Behaviour("CapsuleCollider", {{"center", {0, 0.9, 0}}, {"radius", 0.3}, {"height", 1.8}}));
     behaviours.push_back(Behaviour("ColliderMonoEntity", {{"monoEntity", "."}}));
     behaviours.push_back(Link("AnimControllerLink", {{"animator", "."}}));
