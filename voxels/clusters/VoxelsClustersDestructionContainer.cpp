@@ -152,7 +152,8 @@ void VoxelsClustersDestructionContainer::HandleClusterDamage(DestructableVoxels&
 Host::Routine VoxelsClustersDestructionContainer::UpdateIntegrity(Host::ComponentHandle<DestructableVoxels> cluster,
                                                                   Host::CancellationToken token) {
     integrityCheckQueue.push_back(cluster);
-    co_await Host::Seconds(connectionsUpdateDelay, token);
+    co_await Host::Seconds{connectionsUpdateDelay};
+    if (token.IsCancellationRequested()) co_return;
     RemoveFrom(integrityCheckQueue, cluster.Get());
     DestructableVoxels* live = cluster.Get();
     if (!live || !live->Container()) co_return;
@@ -165,7 +166,8 @@ Host::Routine VoxelsClustersDestructionContainer::UpdateIntegrity(Host::Componen
 Host::Routine VoxelsClustersDestructionContainer::UpdateConnections(Host::ComponentHandle<DestructableVoxels> cluster,
                                                                     Host::CancellationToken token) {
     connectionsCheckQueue.push_back(cluster);
-    co_await Host::Seconds(connectionsUpdateDelay, token);
+    co_await Host::Seconds{connectionsUpdateDelay};
+    if (token.IsCancellationRequested()) co_return;
     co_await UpdateConnectionsAsync(cluster, token);
     if (!token.IsCancellationRequested()) RemoveFrom(connectionsCheckQueue, cluster.Get());
 }
@@ -228,7 +230,7 @@ bool VoxelsClustersDestructionContainer::CheckIfClusterConnected(const Destructa
 Host::Routine
 VoxelsClustersDestructionContainer::CollapseWithDelayAsync(Host::ComponentHandle<DestructableVoxels> neighbour,
                                                            Host::CancellationToken token) {
-    co_await Host::Seconds(ClusterDestructionDelayMilliseconds / 1000.0, token);
+    co_await Host::Seconds{ClusterDestructionDelayMilliseconds / 1000.0};
     if (token.IsCancellationRequested()) co_return;
     if (DestructableVoxels* live = neighbour.Get()) live->Collapse();
 }

@@ -115,7 +115,7 @@ Host::Routine VoxelsContainerJoint::CheckConnectionAsync(Host::CancellationToken
     while (!token.IsCancellationRequested()) {
         if (isConnectionDirty) {
             isConnectionDirty = false;
-            co_await Host::NextFrame{{}, token};
+            co_await Host::NextFrame{};
             if (token.IsCancellationRequested()) co_return;
             bool holds = false;
             for (const JointData& joint : joints) {
@@ -136,7 +136,7 @@ Host::Routine VoxelsContainerJoint::CheckConnectionAsync(Host::CancellationToken
                     holds = true;
                     break;
                 }
-                co_await Host::NextFrame{{}, token};
+                co_await Host::NextFrame{};
                 if (token.IsCancellationRequested()) co_return;
             }
             if (!holds) {
@@ -144,7 +144,7 @@ Host::Routine VoxelsContainerJoint::CheckConnectionAsync(Host::CancellationToken
                 co_return;
             }
         }
-        co_await Host::Seconds(CheckConnectionDelta, token);
+        co_await Host::Seconds{CheckConnectionDelta};
     }
 }
 

@@ -50,7 +50,7 @@ Host::Routine VoxelsJoint::UpdateFixationsAsync(Host::CancellationToken token) {
     for (;;) {
         if (token.IsCancellationRequested()) co_return;
         UpdateFixations();
-        co_await Host::Seconds(FixationUpdateTimeSpan, token);
+        co_await Host::Seconds{FixationUpdateTimeSpan};
         if (token.IsCancellationRequested()) co_return;
         const bool wasFixed = _isFixed;
         _isFixed = !fixations.empty();
@@ -62,7 +62,7 @@ Host::Routine VoxelsJoint::UpdateFixationsAsync(Host::CancellationToken token) {
         }
         if (_isFixed)
             while (!isDirty) {
-                co_await Host::Seconds(FixationUpdateTimeSpan, token);
+                co_await Host::Seconds{FixationUpdateTimeSpan};
                 if (token.IsCancellationRequested()) co_return;
             }
     }
