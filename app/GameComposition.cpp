@@ -10,6 +10,7 @@
 #include "core/runner/EcsSystemsRegistry.h"
 #include "core/startup/EnterPoint.h"
 #include "host/anim/RegisterAnim.h"
+#include "host/audio/OpenAlAudio.h"
 #include "host/audio/RecordingAudio.h"
 #include "host/desktop/DesktopComposition.h"
 #include "host/kit/Ombrix.h"
@@ -50,9 +51,18 @@ namespace Kestrine {
 
 namespace {
 
-// Counts what is posted for the summary, names and all; keeps no call list.
-std::unique_ptr<Host::Audio> MakeAudio() {
+// Counts what is posted for the summary, names and all, keeping no call
+// list; with a content root it also plays through the output device, or
+// says why not and plays nothing.
+std::unique_ptr<Host::Audio> MakeAudio(const Host::ContentRoot* device) {
     auto audio = std::make_unique<Host::RecordingAudio>();
+    if (device) {
+        std::string error;
+        if (auto output = Host::OpenAlAudio::Open(*device, "Sounds/SoundProject.json", error))
+            audio->ForwardTo(std::move(output));
+        else
+            Host::Log::Warning("Sound: " + error + "; the game plays no sound");
+    }
     audio->SetKeepCalls(false);
     audio->NameEvents(std::vector<std::string>(kSoundEventNames.begin(), kSoundEventNames.end()));
     audio->SetSummaryNote([] { return SettingsPlayerData::Get().MuteMusic() ? "music muted" : "music on"; });
@@ -92,6 +102,7 @@ Host::AppComposition GameComposition() {
         {"--kit-never-init", false, "the publisher's kit never initialises"},
         {"--remote-config", true, "file of remote settings"},
         {"--kit-config", true, "the local kit's ads settings (default: Kit/LocalKit.json in the content)"},
+        {"--sound", true, "sound output: \"device\" (the default in a window) or \"none\" (headless default)"},
         {"--analytics-log", true, "file the kit appends its analytics calls to, one JSON line each"},
         {"--input-script", true, "timed stick values, taps and keys for a headless run (host/input/ScriptedInput.h)"},
     };
@@ -110,7 +121,12 @@ Host::AppComposition GameComposition() {
         app.engine.AddStage(Host::FramePhase::Input, "PublisherKit",
                             [k = parts->kit.get()](Host::Engine& e) { k->Tick(e.GetTime().UnscaledDeltaTime()); });
 
-        parts->audio = MakeAudio();
+        const std::string sound = options.Value("--sound", options.headless ? "none" : "device");
+        if (sound != "none" && sound != "device") {
+            Host::Log::Error("--sound " + sound + ": expected \"device\" or \"none\"");
+            return Host::AppExitBadInput;
+        }
+        parts->audio = MakeAudio(sound == "device" ? &app.resources.Root() : nullptr);
         parts->audio->Attach(app.engine);
 
         parts->physics = std::make_unique<Host::PhysicsScene>(app.engine);

@@ -7,7 +7,7 @@ PACKAGES="build-essential cmake pkg-config python3 clang libclang-rt-14-dev clan
   nlohmann-json3-dev libglm-dev zlib1g-dev libsqlite3-dev \
   libbullet-dev librecast-dev \
   libsdl2-dev libegl-dev libgl-dev libegl1-mesa-dev libgl1-mesa-dri libosmesa6-dev \
-  libstb-dev fonts-dejavu-core libpng-dev xvfb xauth"
+  libstb-dev fonts-dejavu-core libpng-dev xvfb xauth libopenal-dev"
 missing=""
 for p in $PACKAGES; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing="$missing $p"

@@ -1,10 +1,22 @@
 #include "services/RegisterServices.h"
 
 #include "host/content/BehaviourRegistry.h"
+#include "services/sound/SoundBehaviours.h"
 #include "services/sound/SoundController.h"
 
 namespace Kestrine {
 
-void RegisterServices(Host::BehaviourRegistry& registry) { registry.Register<SoundController>("SoundController"); }
+void RegisterServices(Host::BehaviourRegistry& registry) {
+    registry.Register<SoundController>("SoundController");
+    registry.Register<AmbienceTrigger>("AmbienceTrigger");
+    registry.Register<AudioListenerInitializer>("AudioListenerInitializer");
+    registry.Register<SoundLevelInitializer>("SoundLevelInitializer");
+    registry.Register<RegisterSoundObject>("RegisterSoundObject");
+    registry.Register<SoundOnAnimation>("SoundOnAnimation");
+    registry.Register<SoundOnClick>("SoundOnClick");
+    registry.Register<SoundOnCutscene>("SoundOnCutscene");
+    registry.Register<SoundOnEnableDisable>("SoundOnEnableDisable");
+    registry.Register<WindowSound>("WindowSound");
+}
 
 } // namespace Kestrine

@@ -92,7 +92,9 @@ bool Animator::SampleClip(std::string_view name, float seconds) {
 
 void Animator::Wire() {
     _graph.SetEventSink([this](const AnimationEvent& event) {
-        if (!Object().SendMessage(event.functionName, std::any(event)))
+        auto argument = _messageArguments.find(&event);
+        if (argument == _messageArguments.end()) argument = _messageArguments.emplace(&event, std::any(event)).first;
+        if (!Object().SendMessage(event.functionName, argument->second))
             Log::Warning("Animator: no receiver for animation event " + event.functionName + " on " + Object().Name());
     });
 }
@@ -102,6 +104,7 @@ void Animator::SetController(std::shared_ptr<const AnimatorController> shared) {
     const float keepSpeed = _graph.speed;
     _graph = AnimatorGraph(std::move(shared), module ? &module->StateBehaviours() : nullptr);
     _graph.speed = keepSpeed;
+    _messageArguments.clear(); // keyed by the old controller's events
     Wire();
     LoadClips();
 }

@@ -24,6 +24,7 @@
 #include "host/content/ResourceRef.h"
 #include "host/scene/Behaviour.h"
 
+#include <any>
 #include <map>
 #include <memory>
 #include <string>
@@ -112,6 +113,9 @@ private:
     void LoadClips();
     AnimatorGraph _graph;
     std::vector<std::shared_ptr<const AnimationClip>> _clips;
+    // Each event's message argument, made on its first firing: an event that
+    // fires every step allocates nothing after that.
+    std::map<const AnimationEvent*, std::any> _messageArguments;
     Vector3 _worldDelta{0.0f};
     Vector3 _velocity{0.0f};
     Vector3 _rootPosition{0.0f};

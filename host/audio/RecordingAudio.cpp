@@ -10,9 +10,18 @@ void RecordingAudio::Add(Call call) {
     if (_keepCalls) _calls.push_back(call);
 }
 
+void RecordingAudio::Update(double realDeltaSeconds) {
+    if (_next) _next->Update(realDeltaSeconds);
+}
+
 PlayingId RecordingAudio::PostEvent(uint32_t eventId, ObjectHandle emitter) {
-    const PlayingId id = _nextPlayingId++;
-    if (_nextPlayingId == 0) _nextPlayingId = 1;
+    PlayingId id = 0;
+    if (_next) {
+        id = _next->PostEvent(eventId, emitter);
+    } else {
+        id = _nextPlayingId++;
+        if (_nextPlayingId == 0) _nextPlayingId = 1;
+    }
     ++_posts;
     ++_postsById[eventId];
     Add({.kind = Kind::PostEvent, .id = eventId, .object = emitter, .playingId = id});
@@ -21,6 +30,7 @@ PlayingId RecordingAudio::PostEvent(uint32_t eventId, ObjectHandle emitter) {
 
 void RecordingAudio::SetState(uint32_t groupId, uint32_t stateId) {
     _states[groupId] = stateId;
+    if (_next) _next->SetState(groupId, stateId);
     Call call;
     call.kind = Kind::SetState;
     call.id = stateId;
@@ -29,14 +39,17 @@ void RecordingAudio::SetState(uint32_t groupId, uint32_t stateId) {
 }
 
 void RecordingAudio::SetSwitch(uint32_t groupId, uint32_t switchId, ObjectHandle emitter) {
+    if (_next) _next->SetSwitch(groupId, switchId, emitter);
     Add({.kind = Kind::SetSwitch, .id = switchId, .group = groupId, .object = emitter});
 }
 
 void RecordingAudio::SetGameParameter(uint32_t parameterId, float value, ObjectHandle emitter) {
+    if (_next) _next->SetGameParameter(parameterId, value, emitter);
     Add({.kind = Kind::SetGameParameter, .id = parameterId, .value = value, .object = emitter});
 }
 
 void RecordingAudio::Stop(PlayingId playingId, int fadeMs, AudioCurve curve) {
+    if (_next) _next->Stop(playingId, fadeMs, curve);
     Call call;
     call.kind = Kind::Stop;
     call.playingId = playingId;
@@ -45,10 +58,23 @@ void RecordingAudio::Stop(PlayingId playingId, int fadeMs, AudioCurve curve) {
     Add(call);
 }
 
-void RecordingAudio::StopAll(ObjectHandle emitter) { Add({.kind = Kind::StopAll, .object = emitter}); }
-void RecordingAudio::AddListener(ObjectHandle object) { Add({.kind = Kind::AddListener, .object = object}); }
-void RecordingAudio::RegisterEmitter(ObjectHandle object) { Add({.kind = Kind::RegisterEmitter, .object = object}); }
+void RecordingAudio::StopAll(ObjectHandle emitter) {
+    if (_next) _next->StopAll(emitter);
+    Add({.kind = Kind::StopAll, .object = emitter});
+}
+
+void RecordingAudio::AddListener(ObjectHandle object) {
+    if (_next) _next->AddListener(object);
+    Add({.kind = Kind::AddListener, .object = object});
+}
+
+void RecordingAudio::RegisterEmitter(ObjectHandle object) {
+    if (_next) _next->RegisterEmitter(object);
+    Add({.kind = Kind::RegisterEmitter, .object = object});
+}
+
 void RecordingAudio::UnregisterEmitter(ObjectHandle object) {
+    if (_next) _next->UnregisterEmitter(object);
     Add({.kind = Kind::UnregisterEmitter, .object = object});
 }
 

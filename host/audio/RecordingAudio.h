@@ -1,7 +1,8 @@
 // Audio that records every call, for tests and the headless summary. Posts
 // hand out playing ids 1, 2, 3, ...; nothing is played, so nothing stops by
-// itself. The summary line counts posted events by name where NameEvents
-// told it the names:
+// itself, unless it forwards every call to another back end (ForwardTo: the
+// desktop output), whose playing ids it then hands out. The summary line
+// counts posted events by name where NameEvents told it the names:
 //     Sound: 412 events posted, 9 distinct (player_footstep 380, ui_button_click 20, ...)
 #pragma once
 
@@ -9,6 +10,7 @@
 
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -50,7 +52,7 @@ public:
     void AddListener(ObjectHandle object) override;
     void RegisterEmitter(ObjectHandle object) override;
     void UnregisterEmitter(ObjectHandle object) override;
-    void Update(double) override {}
+    void Update(double realDeltaSeconds) override;
     std::string SummaryLine() const override;
 
     // Names for the summary (hashed with AudioId).
@@ -58,6 +60,9 @@ public:
     std::string NameOf(uint32_t eventId) const;
     // A note after the counts ("music on"); empty: none.
     void SetSummaryNote(std::function<std::string()> note) { _note = std::move(note); }
+    // Every later call also goes to `next`, which this owns.
+    void ForwardTo(std::unique_ptr<Audio> next) { _next = std::move(next); }
+    Audio* Forwarded() const { return _next.get(); }
     // Long runs keep only the counts and the current states.
     void SetKeepCalls(bool keep) { _keepCalls = keep; }
 
@@ -81,6 +86,7 @@ private:
     std::unordered_map<uint32_t, uint32_t> _states;
     std::unordered_map<uint32_t, std::string> _names;
     std::function<std::string()> _note;
+    std::unique_ptr<Audio> _next;
     int64_t _posts = 0;
     PlayingId _nextPlayingId = 1;
     bool _keepCalls = true;

@@ -3,6 +3,8 @@
 #include "host/scene/Scene.h"
 
 #include <algorithm>
+#include <array>
+#include <span>
 #include <stdexcept>
 
 namespace Host {
@@ -122,11 +124,19 @@ Behaviour& SceneObject::Attach(std::unique_ptr<Behaviour> behaviour, const Behav
 
 bool SceneObject::SendMessage(std::string_view name, const std::any& argument) {
     bool handled = false;
-    const std::vector<Behaviour*> targets = [&] {
-        std::vector<Behaviour*> list;
-        for (const auto& behaviour : _behaviours) list.push_back(behaviour.get());
-        return list;
-    }();
+    // The receivers as they are now (a handler may add or remove others);
+    // on the stack for the usual few, so a message every frame allocates nothing.
+    constexpr size_t kOnStack = 16;
+    std::array<Behaviour*, kOnStack> local{};
+    std::vector<Behaviour*> many;
+    std::span<Behaviour*> targets;
+    if (_behaviours.size() <= kOnStack) {
+        for (size_t i = 0; i < _behaviours.size(); ++i) local[i] = _behaviours[i].get();
+        targets = std::span<Behaviour*>(local.data(), _behaviours.size());
+    } else {
+        for (const auto& behaviour : _behaviours) many.push_back(behaviour.get());
+        targets = many;
+    }
     for (Behaviour* behaviour : targets)
         if (behaviour->Enabled())
             _scene->Invoke(*behaviour, "OnMessage", [&] { handled = behaviour->OnMessage(name, argument) || handled; });

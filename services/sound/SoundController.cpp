@@ -11,7 +11,7 @@ SettingsPlayerData& SoundController::Settings() const {
     return settingsData ? *settingsData : SettingsPlayerData::Get();
 }
 
-void SoundController::Start() {
+void SoundController::Awake() {
     if (!settingsData) settingsData = &SettingsPlayerData::Get();
     SetMuteSounds(settingsData->MuteSounds());
     SetMuteMusic(settingsData->MuteMusic());

@@ -1,7 +1,8 @@
 // Applies the player's sound settings and pauses all audio around ads. Sits
 // on a scene object; the events go out with that object as the emitter.
-// At start both saved mutes are applied again, so a player who muted music
-// or sounds hears neither from the first frame of the next run.
+// When it wakes both saved mutes are applied again, so a player who muted
+// music or sounds hears neither from the first frame of the next run, not
+// even from objects enabled in the same scene load after it.
 #pragma once
 
 #include "host/scene/Behaviour.h"
@@ -18,8 +19,8 @@ public:
     template <class V>
     void Fields(V&) {}
 
-    void Start() override;
-    // The record to use instead of the saved one (tests); before Start.
+    void Awake() override;
+    // The record to use instead of the saved one (tests); before Awake.
     void UseSettings(SettingsPlayerData& settings) { settingsData = &settings; }
 
     // Reads the saved setting; writing saves it (when changed) and posts

@@ -14,6 +14,7 @@
 #include "host/render/RegisterRender.h"
 #include "host/scene/Engine.h"
 #include "host/ui/RegisterUIToolkit.h"
+#include "services/RegisterServices.h"
 
 #include <gtest/gtest.h>
 
@@ -34,6 +35,7 @@ TEST(CharacterContentTest, DemoContentLoadsCleanly) {
     RegisterCharacterBehaviours(registry);
     Host::RegisterRenderBehaviours(registry); // the box-built bodies
     Host::RegisterUIToolkit(registry);        // their health bars
+    RegisterServices(registry);               // the player's footsteps
     Host::Resources resources(engine.GetScene(), Host::ContentRoot(KESTRINE_CONTENT_DIR), registry);
     Host::InstallPhysicsContent(physics, resources); // the layers
     Host::AnimationModule& animation = Host::AnimationModule::Install(engine.GetScene(), resources.Root());

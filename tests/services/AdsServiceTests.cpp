@@ -36,8 +36,11 @@ struct AdsGame {
         engine.GetScene().SetRethrow(true);
         audio.Attach(engine);
         if (!remoteAds.empty()) kit.SetRemoteConfigJson(R"({"ads": )" + remoteAds + "}");
-        sounds = &engine.GetScene().CreateObject("SoundController").AddBehaviour<SoundController>();
+        // Inactive until the record is given: the controller reads it when it wakes.
+        Host::SceneObject& object = engine.GetScene().CreateObject("SoundController", nullptr, false);
+        sounds = &object.AddBehaviour<SoundController>();
         sounds->UseSettings(settings.Settings());
+        object.SetActive(true);
         ServiceLocator::Reg<SoundController>(sounds);
         ads = std::make_unique<AdsService>(kit, engine.GetScene());
         ServiceLocator::Reg<IAdsService>(ads.get());

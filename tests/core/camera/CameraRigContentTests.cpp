@@ -9,6 +9,7 @@
 #include "host/log/Log.h"
 #include "host/prefs/Prefs.h"
 #include "host/scene/Engine.h"
+#include "services/RegisterServices.h"
 
 #include <gtest/gtest.h>
 
@@ -18,7 +19,10 @@ using namespace Kestrine;
 
 class CameraRigContentTest : public testing::Test {
 protected:
-    CameraRigContentTest() { RegisterCamera(registry); }
+    CameraRigContentTest() {
+        RegisterCamera(registry);
+        RegisterServices(registry); // the camera is the sound's listener
+    }
 
     static bool IsInside(const Host::Behaviour* behaviour, const Host::SceneObject& root) {
         if (!behaviour) return false;
