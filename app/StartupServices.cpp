@@ -22,6 +22,7 @@
 #include "host/random/IRandom.h"
 #include "host/scene/Engine.h"
 #include "host/scene/SceneObject.h"
+#include "services/AnalyticsPlayerData.h"
 #include "services/AnalyticsTracker.h"
 #include "services/ads/AdsService.h"
 #include "services/ads/InterstitialsModeProvider.h"
@@ -94,7 +95,8 @@ std::vector<StartupService> StartupServices() {
              ServiceLocator::Reg<DynamicScreenStick>(c.scene.FindFirst<DynamicScreenStick>(true));
          }},
         // GameEventsUIProcessor.
-        {"AnalyticsTracker", [](StartupContext& c) { Register(c, std::make_shared<AnalyticsTracker>(c.kit)); }},
+        {"AnalyticsTracker",
+         [](StartupContext& c) { Register(c, std::make_shared<AnalyticsTracker>(c.kit, nullptr, c.engine)); }},
         // TutorialController (gameConfig.TutorialConfig), ElementManager, CutscenePlayer.
         {"GameConfig", [](StartupContext& c) { ServiceLocator::Reg<GameConfig>(&c.gameConfig); }},
         {"SceneConfig",
@@ -123,6 +125,7 @@ void RegisterPlayerDataClasses() {
     // and AnalyticsPlayerData follow the player's record.
     InitPlayerData<SettingsPlayerData>();
     InitPlayerData<PlayerSaveData>();
+    InitPlayerData<AnalyticsPlayerData>();
 }
 
 StartupSequence MakeStartupSequence(Host::Engine& engine, Host::Resources& resources,

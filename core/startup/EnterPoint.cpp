@@ -49,7 +49,8 @@ void EnterPoint::Awake() {
         sequence.kit = kit.get();
     }
     _context = std::make_unique<StartupContext>(StartupContext{*this, GetScene(), sequence.resources, *sequence.kit,
-                                                               *_gameConfig, sceneConfig.Get(), sequence.owned});
+                                                               *_gameConfig, sceneConfig.Get(), sequence.owned,
+                                                               sequence.engine});
 
     _inAwake = true;
     SetupServices();

@@ -32,6 +32,7 @@ struct StartupContext {
     GameConfig& gameConfig;   // the run's copy: start-up and the debug menu change it
     SceneConfig* sceneConfig; // nullptr when the scene sets none
     std::vector<std::shared_ptr<void>>& owned;
+    Host::Engine* engine; // the run's engine (quit hooks); nullptr in tests that run none
 
     // Keeps a service made during start-up alive for the rest of the process.
     template <class T>

@@ -19,10 +19,14 @@ uint64_t EmitterKey(const ObjectHandle& object) { return uint64_t(object.Index()
 float Shape(float t, AudioCurve curve) {
     t = std::clamp(t, 0.0f, 1.0f);
     switch (curve) {
-    case AudioCurve::Logarithmic: return std::log10(1.0f + 9.0f * t);
-    case AudioCurve::Exponential: return t * t * t;
-    case AudioCurve::SCurve: return t * t * (3.0f - 2.0f * t);
-    case AudioCurve::Linear: break;
+    case AudioCurve::Logarithmic:
+        return std::log10(1.0f + 9.0f * t);
+    case AudioCurve::Exponential:
+        return t * t * t;
+    case AudioCurve::SCurve:
+        return t * t * (3.0f - 2.0f * t);
+    case AudioCurve::Linear:
+        break;
     }
     return t;
 }
@@ -210,11 +214,12 @@ void OpenAlAudio::Place(const Voice& voice) const {
     const SoundAction& action = *voice.action;
     float gain = action.volume * voice.fade.Value() * BusGain(action.busId);
     if (action.gain.parameterId)
-        gain *= action.gain.min + (action.gain.max - action.gain.min) * Parameter(action.gain.parameterId, voice.emitter);
+        gain *=
+            action.gain.min + (action.gain.max - action.gain.min) * Parameter(action.gain.parameterId, voice.emitter);
     alSourcef(voice.source, AL_GAIN, std::max(0.0f, gain));
     if (action.pitch.parameterId) {
-        const float pitch =
-            action.pitch.min + (action.pitch.max - action.pitch.min) * Parameter(action.pitch.parameterId, voice.emitter);
+        const float pitch = action.pitch.min +
+                            (action.pitch.max - action.pitch.min) * Parameter(action.pitch.parameterId, voice.emitter);
         alSourcef(voice.source, AL_PITCH, std::clamp(pitch, 0.1f, 4.0f));
     }
     float position[3] = {0, 0, 0};

@@ -11,7 +11,9 @@ namespace {
 
 constexpr std::uintmax_t kMaxWavBytes = 64u * 1024u * 1024u;
 
-uint32_t U32(const uint8_t* p) { return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24; }
+uint32_t U32(const uint8_t* p) {
+    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
+}
 uint16_t U16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
 
 void Put32(std::vector<uint8_t>& out, uint32_t v) {
@@ -25,7 +27,8 @@ void Put16(std::vector<uint8_t>& out, uint16_t v) {
 } // namespace
 
 std::optional<WavData> ParseWav(const std::vector<uint8_t>& bytes, std::string& error) {
-    if (bytes.size() < 12 || std::memcmp(bytes.data(), "RIFF", 4) != 0 || std::memcmp(bytes.data() + 8, "WAVE", 4) != 0) {
+    if (bytes.size() < 12 || std::memcmp(bytes.data(), "RIFF", 4) != 0 ||
+        std::memcmp(bytes.data() + 8, "WAVE", 4) != 0) {
         error = "not a RIFF WAVE file";
         return std::nullopt;
     }
@@ -75,7 +78,8 @@ std::optional<WavData> ParseWav(const std::vector<uint8_t>& bytes, std::string& 
                 }
             } else {
                 wav.samples.resize(size / 2);
-                for (size_t i = 0; i < wav.samples.size(); ++i) wav.samples[i] = static_cast<int16_t>(U16(body + 2 * i));
+                for (size_t i = 0; i < wav.samples.size(); ++i)
+                    wav.samples[i] = static_cast<int16_t>(U16(body + 2 * i));
             }
             return wav;
         }

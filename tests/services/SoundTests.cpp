@@ -219,10 +219,10 @@ TEST(SoundController, WritesPostEveryTimeAndPausesAreNotCounted) {
     scene.controller->SetAudioPaused(true);
     scene.controller->SetAudioPaused(true);
     scene.controller->SetAudioPaused(false);
-    EXPECT_EQ(scene.Posted(), (std::vector<uint32_t>{SoundEventIds::SFX_VOLUME_RESET, Host::AudioId("mute_music"),
-                                                     SoundEventIds::MASTER_VOLUME_SILENCE,
-                                                     SoundEventIds::MASTER_VOLUME_SILENCE,
-                                                     SoundEventIds::MASTER_VOLUME_RESET}));
+    EXPECT_EQ(scene.Posted(),
+              (std::vector<uint32_t>{SoundEventIds::SFX_VOLUME_RESET, Host::AudioId("mute_music"),
+                                     SoundEventIds::MASTER_VOLUME_SILENCE, SoundEventIds::MASTER_VOLUME_SILENCE,
+                                     SoundEventIds::MASTER_VOLUME_RESET}));
 }
 
 TEST(SoundBehaviours, PostOnlyValidReferencesOnTheirObject) {
@@ -253,15 +253,18 @@ TEST(SoundBehaviours, ACutsceneThatEndsRestoresTheMainStates) {
     Host::SceneObject& object = scene.engine.GetScene().CreateObject("Cutscene", nullptr, false);
     auto& cutscene = object.AddBehaviour<SoundOnCutscene>();
     cutscene.playerLocationState = {S::ST_PLAYER_LOCATION::GROUP, S::ST_PLAYER_LOCATION::STATE::PLAYER_LOCATION_HOUSE};
-    cutscene.ambLocationState = {S::ST_AMBIENCE_LOCATION::GROUP, S::ST_AMBIENCE_LOCATION::STATE::AMBIENCE_LOCATION_OCEAN};
+    cutscene.ambLocationState = {S::ST_AMBIENCE_LOCATION::GROUP,
+                                 S::ST_AMBIENCE_LOCATION::STATE::AMBIENCE_LOCATION_OCEAN};
     cutscene.ambSoundEvent = Host::EventReference("ambience_ocean");
     object.SetActive(true);
     EXPECT_EQ(scene.audio.StateOf(S::ST_GAME_VIEW::GROUP), S::ST_GAME_VIEW::STATE::GAME_VIEW_CUTSCENE);
-    EXPECT_EQ(scene.audio.StateOf(S::ST_AMBIENCE_LOCATION::GROUP), S::ST_AMBIENCE_LOCATION::STATE::AMBIENCE_LOCATION_OCEAN);
+    EXPECT_EQ(scene.audio.StateOf(S::ST_AMBIENCE_LOCATION::GROUP),
+              S::ST_AMBIENCE_LOCATION::STATE::AMBIENCE_LOCATION_OCEAN);
     EXPECT_EQ(scene.audio.PostCount("ambience_ocean"), 1);
     object.SetActive(false);
     EXPECT_EQ(scene.audio.StateOf(S::ST_GAME_VIEW::GROUP), S::ST_GAME_VIEW::STATE::GAME_VIEW_MAIN);
-    EXPECT_EQ(scene.audio.StateOf(S::ST_AMBIENCE_LOCATION::GROUP), S::ST_AMBIENCE_LOCATION::STATE::AMBIENCE_LOCATION_CITY);
+    EXPECT_EQ(scene.audio.StateOf(S::ST_AMBIENCE_LOCATION::GROUP),
+              S::ST_AMBIENCE_LOCATION::STATE::AMBIENCE_LOCATION_CITY);
     EXPECT_EQ(scene.audio.StateOf(S::ST_PLAYER_LOCATION::GROUP), S::ST_PLAYER_LOCATION::STATE::PLAYER_LOCATION_OUTSIDE);
     EXPECT_EQ(scene.audio.CallsOf(Host::RecordingAudio::Kind::StopAll).size(), 1u);
 }

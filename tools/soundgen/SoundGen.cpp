@@ -58,7 +58,8 @@ std::vector<Sound> Sounds() {
         {"UiClick.wav", 0.08, false, [](double t, Noise&) { return std::sin(kTau * 1800 * t) * Env(t, 0.002, 0.02); }},
         {"UiChime.wav", 0.5, false,
          [](double t, Noise&) {
-             return 0.5 * (std::sin(kTau * 880 * t) + (t > 0.12 ? std::sin(kTau * 1320 * t) : 0.0)) * Env(t, 0.005, 0.15);
+             return 0.5 * (std::sin(kTau * 880 * t) + (t > 0.12 ? std::sin(kTau * 1320 * t) : 0.0)) *
+                    Env(t, 0.005, 0.15);
          }},
         {"UiFail.wav", 0.6, false,
          [](double t, Noise&) { return std::sin(kTau * (440 - 200 * t) * t) * Env(t, 0.01, 0.25); }},
@@ -69,20 +70,22 @@ std::vector<Sound> Sounds() {
         {"AmbienceCity.wav", 3.0, true,
          FilteredNoise(300, 1.6, [](double t) { return 0.5 + 0.15 * std::sin(kTau * t / 3.0); })},
         {"AmbienceOcean.wav", 3.0, true,
-         FilteredNoise(500, 1.8, [](double t) { return 0.3 + 0.3 * std::pow(std::sin(std::numbers::pi * t / 3.0), 2); })},
+         FilteredNoise(500, 1.8,
+                       [](double t) { return 0.3 + 0.3 * std::pow(std::sin(std::numbers::pi * t / 3.0), 2); })},
         {"AmbienceHouse.wav", 3.0, true,
          [](double t, Noise& n) { return 0.05 * std::sin(kTau * 60 * t) + 0.02 * n.Next(); }},
         {"Music.wav", 6.0, true,
          [](double t, Noise&) {
              // A slow arpeggio over A minor, F, C and G, a bar each.
-             static const double chords[4][3] = {{220, 261.6, 329.6}, {174.6, 220, 261.6}, {261.6, 329.6, 392},
-                                                 {196, 246.9, 293.7}};
+             static const double chords[4][3] = {
+                 {220, 261.6, 329.6}, {174.6, 220, 261.6}, {261.6, 329.6, 392}, {196, 246.9, 293.7}};
              const int bar = static_cast<int>(t / 1.5) % 4;
              const double inBar = std::fmod(t, 1.5);
              const int step = static_cast<int>(inBar / 0.25) % 3;
              const double inStep = std::fmod(inBar, 0.25);
              const double* chord = chords[bar];
-             return 0.35 * std::sin(kTau * chord[step] * t) * Env(inStep, 0.01, 0.2) + 0.12 * std::sin(kTau * chord[0] / 2 * t);
+             return 0.35 * std::sin(kTau * chord[step] * t) * Env(inStep, 0.01, 0.2) +
+                    0.12 * std::sin(kTau * chord[0] / 2 * t);
          }},
         {"Engine.wav", 1.0, true,
          [](double t, Noise& n) {
@@ -107,7 +110,8 @@ std::vector<Sound> Sounds() {
         {"Water.wav", 2.0, true, FilteredNoise(3000, 0.8, [](double) { return 0.5; })},
         {"Shot.wav", 0.4, false, FilteredNoise(3500, 3.0, [](double t) { return Env(t, 0.001, 0.05); })},
         {"ShotHeavy.wav", 0.7, false, FilteredNoise(900, 4.0, [](double t) { return Env(t, 0.001, 0.15); })},
-        {"Swing.wav", 0.3, false, FilteredNoise(1200, 1.5, [](double t) { return std::sin(std::numbers::pi * t / 0.3); })},
+        {"Swing.wav", 0.3, false,
+         FilteredNoise(1200, 1.5, [](double t) { return std::sin(std::numbers::pi * t / 0.3); })},
         {"Chainsaw.wav", 1.0, true,
          [](double t, Noise& n) { return 0.4 * std::copysign(1.0, std::sin(kTau * 110 * t)) * 0.5 + 0.1 * n.Next(); }},
         {"Equip.wav", 0.15, false,
