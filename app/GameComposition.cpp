@@ -13,6 +13,7 @@
 #include "host/audio/OpenAlAudio.h"
 #include "host/audio/RecordingAudio.h"
 #include "host/desktop/DesktopComposition.h"
+#include "host/haptics/Haptics.h"
 #include "host/kit/Ombrix.h"
 #include "host/log/Log.h"
 #include "host/nav/RegisterNav.h"
@@ -39,6 +40,7 @@ struct GameParts {
     std::shared_ptr<Host::Prefs> prefs;          // the device's store: saved records, the camera override
     std::unique_ptr<Host::Ombrix> kit;           // the publisher's kit, ticked every frame
     std::unique_ptr<Host::Audio> audio;          // the sound output, bound to the scene
+    std::unique_ptr<Host::Haptics> haptics;      // presets: rumble in a window, log lines headless
     std::unique_ptr<Host::PhysicsScene> physics; // steps every frame of the run
     std::unique_ptr<Host::SeededRandom> random;  // the run's one random source (--seed)
     Kestrine::EcsSystemsRegistry systems;
@@ -128,6 +130,11 @@ Host::AppComposition GameComposition() {
         }
         parts->audio = MakeAudio(sound == "device" ? &app.resources.Root() : nullptr);
         parts->audio->Attach(app.engine);
+        if (options.headless)
+            parts->haptics = std::make_unique<Host::LogHaptics>();
+        else
+            parts->haptics = std::make_unique<Host::GamepadHaptics>();
+        parts->haptics->Attach(app.engine.GetScene());
 
         parts->physics = std::make_unique<Host::PhysicsScene>(app.engine);
         Host::RegisterPhysics(app.behaviours);

@@ -9,6 +9,7 @@
 #include "core/events/EventBus.h"
 #include "core/physics/EcsPhysicsEvents.h"
 #include "services/AnalyticsTracker.h"
+#include "services/RegisterServices.h"
 #include "ui/UIWindowsProvider.h"
 #include "vehicles/RegisterVehicles.h"
 #include "voxels/RegisterVoxels.h"
@@ -227,6 +228,7 @@ void RegisterGameSystems(EcsSystemsRegistry& registry) {
     RegisterCharacterSystems(registry);
     RegisterVehicleSystems(registry);
     RegisterVoxelSystems(registry);
+    RegisterServiceSystems(registry);
 }
 
 } // namespace Kestrine

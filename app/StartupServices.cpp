@@ -17,6 +17,7 @@
 #include "host/audio/Audio.h"
 #include "host/content/Resources.h"
 #include "host/ecs/World.h"
+#include "host/haptics/Haptics.h"
 #include "host/log/Log.h"
 #include "host/physics/PhysicsScene.h"
 #include "host/random/IRandom.h"
@@ -28,6 +29,7 @@
 #include "services/ads/InterstitialsModeProvider.h"
 #include "services/ads/RemoteAdsConfigProvider.h"
 #include "services/settings/SettingsPlayerData.h"
+#include "services/settings/VibrationsSettingsController.h"
 #include "services/sound/SoundController.h"
 #include "ui/UIWindowsProvider.h"
 #include "ui/windows/GamePlayUIWindow.h"
@@ -86,7 +88,11 @@ UIWindowsProvider* WindowsProvider(StartupContext& context) {
 
 std::vector<StartupService> StartupServices() {
     return {
-        // 1. the haptics facility is initialised here (not registered) once it exists.
+        // The haptics facility is initialised first (not registered).
+        {"haptics",
+         [](StartupContext& c) {
+             if (Host::Haptics* haptics = Host::Haptics::Find(c.scene)) haptics->Initialize();
+         }},
         {"entity world", [](StartupContext& c) { Register(c, std::make_shared<Host::Ecs::World>()); }},
         {"EventBus", [](StartupContext& c) { Register(c, std::make_shared<EventBus>(8, 8)); }},
         // TimelineReferenceManager, SkipTrackDispatcher.
@@ -105,7 +111,12 @@ std::vector<StartupService> StartupServices() {
              ServiceLocator::Reg<SceneConfig>(c.sceneConfig);
          }},
         {"SoundController", [](StartupContext& c) { ServiceLocator::Reg<SoundController>(SceneSoundController(c)); }},
-        // VibrationsSettingsController, QuestsPlayerData.
+        {"VibrationsSettingsController",
+         [](StartupContext& c) {
+             Register(c, std::make_shared<VibrationsSettingsController>(&SettingsPlayerData::Get(),
+                                                                        Host::Haptics::Find(c.scene)));
+         }},
+        // QuestsPlayerData.
         {"UIWindowsProvider", [](StartupContext& c) { ServiceLocator::Reg<UIWindowsProvider>(WindowsProvider(c)); }},
         {"RestrictionsProcessor", CreateRestrictionsProcessor},
         // ItemsService (gameConfig.itemsConfig.itemsDef).
@@ -154,6 +165,8 @@ StartupSequence MakeStartupSequence(Host::Engine& engine, Host::Resources& resou
         Host::Time& time = engine.GetTime();
         order.FrameOffers.emplace_back([&time](Host::Ecs::Systems& systems) { systems.Inject(time); });
         order.FrameOffers.emplace_back([&random](Host::Ecs::Systems& systems) { systems.Inject(random); });
+        if (Host::Haptics* haptics = Host::Haptics::Find(engine.GetScene()))
+            order.FrameOffers.emplace_back([haptics](Host::Ecs::Systems& systems) { systems.Inject(*haptics); });
         if (Host::PhysicsScene* physics = Host::PhysicsScene::Find(engine.GetScene()))
             order.FrameOffers.emplace_back([physics](Host::Ecs::Systems& systems) { systems.Inject(*physics); });
         if (c.resources) InstallSpawnProbe(engine, *c.resources, order);

@@ -1,6 +1,9 @@
 #include "services/RegisterServices.h"
 
+#include "core/runner/EcsSystemsRegistry.h"
 #include "host/content/BehaviourRegistry.h"
+#include "services/haptics/HapticPresetPlayer.h"
+#include "services/haptics/HapticSystem.h"
 #include "services/sound/SoundBehaviours.h"
 #include "services/sound/SoundController.h"
 
@@ -17,6 +20,9 @@ void RegisterServices(Host::BehaviourRegistry& registry) {
     registry.Register<SoundOnCutscene>("SoundOnCutscene");
     registry.Register<SoundOnEnableDisable>("SoundOnEnableDisable");
     registry.Register<WindowSound>("WindowSound");
+    registry.Register<HapticPresetPlayer>("HapticPresetPlayer");
 }
+
+void RegisterServiceSystems(EcsSystemsRegistry& registry) { registry.Add<HapticSystem>(); }
 
 } // namespace Kestrine

@@ -7,6 +7,10 @@ class BehaviourRegistry;
 
 namespace Kestrine {
 
+class EcsSystemsRegistry;
+
 void RegisterServices(Host::BehaviourRegistry& registry);
+// The app services' systems, by name for the frame order.
+void RegisterServiceSystems(EcsSystemsRegistry& registry);
 
 } // namespace Kestrine

@@ -10,6 +10,7 @@
 #include "core/config/CurveField.h"
 #include "core/config/DestructiblesConfig.h"
 #include "core/config/GunConfig.h"
+#include "core/config/HapticConfig.h"
 #include "core/config/ItemsConfig.h"
 #include "core/config/PlayerConfig.h"
 #include "core/config/PoliceConfig.h"
@@ -34,6 +35,7 @@ struct GameConfig {
     PlayerConfig playerConfig;
     ItemsConfig itemsConfig;
     DestructiblesConfig destructiblesConfig;
+    HapticConfig hapticConfig;
     TemplateRef worldPrefab;
 
     // Characters and combat.
@@ -147,6 +149,7 @@ struct GameConfig {
         v("playerConfig", playerConfig);
         v("itemsConfig", itemsConfig);
         v("destructiblesConfig", destructiblesConfig);
+        v("hapticConfig", hapticConfig);
         v("worldPrefab", worldPrefab);
         v("inputActionAsset", inputActionAsset);
         v("playerPrefab", playerPrefab);

@@ -97,7 +97,8 @@ TEST(AnalyticsTracker, ANewRecordsClockStartsNowAndCountersBetweenTasksReachTheQ
     t.tracker.TrackTaskStart("A", 0);
     t.now += 5.0;
     t.tracker.TrackTaskComplete("A", 0);
-    const auto payload = nlohmann::json::parse(nlohmann::json::parse(t.kit.Events().back().json)["data"].get<std::string>());
+    const auto payload =
+        nlohmann::json::parse(nlohmann::json::parse(t.kit.Events().back().json)["data"].get<std::string>());
     EXPECT_EQ(payload["objects_robbed"], 0);
     EXPECT_EQ(nlohmann::json::parse(t.kit.Events().back().json)["number1"], 5.0);
 }
