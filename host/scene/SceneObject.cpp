@@ -126,7 +126,7 @@ bool SceneObject::SendMessage(std::string_view name, const std::any& argument) {
     bool handled = false;
     // The receivers as they are now (a handler may add or remove others);
     // on the stack for the usual few, so a message every frame allocates nothing.
-    constexpr size_t kOnStack = 16;
+    constexpr size_t kOnStack = 32;
     std::array<Behaviour*, kOnStack> local{};
     std::vector<Behaviour*> many;
     std::span<Behaviour*> targets;
