@@ -4,6 +4,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <csignal>
 #include <cstdlib>
 #include <iostream>
 #include <string_view>
@@ -11,6 +12,11 @@
 namespace Host {
 
 namespace {
+
+// SIGTERM asks the run to end after the current frame, so the quit hooks
+// (the play time among them) run as at any other quit.
+volatile std::sig_atomic_t g_terminate = 0;
+extern "C" void OnTerminate(int) { g_terminate = 1; }
 
 // Digits with an optional fraction: no sign, exponent, hex or "inf".
 bool ParseDecimal(const std::string& text, double& out) {
@@ -155,6 +161,11 @@ int RunApp(int argc, char** argv, const AppComposition& composition) {
     Engine engine;
     engine.SetHeadless(true);
     engine.SetSeed(options.seed);
+    g_terminate = 0;
+    std::signal(SIGTERM, OnTerminate);
+    engine.AddStage(FramePhase::Input, "termination", [](Engine& e) {
+        if (g_terminate) e.RequestQuit();
+    });
     BehaviourRegistry behaviours;
     Resources resources(engine.GetScene(), root, behaviours);
     AppContext context{options, engine, behaviours, resources};

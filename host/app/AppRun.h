@@ -11,6 +11,8 @@
 //   add with Engine::AddSummaryProvider;
 // - without --headless: a windowed backend runs it once one is composed in
 //   (AppComposition::runWindowed); until then it runs headless and says so;
+// - SIGTERM ends the run after the current frame, through the same shutdown
+//   (quit hooks, teardown) as a finished run or a closed window;
 // - exit codes: 0 done; 2 bad flags, missing content, a bad scene path or a
 //   malformed scene, a bad input file the composition reads (one clear error
 //   line each); 1 the composition failed.

@@ -1,5 +1,6 @@
 // Runs the built `kestrine` and checks what a user sees: exit codes and the
 // first lines of output.
+#include "host/prefs/Prefs.h"
 #include "tests/support/TempContent.h"
 
 #include <gtest/gtest.h>
@@ -107,4 +108,23 @@ TEST(Executable, TheSameSeedReplaysTheScriptedWalk) {
     EXPECT_EQ(Summary(first.out), Summary(again.out));
     EXPECT_EQ(Summary(RunKestrine(walk + " --seed 0").out), Summary(first.out)) << "0 is the default seed";
     EXPECT_NE(Summary(RunKestrine(walk + " --seed 5").out), Summary(first.out)) << "the seed changes nothing";
+}
+
+TEST(Executable, SigtermEndsTheRunAndSavesThePlayTime) {
+    TempContent folder;
+    const std::string prefs = (folder.Outside() / "prefs.db").string();
+    const std::string command = "timeout --preserve-status -s TERM 3 " + std::string(KESTRINE_EXECUTABLE) +
+                                " --headless --frames 100000000 --prefs " + prefs + " 2>&1";
+    FILE* pipe = ::popen(command.c_str(), "r");
+    ASSERT_NE(pipe, nullptr);
+    std::string out;
+    std::array<char, 4096> buffer{};
+    size_t read = 0;
+    while ((read = std::fread(buffer.data(), 1, buffer.size(), pipe)) > 0) out.append(buffer.data(), read);
+    const int status = ::pclose(pipe);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << out;
+    EXPECT_NE(out.find("frames run: "), std::string::npos) << out;
+    // The quit hook saved the analytics record, play time and all.
+    EXPECT_NE(Host::Prefs::Open(prefs)->GetString("PlayerData_AnalyticsPlayerData").find("TotalGameTime"),
+              std::string::npos);
 }
