@@ -27,6 +27,7 @@
 #include "services/settings/SettingsPlayerData.h"
 #include "services/sound/SoundIds.h"
 #include "ui/RegisterUI.h"
+#include "ui/WindowsSummary.h"
 #include "vehicles/RegisterVehicles.h"
 #include "voxels/RegisterVoxels.h"
 
@@ -151,6 +152,7 @@ Host::AppComposition GameComposition() {
         Host::RegisterUIToolkit(app.behaviours);
         Kestrine::RegisterUI(app.behaviours);
         Kestrine::RegisterServices(app.behaviours);
+        Kestrine::AddWindowsSummary(app.engine);
         VoxelEngine::RegisterVoxels(app.behaviours, app.resources);
         VoxelEngine::AddVoxelsSummary(app.engine);
         Kestrine::RegisterGameSystems(parts->systems);

@@ -31,6 +31,7 @@
 #include "services/settings/SettingsPlayerData.h"
 #include "services/settings/VibrationsSettingsController.h"
 #include "services/sound/SoundController.h"
+#include "ui/GameEventsUIProcessor.h"
 #include "ui/UIWindowsProvider.h"
 #include "ui/windows/GamePlayUIWindow.h"
 #include "ui/windows/TransitionScreenUIWindow.h"
@@ -100,7 +101,7 @@ std::vector<StartupService> StartupServices() {
          [](StartupContext& c) {
              ServiceLocator::Reg<DynamicScreenStick>(c.scene.FindFirst<DynamicScreenStick>(true));
          }},
-        // GameEventsUIProcessor.
+        {"GameEventsUIProcessor", [](StartupContext& c) { Register(c, std::make_shared<GameEventsUIProcessor>()); }},
         {"AnalyticsTracker",
          [](StartupContext& c) { Register(c, std::make_shared<AnalyticsTracker>(c.kit, nullptr, c.engine)); }},
         // TutorialController (gameConfig.TutorialConfig), ElementManager, CutscenePlayer.

@@ -44,6 +44,8 @@ public:
     // Where templates come from; the composition root wires the resources.
     void SetTemplateLoader(TemplateLoader loader) { _loadTemplate = std::move(loader); }
     void SetResources(Host::Resources& resources);
+    // The resources set there, for the configs window templates name; may be null.
+    Host::Resources* GetResources() const { return _resources; }
 
     template <class T>
     T* ShowWindowSafe(bool needHideOtherScreens, std::shared_ptr<UIWindowParameters> windowParameters = nullptr);
@@ -82,6 +84,7 @@ private:
     static Host::ComponentHandle<UIWindowBase> HandleOf(UIWindowBase& window);
 
     TemplateLoader _loadTemplate;
+    Host::Resources* _resources = nullptr;
     static Host::ComponentHandle<UIWindowsProvider> s_instance;
 };
 

@@ -4,6 +4,7 @@
 namespace Kestrine {
 
 void UIWindowsProvider::SetResources(Host::Resources& resources) {
+    _resources = &resources;
     _loadTemplate = [&resources](std::string_view path) { return resources.LoadTemplate(path); };
 }
 

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -59,13 +60,21 @@ struct FractionComp {
 };
 
 struct GunHolderComp {
-    std::optional<FractionSet> autoAttackFractions; // sides attacked on sight
-    FractionSet alwaysAttackSet;                    // hostilities that never wear off
+    std::shared_ptr<const Kestrine::GunConfig> gunConfig; // the gun in hand; none: bare hands
+    int inClip = 0;                                       // loaded rounds
+    int inAmmo = 0;                                       // the reserve
+    std::optional<FractionSet> autoAttackFractions;       // sides attacked on sight
+    FractionSet alwaysAttackSet;                          // hostilities that never wear off
     template <class V>
     void Fields(V& v) {
         v("autoAttackFractions", autoAttackFractions);
         v("alwaysAttackSet", alwaysAttackSet);
     }
+};
+
+// While any exists, tapping does not attack; Time counts down in real time.
+struct BlockForceAttackComp {
+    float Time = 0;
 };
 
 struct BattleModeComp {

@@ -8,6 +8,7 @@
 #include "host/ui/GraphicRaycaster.h"
 #include "host/ui/Image.h"
 #include "host/ui/RectTransform.h"
+#include "host/ui/Slider.h"
 #include "host/ui/Text.h"
 #include "host/ui/UIAnimator.h"
 
@@ -20,6 +21,7 @@ void RegisterUIToolkit(BehaviourRegistry& registry) {
     registry.Register<Image>("Image");
     registry.Register<Text>("Text");
     registry.Register<Button>("Button");
+    registry.Register<Slider>("Slider");
     registry.Register<CanvasGroup>("CanvasGroup");
     registry.Register<GraphicRaycaster>("GraphicRaycaster");
     registry.Register<UIAnimator>("UIAnimator");

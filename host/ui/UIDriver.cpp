@@ -5,7 +5,9 @@
 #include "host/ui/Button.h"
 #include "host/ui/CanvasGroup.h"
 #include "host/ui/GraphicRaycaster.h"
+#include "host/ui/Image.h"
 #include "host/ui/RectTransform.h"
+#include "host/ui/Slider.h"
 #include "host/ui/Text.h"
 
 namespace Host {
@@ -45,6 +47,20 @@ std::optional<std::string> UIDriver::TextOf(std::string_view path) const {
     Text* text = object ? object->GetBehaviour<Text>() : nullptr;
     if (!text) return std::nullopt;
     return text->GetText();
+}
+
+std::optional<float> UIDriver::FillOf(std::string_view path) const {
+    SceneObject* object = Find(path);
+    Image* image = object ? object->GetBehaviour<Image>() : nullptr;
+    if (!image) return std::nullopt;
+    return image->FillAmount();
+}
+
+std::optional<float> UIDriver::SliderValueOf(std::string_view path) const {
+    SceneObject* object = Find(path);
+    Slider* slider = object ? object->GetBehaviour<Slider>() : nullptr;
+    if (!slider) return std::nullopt;
+    return slider->Value();
 }
 
 bool UIDriver::IsActive(std::string_view path) const {

@@ -29,6 +29,10 @@ public:
 
     // Empty when there is no element or it has no text label.
     std::optional<std::string> TextOf(std::string_view path) const;
+    // The fill of an image (its fillAmount), empty without an image.
+    std::optional<float> FillOf(std::string_view path) const;
+    // The value of a slider, empty without one.
+    std::optional<float> SliderValueOf(std::string_view path) const;
     // Active in the hierarchy.
     bool IsActive(std::string_view path) const;
     // A button that would accept a click now.

@@ -1,6 +1,7 @@
 // The game's own window templates, loaded from the content folder.
 #include "host/content/Resources.h"
 #include "host/log/Log.h"
+#include "host/render/RegisterRender.h"
 #include "host/scene/Engine.h"
 #include "host/ui/CanvasGroup.h"
 #include "host/ui/GraphicRaycaster.h"
@@ -27,6 +28,7 @@ BehaviourRegistry& Registry() {
     static BehaviourRegistry registry = [] {
         BehaviourRegistry made;
         RegisterUI(made);
+        RegisterRenderBehaviours(made); // the HUD's effects, as the game registers them
         return made;
     }();
     return registry;

@@ -1,0 +1,10 @@
+// Registration of the designer tween for content.
+#pragma once
+
+namespace Host {
+
+class BehaviourRegistry;
+
+void RegisterTween(BehaviourRegistry& registry);
+
+} // namespace Host
