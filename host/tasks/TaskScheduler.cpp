@@ -244,8 +244,10 @@ bool TaskScheduler::Due(const Slot& slot) const {
 
 void TaskScheduler::ResumeDue() {
     const uint64_t lastOrder = _nextOrder; // routines started during the step wait for the next one
-    const std::vector<uint32_t> active = _active;
-    for (uint32_t index : active) {
+    // A copy, as the step may start or end routines; kept between steps so a
+    // settled frame allocates nothing.
+    _stepping.assign(_active.begin(), _active.end());
+    for (uint32_t index : _stepping) {
         Slot& slot = _slots[index];
         if (!slot.live || slot.order >= lastOrder) continue;
         if (slot.owner != kNoTaskOwner && _ownerQuery) {

@@ -81,7 +81,8 @@ private:
     OwnerQuery _ownerQuery;
     std::vector<Slot> _slots;
     std::vector<uint32_t> _free;
-    std::vector<uint32_t> _active; // live slot indexes in start order
+    std::vector<uint32_t> _active;   // live slot indexes in start order
+    std::vector<uint32_t> _stepping; // ResumeDue's copy of _active, reused
     uint64_t _nextOrder = 1;
     bool _rethrow = false;
 };

@@ -5,10 +5,12 @@
 #include "core/events/GameEvents.h"
 #include "core/time/TimeComponents.h"
 #include "host/tween/TweenAnimation.h"
+#include "host/ui/UIAnimator.h"
 #include "tests/ui/HudFixture.h"
 #include "ui/hud/HudPanel.h"
 #include "ui/hud/OutCarPanel.h"
 #include "ui/windows/GamePlayUIWindow.h"
+#include "vehicles/wanted/WantedComps.h"
 
 #include <cmath>
 
@@ -234,6 +236,81 @@ TEST_F(GameplayWindowTest, ABlockedTheftShowsItsMarkAndTheBannersQueueOncePerTyp
                                                           OutCarPanel::EventType::Wanted};
     EXPECT_EQ(panel->Queue(), expected);
     EXPECT_FALSE(driver.IsActive(At("OutCarPanel/WantedBanner"))); // dormant
+}
+
+class WantedPanelTest : public GameplayWindowTest {
+protected:
+    float FillOf(int star) const {
+        return driver.FillOf(At("WantedPanel/Stars/Star" + std::to_string(star))).value_or(-1);
+    }
+    bool StarShown(int star) const { return driver.IsActive(At("WantedPanel/Stars/Star" + std::to_string(star))); }
+    int Rises() const { return driver.Find(At("WantedPanel"))->GetBehaviour<Host::UIAnimator>()->PlayCount(); }
+};
+
+TEST_F(WantedPanelTest, StarsAndTheirFillFollowTheWorldEveryFrame) {
+    const auto player = MakePlayer();
+    gameConfig.policeConfig.wantedConfigsByStars = {WantedConfig{}, WantedConfig{0, 0, 10}, WantedConfig{0, 0, 20},
+                                                    WantedConfig{0, 0, 0}};
+    Show<GamePlayUIWindow>();
+    EXPECT_FALSE(StarShown(1)); // not wanted: hidden and full
+    EXPECT_FLOAT_EQ(FillOf(1), 1.0f);
+
+    struct Case {
+        int stars;
+        float resetTime;
+        int shown;
+        float fill;
+    };
+    const Case cases[] = {
+        {2, 5, 2, 0.75f},                     // 5 of 20 s gone
+        {1, 2.5f, 1, 0.75f}, {3, 7, 3, 1.0f}, // no reset time: a full star
+        {9, 10, 3, 1.0f},                     // past the table: its last row
+        {-1, 1, 0, 1.0f},                     // clamped to the first row, which has no reset time
+    };
+    auto& wanted = world.GetPool<WantedComp>().Add(player);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stars);
+        wanted.Stars = c.stars;
+        wanted.ResetTime = c.resetTime;
+        Frame();
+        for (int star = 1; star <= 3; ++star) {
+            EXPECT_EQ(StarShown(star), star <= c.shown) << star;
+            EXPECT_FLOAT_EQ(FillOf(star), c.fill) << star;
+        }
+    }
+
+    world.GetPool<DisableWantedSystemComp>().Add(world.NewEntity());
+    wanted.Stars = 2;
+    Frame();
+    EXPECT_FALSE(driver.IsActive(At("WantedPanel/Stars")));
+    EXPECT_FLOAT_EQ(FillOf(1), 1.0f);
+    EXPECT_FALSE(driver.Find(At("WantedPanel/Stars/Star1"))->ActiveSelf());
+}
+
+TEST_F(WantedPanelTest, EachRisePlaysTheTriggerAndTheTweensOnceAndAFallNothing) {
+    const auto player = MakePlayer();
+    auto& wanted = world.GetPool<WantedComp>().Add(player);
+    wanted.Stars = 1;
+    Show<GamePlayUIWindow>();
+    const int before = Rises();
+    auto* tween = driver.Find(At("WantedPanel/Stars/Star1"))->GetBehaviour<Host::TweenAnimation>();
+    ASSERT_NE(tween, nullptr);
+    EXPECT_FALSE(tween->IsPlaying());
+
+    wanted.Stars = 2;
+    auto& rise = bus.NewEventSingleton<PlayerWantedEvent>();
+    rise.Before = 1;
+    rise.After = 2;
+    Frame(2); // the sound and the tweens come a frame after the trigger
+    EXPECT_EQ(Rises(), before + 1);
+    EXPECT_TRUE(tween->IsPlaying());
+
+    RunSeconds(1.0);
+    wanted.Stars = 1; // a fall raises nothing
+    Frame(2);
+    EXPECT_EQ(Rises(), before + 1);
+    EXPECT_FALSE(tween->IsPlaying());
+    EXPECT_FALSE(StarShown(2));
 }
 
 } // namespace

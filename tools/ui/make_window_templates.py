@@ -175,7 +175,7 @@ def wanted_panel():
                                                tween("Scale", [1.4, 1.4, 1, 1], [1, 1, 1, 1], 0.4)],
                           active=False))
     return node(p, [rect((1, 1), (1, 1), (1, 1), (-24, -24), (252, 88)),
-                    {"type": "UIAnimator", "fields": {"states": [
+                    {"type": "UIAnimator", "fields": {"defaultState": "Idle", "states": [
                         {"name": "Idle", "length": 0, "transitions": [{"trigger": "WantedTrigger", "to": "Rise"}]},
                         {"name": "Rise", "length": 0.3, "transitions": [{"trigger": "WantedTrigger", "to": "Rise"}]}]}},
                     {"type": "WantedLevelPanel", "fields": {
