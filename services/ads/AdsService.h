@@ -9,9 +9,9 @@
 // fires after a close.
 #pragma once
 
+#include "core/ads/IAdsService.h"
 #include "host/tasks/Routine.h"
 #include "host/ui/UIEvent.h"
-#include "services/ads/IAdsService.h"
 
 namespace Host {
 class Ombrix;

@@ -2,8 +2,8 @@
 // ready, and the gating of interstitial placements by it.
 #pragma once
 
+#include "core/ads/AdPlacement.h"
 #include "core/runner/ServiceLocator.h"
-#include "services/ads/AdPlacement.h"
 
 namespace Host {
 class Ombrix;

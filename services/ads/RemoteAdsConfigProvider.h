@@ -3,7 +3,7 @@
 // on the next call; a good one is kept.
 #pragma once
 
-#include "services/ads/AdPlacement.h"
+#include "core/ads/AdPlacement.h"
 
 #include <optional>
 

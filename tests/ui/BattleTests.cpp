@@ -4,6 +4,7 @@
 #include "core/config/GunConfig.h"
 #include "core/events/GameEvents.h"
 
+#include "host/kit/ScriptedOmbrix.h"
 #include "tests/support/TempContent.h"
 #include "tests/ui/HudFixture.h"
 #include "ui/windows/GamePlayUIWindow.h"
@@ -79,6 +80,26 @@ TEST_F(BattlePanelTest, WhatTheWeaponInHandShows) {
     // Refilled: the offer hides at the next update.
     Hold(player, cases[5].gun, 12, 48);
     EXPECT_FALSE(driver.IsActive(At("AdsRefill")));
+}
+
+TEST_F(BattlePanelTest, AnEmptyGunIsRefilledForAWatchedAdvertisementOnly) {
+    const auto player = MakePlayer();
+    Show<GamePlayUIWindow>();
+    const auto gun = Gun(GunCategory::Light, 12, 48);
+    for (auto outcome : {Host::AdOutcome::Skipped, Host::AdOutcome::Refused, Host::AdOutcome::Completed}) {
+        SCOPED_TRACE(static_cast<int>(outcome));
+        Hold(player, gun, 0, 0);
+        kit.QueueAnswer("ad_rewarded_refill_ammo", {.outcome = outcome});
+        ASSERT_TRUE(driver.Click(At("AdsRefill")));
+        EXPECT_EQ(bus.HasEventSingleton<RefillAmmoEvent>(), outcome == Host::AdOutcome::Completed);
+        if (bus.HasEventSingleton<RefillAmmoEvent>()) {
+            EXPECT_FALSE(bus.GetEventBodySingleton<RefillAmmoEvent>().RefillAll);
+        }
+        // Tickets come with the items service: with none, the ticket refill spends and raises nothing.
+        driver.Find(At(""))->SendMessage("TicketRefill");
+        Frame();
+        EXPECT_FALSE(bus.HasEventSingleton<RefillAmmoEvent>());
+    }
 }
 
 TEST_F(BattlePanelTest, TheSelectorOpensOverAHiddenGameplayWindowAndBlocksTappedAttacks) {

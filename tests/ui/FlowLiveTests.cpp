@@ -61,7 +61,9 @@ TEST(FlowLiveTest, ContinueAfterAGameOverRemakesThePlayerAtTheSpawnPointOfHisFat
                 windows + (wasted ? "/GameOverScreenUIWindow/Wasted" : "/GameOverScreenUIWindow/Busted")));
 
             ASSERT_TRUE(driver.Click(windows + "/GameOverScreenUIWindow/Buttons/Continue"));
-            run(1.5);
+            // The local kit may show its interstitial first, for a second and a half.
+            for (int i = 0; i < 10 && !provider->TryGetShowingWindow(gameplay); ++i) run(0.5);
+            run(1.0);
             EXPECT_TRUE(provider->TryGetShowingWindow(gameplay));
             EXPECT_FALSE(provider->TryGetShowingWindow(screen));
             Host::SceneObject* spawn = SpawnPoint(world, wasted ? "Hospital" : "Police Station");

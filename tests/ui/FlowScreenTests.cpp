@@ -2,6 +2,7 @@
 // templates, opened as the game opens them.
 #include "characters/shared/CharacterComps.h"
 #include "core/events/GameEvents.h"
+#include "host/kit/ScriptedOmbrix.h"
 #include "tests/ui/HudFixture.h"
 #include "ui/GameEventsUIProcessor.h"
 #include "ui/UIButtonPointerDownClick.h"
@@ -87,12 +88,85 @@ TEST_F(FlowScreenTest, ContinueActsOnceEvenWhenCalledAgain) {
     EXPECT_EQ(Respawns(), std::vector<RespawnType>{RespawnType::Wasted});
 }
 
-TEST_F(FlowScreenTest, ResurrectWithoutAnAdvertisementLeavesTheScreenAsItWas) {
+TEST_F(FlowScreenTest, ResurrectAndPayGrantOnlyAWatchedAdvertisement) {
+    struct Case {
+        const char* name;
+        bool wasted;
+        Host::AdOutcome outcome;
+        bool respawned;
+    };
+    const Case cases[] = {
+        {"resurrect, viewed", true, Host::AdOutcome::Completed, true},
+        {"resurrect, skipped", true, Host::AdOutcome::Skipped, false},
+        {"resurrect, failed", true, Host::AdOutcome::Refused, false},
+        {"pay, viewed", false, Host::AdOutcome::Completed, true},
+        {"pay, skipped", false, Host::AdOutcome::Skipped, false},
+        {"pay, failed", false, Host::AdOutcome::Refused, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (auto e : world.GetFilter<Host::Ecs::Inc<RespawnPlayerComp>>()) world.DelEntity(e);
+        const char* placement = c.wasted ? "ad_rewarded_resurrect" : "ad_rewarded_pay_police";
+        const std::string button = c.wasted ? "Buttons/Resurrect" : "Buttons/Pay";
+        // The advertisement closes some frames after it opens.
+        kit.QueueAnswer(placement,
+                        {.outcome = c.outcome, .close = Host::ScriptedOmbrix::Close::AfterFrames, .frames = 3});
+        Show<GameOverScreenUIWindow>(true, std::make_shared<GameOverScreenUIWindow::WindowParameters>(c.wasted));
+        const int shownBefore = kit.CountAdCalls("show_rewarded");
+        ASSERT_TRUE(driver.Click(Over(button)));
+        // A double tap while it is open: one request. A refused one failed at
+        // once, so a second tap would be a new try.
+        if (c.outcome != Host::AdOutcome::Refused) driver.Click(Over(button));
+        EXPECT_EQ(kit.CountAdCalls("show_rewarded"), shownBefore + 1);
+        Frame(5);
+        EXPECT_EQ(Respawns(),
+                  c.respawned ? std::vector<RespawnType>{RespawnType::Resurrect} : std::vector<RespawnType>{});
+        EXPECT_EQ(Showing<GamePlayUIWindow>(), c.respawned);
+        EXPECT_EQ(Showing<GameOverScreenUIWindow>(), !c.respawned);
+        if (!c.respawned) {
+            // Re-armed: the player can try again, or continue.
+            kit.QueueAnswer(placement, {.outcome = Host::AdOutcome::Completed});
+            ASSERT_TRUE(driver.Click(Over(button)));
+            EXPECT_EQ(Respawns(), std::vector<RespawnType>{RespawnType::Resurrect});
+        }
+        RunSeconds(0.3);
+    }
+}
+
+TEST_F(FlowScreenTest, AResultAfterTheScreenIsGoneIsDropped) {
+    kit.QueueAnswer(
+        "ad_rewarded_resurrect",
+        {.outcome = Host::AdOutcome::Completed, .close = Host::ScriptedOmbrix::Close::AfterFrames, .frames = 60});
     Show<GameOverScreenUIWindow>(true, std::make_shared<GameOverScreenUIWindow::WindowParameters>(true));
-    Host::LogCapture log;
     ASSERT_TRUE(driver.Click(Over("Buttons/Resurrect")));
+    provider->ShowWindowSafe<GamePlayUIWindow>(true); // something else closes the screen first
+    Host::LogCapture log;
+    RunSeconds(1.5);
     EXPECT_TRUE(Respawns().empty());
-    EXPECT_TRUE(Showing<GameOverScreenUIWindow>());
+    EXPECT_NE(log.Text().find("after the screen was gone"), std::string::npos) << log.Text();
+}
+
+TEST_F(FlowScreenTest, ContinueWaitsForAReadyInterstitialUnlessTheModeBlocksIt) {
+    for (auto modeCase : {EInterstitialsMode::Default, EInterstitialsMode::ByTime}) {
+        SCOPED_TRACE(static_cast<int>(modeCase));
+        mode->SetMode(modeCase);
+        for (auto e : world.GetFilter<Host::Ecs::Inc<RespawnPlayerComp>>()) world.DelEntity(e);
+        kit.QueueAnswer("ad_interstitial_character_died",
+                        {.close = Host::ScriptedOmbrix::Close::AfterFrames, .frames = 3});
+        const int before = kit.CountAdCalls("show_interstitial");
+        Show<GameOverScreenUIWindow>(true, std::make_shared<GameOverScreenUIWindow::WindowParameters>(true));
+        ASSERT_TRUE(driver.Click(Over("Buttons/Continue")));
+        if (modeCase == EInterstitialsMode::Default) {
+            EXPECT_EQ(kit.CountAdCalls("show_interstitial"), before + 1);
+            EXPECT_TRUE(Respawns().empty()); // not before the advertisement closes
+            Frame(5);
+        } else {
+            EXPECT_EQ(kit.CountAdCalls("show_interstitial"), before); // blocked: at once
+        }
+        EXPECT_EQ(Respawns(), std::vector<RespawnType>{RespawnType::Wasted});
+        EXPECT_TRUE(Showing<GamePlayUIWindow>());
+        RunSeconds(0.3);
+    }
 }
 
 TEST_F(FlowScreenTest, AGameOverAndAFailedQuestInOneFrameShowInDeliveryOrder) {
@@ -124,6 +198,7 @@ TEST_F(FlowScreenTest, RetryAfterAFailedQuestRespawnsAtHomeOnlyWhenAlive) {
             const auto player = MakePlayer();
             if (c.dead) world.GetPool<DeadComp>().Add(player);
         }
+        mode->SetMode(EInterstitialsMode::ByTime); // the quest-failed interstitial is blocked
         bus.NewEventSingleton<QuestFailedEvent>();
         RunSeconds(0.3);
         ASSERT_TRUE(Showing<QuestFailedScreenUIWindow>());

@@ -1,8 +1,9 @@
 // The game's window templates over a small game: the services the windows
 // take from the locator (world, event bus, player, configs, the window
-// provider), the interface root of the content, and the end of each frame
-// as the systems runner has it (events handed to subscribers, then ended).
-// Events raised between frames reach the windows at the next frame's end.
+// provider, the ad service over a scripted kit), recorded sound, the
+// interface root of the content, and the end of each frame as the systems
+// runner has it (events handed to subscribers, then ended). Events raised
+// between frames reach the windows at the next frame's end.
 #pragma once
 
 #include "characters/player/PlayerComps.h"
@@ -14,13 +15,17 @@
 #include "core/restrictions/PlayerLevelRestriction.h"
 #include "core/restrictions/RestrictionsProcessor.h"
 #include "core/runner/ServiceLocator.h"
+#include "host/audio/RecordingAudio.h"
 #include "host/content/Resources.h"
+#include "host/kit/ScriptedOmbrix.h"
 #include "host/log/Log.h"
 #include "host/render/RegisterRender.h"
 #include "host/scene/Engine.h"
 #include "host/scene/SceneObject.h"
 #include "host/ui/Screen.h"
 #include "host/ui/UIDriver.h"
+#include "services/ads/AdsService.h"
+#include "services/ads/InterstitialsModeProvider.h"
 #include "ui/RegisterUI.h"
 #include "ui/UIWindowsProvider.h"
 
@@ -72,6 +77,13 @@ protected:
         restrictions.SetInitialProcessors(
             {[this] { return std::make_shared<PlayerLevelRestriction::Processor>(playerService); }});
         ServiceLocator::Reg<RestrictionsProcessor>(&restrictions);
+        audio.Attach(engine);
+        ads = std::make_unique<AdsService>(kit, engine.GetScene());
+        ServiceLocator::Reg<IAdsService>(ads.get());
+        mode = std::make_unique<InterstitialsModeProvider>(kit, engine.GetScene());
+        ServiceLocator::Reg<InterstitialsModeProvider>(mode.get());
+        engine.AddStage(Host::FramePhase::Input, "kit",
+                        [this](Host::Engine& e) { kit.Tick(e.GetTime().UnscaledDeltaTime()); });
 
         auto invoke = bus.NewInvokeSystem();
         RegisterDispatchedEvents(*invoke);
@@ -92,6 +104,7 @@ protected:
     }
     void TearDown() override {
         engine.Shutdown();
+        ads.reset();
         ServiceLocator::Clear();
         Host::Screen::Reset();
     }
@@ -137,6 +150,10 @@ protected:
     PlayerService playerService{saveData};
     RestrictionsProcessor restrictions;
     UIWindowsProvider* provider = nullptr;
+    Host::RecordingAudio audio;
+    Host::ScriptedOmbrix kit;
+    std::unique_ptr<AdsService> ads;
+    std::unique_ptr<InterstitialsModeProvider> mode;
 };
 
 } // namespace Kestrine::Testing

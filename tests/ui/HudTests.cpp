@@ -304,13 +304,48 @@ TEST_F(WantedPanelTest, EachRisePlaysTheTriggerAndTheTweensOnceAndAFallNothing) 
     Frame(2); // the sound and the tweens come a frame after the trigger
     EXPECT_EQ(Rises(), before + 1);
     EXPECT_TRUE(tween->IsPlaying());
+    EXPECT_EQ(audio.PostCount("UI_WANTEDSTAR"), 1);
 
     RunSeconds(1.0);
     wanted.Stars = 1; // a fall raises nothing
     Frame(2);
     EXPECT_EQ(Rises(), before + 1);
+    EXPECT_EQ(audio.PostCount("UI_WANTEDSTAR"), 1);
     EXPECT_FALSE(tween->IsPlaying());
     EXPECT_FALSE(StarShown(2));
+}
+
+TEST_F(GameplayWindowTest, InterstitialsComeEveryTenSecondsOfGameTimeOnlyByTime) {
+    MakePlayer();
+    for (auto modeCase : {EInterstitialsMode::Default, EInterstitialsMode::ByTime}) {
+        SCOPED_TRACE(static_cast<int>(modeCase));
+        mode->SetMode(modeCase);
+        const int before = kit.CountAdCalls("show_interstitial");
+        Show<GamePlayUIWindow>();
+        RunSeconds(9.5);
+        EXPECT_EQ(kit.CountAdCalls("show_interstitial"), before);
+        RunSeconds(1.0);
+        const int expected = modeCase == EInterstitialsMode::ByTime ? 1 : 0;
+        EXPECT_EQ(kit.CountAdCalls("show_interstitial"), before + expected);
+        // Shown again without a hide: still one routine.
+        provider->ShowWindowSafe<GamePlayUIWindow>(true);
+        RunSeconds(10.2);
+        EXPECT_EQ(kit.CountAdCalls("show_interstitial"), before + 2 * expected);
+        provider->HideWindowSafe<GamePlayUIWindow>();
+        RunSeconds(0.3);
+    }
+}
+
+TEST_F(GameplayWindowTest, AQuestCompletePostsItsSound) {
+    MakePlayer();
+    Show<GamePlayUIWindow>();
+    bus.NewEventSingleton<QuestCompleteEvent>();
+    Frame();
+    EXPECT_EQ(audio.PostCount("UI_QUEST_COMPLETE"), 1);
+    provider->HideWindowSafe<GamePlayUIWindow>();
+    bus.NewEventSingleton<QuestCompleteEvent>();
+    Frame();
+    EXPECT_EQ(audio.PostCount("UI_QUEST_COMPLETE"), 1);
 }
 
 } // namespace

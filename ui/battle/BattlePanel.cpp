@@ -2,6 +2,7 @@
 
 #include "characters/player/PlayerComps.h"
 #include "characters/shared/CombatComps.h"
+#include "core/ads/IAdsService.h"
 #include "core/config/GunConfig.h"
 #include "core/data/PlayerService.h"
 #include "core/events/EventBus.h"
@@ -100,8 +101,17 @@ void BattlePanel::OpenGunSelector() {
 }
 
 void BattlePanel::AdsRefill() {
-    // Offered for a rewarded advertisement once the advertisement service exists.
-    Host::Log::Info("Refill ammo: no advertisement service");
+    IAdsService* ads = nullptr;
+    if (!ServiceLocator::TryGet(ads) || !ads) {
+        Host::Log::Error("BattlePanel: no advertisement service");
+        return;
+    }
+    // The bus outlives every panel; the refill needs nothing of this one.
+    ads->ShowRewarded(
+        [bus = _eventBus](EAdViewResult result) {
+            if (result == EAdViewResult::Viewed && bus) bus->NewEventSingleton<RefillAmmoEvent>();
+        },
+        EAdPlacement::RewardedRefillAmmo);
 }
 
 void BattlePanel::TicketRefill() {

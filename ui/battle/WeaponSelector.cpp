@@ -1,6 +1,8 @@
 #include "ui/battle/WeaponSelector.h"
 
+#include "core/ads/IAdsService.h"
 #include "core/events/EventBus.h"
+#include "core/events/GameEvents.h"
 #include "core/runner/ServiceLocator.h"
 #include "host/log/Log.h"
 #include "host/scene/SceneObject.h"
@@ -40,9 +42,21 @@ void WeaponSelector::SlotSelected(const GunConfig* config) {
 }
 
 void WeaponSelector::RefillAll(bool useTickets) {
-    // Tickets come with the items service and the advertisement with its
-    // service; until then neither refill can be paid for.
-    Host::Log::Info(useTickets ? "Refill all: no ticket to spend" : "Refill all: no advertisement service");
+    if (useTickets) {
+        // Tickets come with the items service; until then there are none to spend.
+        Host::Log::Info("Refill all: no ticket to spend");
+        return;
+    }
+    IAdsService* ads = nullptr;
+    if (!ServiceLocator::TryGet(ads) || !ads) {
+        Host::Log::Error("WeaponSelector: no advertisement service");
+        return;
+    }
+    ads->ShowRewarded(
+        [bus = _eventBus](EAdViewResult result) {
+            if (result == EAdViewResult::Viewed && bus) bus->NewEventSingleton<RefillAmmoEvent>().RefillAll = true;
+        },
+        EAdPlacement::RewardedRefillAmmo);
 }
 
 bool WeaponSelector::OnMessage(std::string_view name, const std::any&) {

@@ -1,6 +1,7 @@
 #include "ui/windows/GameOverScreenUIWindow.h"
 
 #include "characters/player/PlayerComps.h"
+#include "core/ads/IAdsService.h"
 #include "core/runner/ServiceLocator.h"
 #include "host/ecs/World.h"
 #include "host/log/Log.h"
@@ -23,6 +24,7 @@ void GameOverScreenUIWindow::Show(std::shared_ptr<UIWindowParameters> windowPara
         _resurrectListener = button->onClick.AddListener([this] { HandleResurrectButtonClick(); });
     if (Host::Button* button = _payButton.Get())
         _payListener = button->onClick.AddListener([this] { HandlePayButtonClick(); });
+    ServiceLocator::TryGet(_adsService);
     ServiceLocator::TryGet(_world);
     ServiceLocator::TryGet(_windowsProvider);
     _windowParameters = windowParameters;
@@ -57,9 +59,35 @@ void GameOverScreenUIWindow::RemoveListeners() {
 void GameOverScreenUIWindow::HandleResurrectButtonClick() { ShowRewardedResurrect(false); }
 void GameOverScreenUIWindow::HandlePayButtonClick() { ShowRewardedResurrect(true); }
 
+namespace {
+
+// The window as a handle a late callback can test.
+Host::ComponentHandle<GameOverScreenUIWindow> HandleOf(GameOverScreenUIWindow& window) {
+    const auto handle = window.Handle();
+    return {handle.GetScene(), handle.Index(), handle.Generation()};
+}
+
+} // namespace
+
 void GameOverScreenUIWindow::ShowRewardedResurrect(bool pay) {
     if (_exit != Exit::None || _adOpen) return;
-    Host::Log::Info(pay ? "Pay the police: no advertisement service" : "Resurrect: no advertisement service");
+    if (!_adsService) {
+        Host::Log::Error("GameOverScreenUIWindow: no advertisement service");
+        return;
+    }
+    _adOpen = true; // taps wait for this advertisement's result
+    const Exit exit = pay ? Exit::Pay : Exit::Resurrect;
+    _adsService->ShowRewarded(
+        [self = HandleOf(*this), exit](EAdViewResult result) {
+            GameOverScreenUIWindow* window = self.Get();
+            if (!window) {
+                Host::Log::Info("GameOverScreenUIWindow: an advertisement result came after the screen was gone");
+                return;
+            }
+            window->_adOpen = false;
+            if (result == EAdViewResult::Viewed) window->Resurrect(exit);
+        },
+        pay ? EAdPlacement::RewardedPayPolice : EAdPlacement::RewardedResurrect);
 }
 
 void GameOverScreenUIWindow::Resurrect(Exit exit) {
@@ -76,6 +104,15 @@ void GameOverScreenUIWindow::Resurrect(Exit exit) {
 void GameOverScreenUIWindow::HandleContinueButtonClick() {
     if (_exit != Exit::None || _continuing) return;
     _continuing = true;
+    if (_adsService && _adsService->IsInterstitialReady(EAdPlacement::InterstitialPlayerDied)) {
+        _adsService->ShowInterstitial(EAdPlacement::InterstitialPlayerDied, [self = HandleOf(*this)] {
+            if (GameOverScreenUIWindow* window = self.Get())
+                window->Continue();
+            else
+                Host::Log::Info("GameOverScreenUIWindow: an advertisement closed after the screen was gone");
+        });
+        return;
+    }
     Continue();
 }
 

@@ -16,6 +16,7 @@ class World;
 
 namespace Kestrine {
 
+class IAdsService;
 class UIWindowsProvider;
 
 class GameOverScreenUIWindow : public UIWindowBase {
@@ -62,6 +63,7 @@ private:
     void ShowRewardedResurrect(bool pay);
     void Resurrect(Exit exit);
 
+    IAdsService* _adsService = nullptr;
     Host::Ecs::World* _world = nullptr;
     UIWindowsProvider* _windowsProvider = nullptr;
     std::shared_ptr<UIWindowParameters> _windowParameters;

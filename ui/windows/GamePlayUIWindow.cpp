@@ -2,6 +2,7 @@
 
 #include "characters/player/PlayerComps.h"
 #include "characters/shared/CharacterComps.h"
+#include "core/ads/IAdsService.h"
 #include "core/data/PlayerService.h"
 #include "core/events/EventBus.h"
 #include "core/events/GameEvents.h"
@@ -58,6 +59,9 @@ void GamePlayUIWindow::Show(std::shared_ptr<UIWindowParameters> windowParameters
     }
     RestartAll(carExitAnimations);
     RestartAll(carEnterAnimations);
+    // A show during the hide animation finds the earlier routine still running.
+    _interstitials.Stop();
+    _interstitials = StartRoutine(TryShowGameplayWindowInterstitial());
 }
 
 void GamePlayUIWindow::Hide() {
@@ -92,6 +96,19 @@ Host::Routine GamePlayUIWindow::PlayPoliceEffect() {
     RestartAll(policeEffectAnimations);
     co_await Host::Seconds{PoliceEffectDuration};
     if (Host::SceneObject* flash = policeEffectObject.Get()) flash->SetActive(false);
+}
+
+// Every 10 s of game time, an interstitial when one is ready. The service
+// lets this placement through only in the by-time mode, so in the default
+// mode none is ever shown.
+Host::Routine GamePlayUIWindow::TryShowGameplayWindowInterstitial() {
+    IAdsService* ads = nullptr;
+    if (!ServiceLocator::TryGet(ads) || !ads) co_return;
+    for (;;) {
+        co_await Host::Seconds{InterstitialCheckTime};
+        if (ads->IsInterstitialReady(EAdPlacement::InterstitialByTime))
+            ads->ShowInterstitial(EAdPlacement::InterstitialByTime, {});
+    }
 }
 
 } // namespace Kestrine

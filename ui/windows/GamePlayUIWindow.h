@@ -62,12 +62,14 @@ private:
     void SetInCarPanelActive(bool active);
     void Dispose();
     Host::Routine PlayPoliceEffect();
+    Host::Routine TryShowGameplayWindowInterstitial();
     static void RestartAll(const std::vector<Host::ComponentHandle<Host::TweenAnimation>>& tweens);
 
     EventBus* _eventBus = nullptr;
     Host::Ecs::World* _world = nullptr;
     PlayerService* _playerService = nullptr;
     std::vector<std::unique_ptr<IDisposable>> _disposables;
+    Host::RoutineHandle _interstitials;
 };
 
 } // namespace Kestrine

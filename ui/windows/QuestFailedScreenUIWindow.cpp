@@ -2,8 +2,10 @@
 
 #include "characters/player/PlayerComps.h"
 #include "characters/shared/CharacterComps.h"
+#include "core/ads/IAdsService.h"
 #include "core/runner/ServiceLocator.h"
 #include "host/ecs/World.h"
+#include "host/log/Log.h"
 #include "ui/UIWindowsProvider.h"
 #include "ui/windows/GamePlayUIWindow.h"
 
@@ -15,6 +17,7 @@ void QuestFailedScreenUIWindow::Show(std::shared_ptr<UIWindowParameters> windowP
     if (Host::Button* button = _continueButton.Get())
         _listener = button->onClick.AddListener([this] { OnRetryButtonClicked(); });
     ServiceLocator::TryGet(_ecsWorld);
+    ServiceLocator::TryGet(_adsService);
     ServiceLocator::TryGet(_windowsProvider);
 }
 
@@ -32,6 +35,18 @@ void QuestFailedScreenUIWindow::RemoveListener() {
 void QuestFailedScreenUIWindow::OnRetryButtonClicked() {
     if (_left || _retrying) return;
     _retrying = true;
+    if (_adsService && _adsService->IsInterstitialReady(EAdPlacement::InterstitialQuestFailed)) {
+        const auto handle = Handle();
+        const Host::ComponentHandle<QuestFailedScreenUIWindow> self(handle.GetScene(), handle.Index(),
+                                                                    handle.Generation());
+        _adsService->ShowInterstitial(EAdPlacement::InterstitialQuestFailed, [self] {
+            if (QuestFailedScreenUIWindow* window = self.Get())
+                window->Continue();
+            else
+                Host::Log::Info("QuestFailedScreenUIWindow: an advertisement closed after the screen was gone");
+        });
+        return;
+    }
     Continue();
 }
 

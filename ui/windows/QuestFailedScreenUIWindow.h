@@ -11,6 +11,7 @@ class World;
 
 namespace Kestrine {
 
+class IAdsService;
 class UIWindowsProvider;
 
 class QuestFailedScreenUIWindow : public UIWindowBase {
@@ -35,6 +36,7 @@ private:
     void RemoveListener();
 
     Host::Ecs::World* _ecsWorld = nullptr;
+    IAdsService* _adsService = nullptr;
     UIWindowsProvider* _windowsProvider = nullptr;
     int _listener = -1;
     bool _retrying = false;

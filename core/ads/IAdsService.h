@@ -1,8 +1,8 @@
 // The one door to ads for windows, panels and trackers.
 #pragma once
 
+#include "core/ads/AdPlacement.h"
 #include "core/runner/ServiceLocator.h"
-#include "services/ads/AdPlacement.h"
 
 #include <functional>
 #include <string_view>

@@ -1,4 +1,4 @@
-#include "services/ads/AdPlacement.h"
+#include "core/ads/AdPlacement.h"
 
 namespace Kestrine {
 
