@@ -52,7 +52,7 @@ void BattlePanel::Awake() {
     }
     if (_eventBus)
         _disposables.push_back(_eventBus->SubSingleton<GunDataUpdatedEvent>(
-            [this](GunDataUpdatedEvent e) { UpdateUi(e.GunConfig.get()); }));
+            [this](const GunDataUpdatedEvent& e) { UpdateUi(e.GunConfig.get()); }));
 }
 
 void BattlePanel::OnDestroy() {

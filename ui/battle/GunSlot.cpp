@@ -53,7 +53,7 @@ void GunSlot::Init() {
     if (!_config) Host::Log::Error("GunSlot: no gun config at \"" + gunConfig.path + "\"");
     if (_eventBus)
         _disposables.push_back(
-            _eventBus->SubSingleton<GunDataUpdatedEvent>([this](GunDataUpdatedEvent) { UpdateUi(); }));
+            _eventBus->SubSingleton<GunDataUpdatedEvent>([this](const GunDataUpdatedEvent&) { UpdateUi(); }));
     if (_config) {
         for (const auto& handle : icons)
             if (Host::Image* icon = handle.Get()) icon->sprite = _config->sprite.path;

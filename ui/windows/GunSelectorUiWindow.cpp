@@ -25,7 +25,7 @@ void GunSelectorUiWindow::Show(std::shared_ptr<UIWindowParameters> windowParamet
     }
     OnDestroy(); // a second Show keeps one subscription
     if (_eventBus)
-        _disposables.push_back(_eventBus->SubSingleton<GunDataUpdatedEvent>([this](GunDataUpdatedEvent) {
+        _disposables.push_back(_eventBus->SubSingleton<GunDataUpdatedEvent>([this](const GunDataUpdatedEvent&) {
             if (WeaponSelector* current = selector.Get()) current->UpdateUi();
         }));
 }
