@@ -18,6 +18,8 @@
 #include "ui/hud/OutCarPanel.h"
 #include "ui/hud/PlayerDamagePanel.h"
 #include "ui/hud/WantedLevelPanel.h"
+#include "ui/widgets/AnimatedButton.h"
+#include "ui/widgets/StringToSpriteBinding.h"
 #include "ui/windows/GameOverScreenUIWindow.h"
 #include "ui/windows/GamePlayScreenUIWindow.h"
 #include "ui/windows/GamePlayUIWindow.h"
@@ -54,6 +56,8 @@ void RegisterUI(Host::BehaviourRegistry& registry) {
     registry.Register<BattlePanel>("BattlePanel");
     registry.Register<GunSlot>("GunSlot");
     registry.Register<WeaponSelector>("WeaponSelector");
+    registry.Register<AnimatedButton>("AnimatedButton");
+    registry.Register<StringToSpriteBinding>("StringToSpriteBinding");
 }
 
 } // namespace Kestrine
