@@ -8,6 +8,8 @@
 
 #include "host/math/Math.h"
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -82,6 +84,38 @@ struct ContactPoint {
     float separation = 0.0f; // negative while the two overlap
 };
 
+// The points of one touching pair: at most four, as a contact manifold holds,
+// kept inline so that copying a collision (into the game's event records)
+// never allocates. Points past the fourth are dropped.
+class ContactPoints {
+public:
+    static constexpr size_t kCapacity = 4;
+
+    size_t size() const { return _count; }
+    bool empty() const { return _count == 0; }
+    const ContactPoint& operator[](size_t i) const { return _points[i]; }
+    ContactPoint& operator[](size_t i) { return _points[i]; }
+    const ContactPoint& front() const { return _points[0]; }
+    const ContactPoint* begin() const { return _points.data(); }
+    const ContactPoint* end() const { return _points.data() + _count; }
+    ContactPoint* begin() { return _points.data(); }
+    ContactPoint* end() { return _points.data() + _count; }
+
+    void clear() { _count = 0; }
+    void push_back(const ContactPoint& p) {
+        if (_count < kCapacity) _points[_count++] = p;
+    }
+    template <class It>
+    void assign(It first, It last) {
+        clear();
+        for (; first != last; ++first) push_back(*first);
+    }
+
+private:
+    std::array<ContactPoint, kCapacity> _points{};
+    size_t _count = 0;
+};
+
 // The collision as one side sees it. Sign convention:
 // - every normal points from `collider` (the other side) towards this side;
 // - relativeVelocity = velocity of the other side - velocity of this side,
@@ -91,7 +125,7 @@ struct Collision {
     ColliderId collider = kNoId; // the other collider
     BodyId body = kNoId;         // the other collider's body, or none
     ColliderId thisCollider = kNoId;
-    std::vector<ContactPoint> contacts; // empty on exit
+    ContactPoints contacts; // empty on exit
     Vector3 relativeVelocity{0.0f};
     Vector3 impulse{0.0f}; // total impulse the solver applied, on this side
 };

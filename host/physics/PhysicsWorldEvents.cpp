@@ -125,36 +125,21 @@ PhysicsEvent PhysicsWorld::Impl::MakeCollisionEvent(PhysicsEventKind kind, const
     a.thisCollider = s.lo;
     a.collider = s.hi;
     a.body = C(s.hi) ? C(s.hi)->body : kNoId;
-    FillContacts(a.contacts, s.contactsLo);
+    a.contacts.assign(s.contactsLo.begin(), s.contactsLo.end());
     a.relativeVelocity = vHi - vLo;
     a.impulse = s.impulseLo;
     Collision& b = e.collisionB;
     b.thisCollider = s.hi;
     b.collider = s.lo;
     b.body = C(s.lo) ? C(s.lo)->body : kNoId;
-    FillContacts(b.contacts, s.contactsLo);
+    b.contacts.assign(s.contactsLo.begin(), s.contactsLo.end());
     for (ContactPoint& cp : b.contacts) cp.normal = -cp.normal;
     b.relativeVelocity = vLo - vHi;
     b.impulse = -s.impulseLo;
     return e;
 }
 
-void PhysicsWorld::Impl::FillContacts(std::vector<ContactPoint>& to, const std::vector<ContactPoint>& from) const {
-    if (!spareContacts.empty()) {
-        to.swap(spareContacts.back());
-        spareContacts.pop_back();
-    }
-    to.assign(from.begin(), from.end());
-}
-
 void PhysicsWorld::Impl::Recycle(std::vector<PhysicsEvent>& events) {
-    if (spareContacts.capacity() == 0) spareContacts.reserve(PairList::kReservedPairs);
-    for (PhysicsEvent& e : events)
-        for (Collision* c : {&e.collisionA, &e.collisionB})
-            if (c->contacts.capacity() > 0) {
-                c->contacts.clear();
-                spareContacts.push_back(std::move(c->contacts));
-            }
     events.clear();
     // This list and the leaving exits trade places every step; both keep room.
     if (events.capacity() < PairList::kReservedPairs) events.reserve(PairList::kReservedPairs);

@@ -54,9 +54,6 @@ struct PhysicsWorld::Impl {
     PairList nowPairs;                      // this step's, reused
     std::vector<PairContact> stepContacts;  // reused
     std::vector<PhysicsEvent> leavingExits; // of pairs left between steps, for the next step
-    // Contact lists of told events, emptied, for the next events to fill:
-    // a settled step with pairs coming and going allocates nothing.
-    mutable std::vector<std::vector<ContactPoint>> spareContacts;
     std::vector<HookEntry> hooks;
     int nextHook = 1;
     OverrideMap overrides;
@@ -118,7 +115,6 @@ struct PhysicsWorld::Impl {
     void OrientTrigger(PhysicsEvent& e, ColliderId lo, ColliderId hi) const;
     Vector3 VelocityOf(ColliderId id) const;
     PhysicsEvent MakeCollisionEvent(PhysicsEventKind kind, const PairState& s) const;
-    void FillContacts(std::vector<ContactPoint>& to, const std::vector<ContactPoint>& from) const;
     void Recycle(std::vector<PhysicsEvent>& events);
 
     // --- contact hooks (PhysicsWorldContacts.cpp)
