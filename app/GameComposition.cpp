@@ -9,6 +9,7 @@
 #include "core/data/PlayerDataProvider.h"
 #include "core/runner/EcsSystemsRegistry.h"
 #include "core/startup/EnterPoint.h"
+#include "host/anim/Animator.h"
 #include "host/anim/RegisterAnim.h"
 #include "host/audio/OpenAlAudio.h"
 #include "host/audio/RecordingAudio.h"
@@ -158,6 +159,9 @@ Host::AppComposition GameComposition() {
         Kestrine::RegisterGameSystems(parts->systems);
         Kestrine::RegisterPlayerDataClasses();
         parts->random = std::make_unique<Host::SeededRandom>(options.seed);
+        // The animators' state behaviours pick their variants from the run's source.
+        if (auto* animation = Host::AnimationModule::Find(app.engine.GetScene()))
+            animation->StateBehaviours().SetRandom(parts->random.get());
         parts->sequence.emplace(
             Kestrine::MakeStartupSequence(app.engine, app.resources, parts->systems, *parts->random));
         parts->sequence->prefs = parts->prefs.get();

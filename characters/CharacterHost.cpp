@@ -2,6 +2,7 @@
 
 #include "characters/CombatSummary.h"
 #include "characters/FeedbackSummary.h"
+#include "characters/animation/StateBehaviours.h"
 #include "characters/movement/MovementComps.h"
 #include "characters/player/PlayerComps.h"
 #include "core/bridge/EntityObjectComps.h"
@@ -118,7 +119,7 @@ bool InstallCharacterHost(Host::Engine& engine, Host::Resources& resources, cons
         Host::Log::Info("Input script " + inputScript + ": " + std::to_string(script->Entries().size()) + " entries");
         input.SetScript(std::move(script));
     }
-    Host::AnimationModule::Install(engine.GetScene(), resources.Root());
+    RegisterStateBehaviours(Host::AnimationModule::Install(engine.GetScene(), resources.Root()).StateBehaviours());
 
     auto record = std::make_shared<WalkRecord>();
     const Host::ContentRoot& root = resources.Root();

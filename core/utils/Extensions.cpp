@@ -1,8 +1,12 @@
 #include "core/utils/Extensions.h"
 
+#include "host/anim/Animator.h"
 #include "host/scene/Transform.h"
 
+#include <cctype>
 #include <cmath>
+#include <functional>
+#include <string>
 
 namespace Kestrine {
 
@@ -13,5 +17,37 @@ Host::Bounds Extensions::InverseTransformBounds(const Host::Transform& transform
     const Host::Vector3 az = transform.InverseTransformDirection({0, 0, e.z});
     return {transform.InverseTransformPoint(worldBounds.center), glm::abs(ax) + glm::abs(ay) + glm::abs(az)};
 }
+
+bool Extensions::IsAnimationClipCurrentlyPlaying(Host::Animator& animator, std::string_view animClipName,
+                                                 int layerIndex) {
+    const Host::AnimatorGraph& graph = animator.Graph();
+    const Host::AnimatorController* controller = graph.Controller();
+    if (!controller || layerIndex < 0 || layerIndex >= graph.LayerCount()) return false;
+    const auto& layer = controller->layers[static_cast<size_t>(layerIndex)];
+    const int state = graph.CurrentState(layerIndex);
+    if (state < 0 || state >= static_cast<int>(layer.states.size())) return false;
+    const std::string& clip = layer.states[static_cast<size_t>(state)].clip;
+    if (clip.empty() || clip.size() != animClipName.size()) return false;
+    for (size_t i = 0; i < clip.size(); ++i)
+        if (std::tolower(static_cast<unsigned char>(clip[i])) !=
+            std::tolower(static_cast<unsigned char>(animClipName[i])))
+            return false;
+    return true;
+}
+
+void Extensions::PlayAnimationAndUpdateAnimator(Host::Animator& animator, int stateNameHash) {
+    const Host::AnimatorController* controller = animator.Graph().Controller();
+    if (!controller) return;
+    for (size_t layer = 0; layer < controller->layers.size(); ++layer)
+        for (const Host::AnimatorStateDef& state : controller->layers[layer].states) {
+            if (static_cast<int>(std::hash<std::string>()(state.name)) != stateNameHash) continue;
+            animator.Play(state.name, static_cast<int>(layer));
+            animator.Graph().Update(0.0f);
+            if (!state.clip.empty()) animator.SampleClip(state.clip, 0.0f);
+            return;
+        }
+}
+
+void Extensions::DisableAnimator(Host::Animator& animator) { animator.SetEnabled(false); }
 
 } // namespace Kestrine

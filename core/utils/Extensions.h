@@ -6,11 +6,13 @@
 #include "host/math/Math.h"
 #include "host/mesh/Mesh.h"
 
+#include <string_view>
 #include <utility>
 
 namespace Host {
+class Animator;
 class Transform;
-}
+} // namespace Host
 
 namespace Kestrine {
 
@@ -50,6 +52,15 @@ struct Extensions {
     static const A* GetAttributeFromEnumValue(E value) {
         return EnumExtensions::FindAttribute<A>(value);
     }
+
+    // Animators. Whether the state playing on the layer plays the clip
+    // `animClipName` (letters compared ignoring case).
+    static bool IsAnimationClipCurrentlyPlaying(Host::Animator& animator, std::string_view animClipName,
+                                                int layerIndex);
+    // Plays the state with that name hash (AnimatorStateInfo.fullPathHash)
+    // on the first layer that has it and poses it at once, in this frame.
+    static void PlayAnimationAndUpdateAnimator(Host::Animator& animator, int stateNameHash);
+    static void DisableAnimator(Host::Animator& animator);
 
     // Calls the action (a std::function or anything testable as one) when
     // there is one.

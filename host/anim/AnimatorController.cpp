@@ -164,8 +164,19 @@ bool AnimatorController::FromJson(std::string_view text, AnimatorController& out
             if (!(state.length > 0.0f)) return r.Fail(at + ": \"length\" must be above 0");
             if (layer.FindState(state.name) >= 0) return r.Fail(at + " is listed twice");
             for (const auto& behaviour : stateJson.value("behaviours", json::array())) {
-                if (!behaviour.is_string()) return r.Fail(at + ": a behaviour is not a name");
-                state.behaviours.push_back(behaviour.get<std::string>());
+                if (behaviour.is_string()) {
+                    state.behaviours.emplace_back(behaviour.get<std::string>());
+                    continue;
+                }
+                const bool named = behaviour.is_object() && behaviour.contains("type") && behaviour["type"].is_string();
+                if (!named) return r.Fail(at + ": a behaviour is neither a name nor {\"type\": name}");
+                StateBehaviourDef def(behaviour["type"].get<std::string>());
+                if (behaviour.contains("fields")) {
+                    if (!behaviour["fields"].is_object())
+                        return r.Fail(at + ": a behaviour's \"fields\" is not an object");
+                    def.fields = behaviour["fields"];
+                }
+                state.behaviours.push_back(std::move(def));
             }
             for (const auto& eventJson : stateJson.value("events", json::array())) {
                 AnimationEvent event;

@@ -23,6 +23,8 @@
 // is added to the list). Root motion is procedural, see Animator.h.
 #pragma once
 
+#include "host/content/JsonFields.h"
+
 #include <memory>
 #include <string>
 #include <string_view>
@@ -49,6 +51,15 @@ struct AnimationEvent {
     int intParameter = 0;
 };
 
+// A state behaviour by its registered name, with its designer fields.
+struct StateBehaviourDef {
+    StateBehaviourDef() = default;
+    StateBehaviourDef(std::string type) : type(std::move(type)) {} // NOLINT(google-explicit-constructor)
+    StateBehaviourDef(const char* type) : type(type) {}            // NOLINT(google-explicit-constructor)
+    std::string type;
+    Json fields = Json::object();
+};
+
 struct AnimatorStateDef {
     std::string name;
     float length = 1.0f; // seconds per cycle
@@ -56,7 +67,7 @@ struct AnimatorStateDef {
     bool loop = true;
     bool rootMotion = true;
     std::string clip; // empty: the state poses nothing
-    std::vector<std::string> behaviours;
+    std::vector<StateBehaviourDef> behaviours;
     std::vector<AnimationEvent> events;
 };
 

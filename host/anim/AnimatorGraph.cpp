@@ -42,12 +42,12 @@ void AnimatorGraph::Build() {
         layer.state = layerDef.defaultState;
         for (const auto& state : layerDef.states) {
             std::vector<std::unique_ptr<StateMachineBehaviour>> made;
-            for (const auto& name : state.behaviours) {
-                auto behaviour = _registry ? _registry->Create(name) : nullptr;
+            for (const auto& def : state.behaviours) {
+                auto behaviour = _registry ? _registry->Create(def.type, def.fields) : nullptr;
                 if (behaviour)
                     made.push_back(std::move(behaviour));
-                else if (_warned.insert("behaviour " + name).second)
-                    Log::Warning("Animator: no state behaviour \"" + name + "\" (state " + state.name + ")");
+                else if (_warned.insert("behaviour " + def.type).second)
+                    Log::Warning("Animator: no state behaviour \"" + def.type + "\" (state " + state.name + ")");
             }
             layer.behaviours.push_back(std::move(made));
         }
