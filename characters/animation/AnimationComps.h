@@ -3,6 +3,9 @@
 
 #include "core/bridge/MonoLink.h"
 #include "host/anim/Animator.h"
+#include "host/render/MeshRenderer.h"
+
+#include <vector>
 
 namespace Kestrine {
 
@@ -24,6 +27,12 @@ struct AnimParamsComp {
         v("typeRange", typeRange);
         v("genderRange", genderRange);
     }
+};
+
+// The player's renderers hidden when he got into a car: the ones shown again
+// when he gets out, and no others.
+struct SeatHiddenRenderersComp {
+    std::vector<Host::ComponentHandle<Host::MeshRenderer>> renderers;
 };
 
 class AnimControllerLink : public MonoLink<AnimControllerComp> {};

@@ -50,10 +50,23 @@ void AnimationControllerSystem::Seat(Entity player, bool seated) {
     auto& objects = _world->GetPool<GameObjectComp>();
     Host::SceneObject* object = objects.Has(player) ? objects.Get(player).GameObject.Get() : nullptr;
     if (!object) return;
-    Host::PhysicsScene* physics = Host::PhysicsScene::Find(object->GetScene());
-    const int uiLayer = physics ? physics->World().Layers().NameToLayer("UI") : -1;
-    for (Host::MeshRenderer* renderer : object->GetBehavioursInChildren<Host::MeshRenderer>(!seated))
-        if (!seated || renderer->Object().Layer() != uiLayer) renderer->SetEnabled(!seated);
+    // Getting out shows what getting in hid, remembered then: a renderer
+    // that was already off, or lies under an inactive child, stays as it was.
+    auto& hidden = _world->GetPool<SeatHiddenRenderersComp>();
+    if (seated) {
+        Host::PhysicsScene* physics = Host::PhysicsScene::Find(object->GetScene());
+        const int uiLayer = physics ? physics->World().Layers().NameToLayer("UI") : -1;
+        auto& record = hidden.Has(player) ? hidden.Get(player) : hidden.Add(player);
+        for (Host::MeshRenderer* renderer : object->GetBehavioursInChildren<Host::MeshRenderer>())
+            if (renderer->Object().Layer() != uiLayer && renderer->Enabled()) {
+                renderer->SetEnabled(false);
+                record.renderers.push_back(HandleOf(*renderer));
+            }
+    } else if (hidden.Has(player)) {
+        for (const auto& handle : hidden.Get(player).renderers)
+            if (Host::MeshRenderer* renderer = handle.Get()) renderer->SetEnabled(true);
+        hidden.Del(player);
+    }
     if (auto* body = object->GetBehaviour<Host::Rigidbody>()) body->SetKinematic(seated);
 }
 

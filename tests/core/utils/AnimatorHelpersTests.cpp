@@ -43,10 +43,11 @@ TEST(AnimatorHelpersTest, ClipPlayingAndAStatePosedAtOnce) {
     Extensions::PlayAnimationAndUpdateAnimator(animator, static_cast<int>(std::hash<std::string>()("Waving")));
     EXPECT_EQ(animator.GetCurrentStateInfo().name, "Waving");
     EXPECT_EQ(arm.GetTransform().LocalPosition(), Host::Vector3(0, 2, 0)); // posed before any update
-    for (const char* name : {"Wave", "wAVE"}) EXPECT_TRUE(Extensions::IsAnimationClipCurrentlyPlaying(animator, name, 0));
+    for (const char* name : {"Wave", "wAVE"})
+        EXPECT_TRUE(Extensions::IsAnimationClipCurrentlyPlaying(animator, name, 0));
     EXPECT_FALSE(Extensions::IsAnimationClipCurrentlyPlaying(animator, "Waves", 0));
     EXPECT_FALSE(Extensions::IsAnimationClipCurrentlyPlaying(animator, "Wave", 1)); // no such layer
-    Extensions::PlayAnimationAndUpdateAnimator(animator, 12345); // no such state: nothing changes
+    Extensions::PlayAnimationAndUpdateAnimator(animator, 12345);                    // no such state: nothing changes
     EXPECT_EQ(animator.GetCurrentStateInfo().name, "Waving");
 
     Extensions::DisableAnimator(animator);
