@@ -7,6 +7,7 @@
 #include "core/config/GameConfig.h"
 #include "core/events/EventBus.h"
 #include "core/events/GameEvents.h"
+#include "core/haptics/HapticComps.h"
 #include "core/pooling/PoolableParticles.h"
 #include "core/pooling/PoolingSystem.h"
 #include "host/content/Resources.h"
@@ -102,8 +103,10 @@ void DamageEffectSystem::Run(Host::Ecs::Systems&) {
     auto& hits = _world->GetPool<PlayDamageEffectComp>();
     auto& players = _world->GetPool<PlayerComp>();
     for (Entity e : *_hits) {
-        if (players.Has(e) && _bus && !_bus->HasEventSingleton<PlayerPlayDamageEffectEvent>()) {
-            _bus->NewEventSingleton<PlayerPlayDamageEffectEvent>();
+        if (players.Has(e)) {
+            if (_bus && !_bus->HasEventSingleton<PlayerPlayDamageEffectEvent>())
+                _bus->NewEventSingleton<PlayerPlayDamageEffectEvent>();
+            _world->GetPool<HapticComp>().Add(_world->NewEntity()).Haptic = _config->hapticConfig.PlayerDamagePreset;
         }
         PlayHitEffect(hits.Get(e).point);
         hits.Del(e);

@@ -15,6 +15,7 @@
 #include "core/bridge/CoreLinks.h"
 #include "core/data/HealthComp.h"
 #include "core/events/GameEvents.h"
+#include "core/haptics/HapticComps.h"
 #include "core/physics/PhysicsEventComps.h"
 #include "core/pooling/PoolableParticles.h"
 #include "core/spawn/SpawnComps.h"
@@ -166,6 +167,9 @@ TEST_F(FeedbackTest, HitsOnThePlayerFlashTheScreenOnceAndBurstOncePerRequest) {
     Hit(npc);
     Frame();
     EXPECT_TRUE(game.bus.HasEventSingleton<PlayerPlayDamageEffectEvent>());
+    ASSERT_EQ(game.Count<HapticComp>(), 1); // one pulse for the player, none for the NPC
+    const Entity pulse = game.world->GetPool<HapticComp>().GetEntities()[0];
+    EXPECT_EQ(game.Get<HapticComp>(pulse).Haptic, game.config.hapticConfig.PlayerDamagePreset);
     EXPECT_EQ(Sparks(), 2); // one per hit entity, however many bullets
     EXPECT_FALSE(game.Has<PlayDamageEffectComp>(player));
     Frame();
