@@ -18,6 +18,7 @@
 #include "host/content/Resources.h"
 #include "host/ecs/World.h"
 #include "host/haptics/Haptics.h"
+#include "host/kit/Ombrix.h"
 #include "host/log/Log.h"
 #include "host/physics/PhysicsScene.h"
 #include "host/random/IRandom.h"
@@ -172,6 +173,8 @@ StartupSequence MakeStartupSequence(Host::Engine& engine, Host::Resources& resou
             order.FrameOffers.emplace_back([physics](Host::Ecs::Systems& systems) { systems.Inject(*physics); });
         if (c.resources) InstallSpawnProbe(engine, *c.resources, order);
         if (c.resources) OfferCharacterObjects(order, engine, *c.resources);
+        order.FrameOffers.emplace_back(
+            [kit = &c.kit](Host::Ecs::Systems& systems) { systems.Inject(kit->GameConfig()); });
         order.AfterStartUp.emplace_back([] {
             AnalyticsTracker* tracker = nullptr;
             if (ServiceLocator::TryGet(tracker)) tracker->TrackApplicationLoad();

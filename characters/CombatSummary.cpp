@@ -1,9 +1,12 @@
 #include "characters/CombatSummary.h"
 
+#include "characters/damage/DamageComps.h"
 #include "characters/player/PlayerComps.h"
 #include "characters/shared/CharacterComps.h"
 #include "core/runner/ServiceLocator.h"
+#include "core/spawn/SpawnComps.h"
 #include "host/scene/Engine.h"
+#include "host/time/Time.h"
 
 #include <algorithm>
 #include <map>
@@ -31,9 +34,30 @@ struct CombatRecord {
     std::set<Key> dead;
     int deaths = 0, playerDeaths = 0;
     std::set<Key> activated, stoodUp;
+    std::map<Key, float> bullets; // in flight, with the lifetime they had left
+    int fired = 0, hit = 0;
 };
 
-void Observe(CombatRecord& record) {
+// A bullet is a damage record with a lifetime. One that is gone while its
+// lifetime would still have run past this frame ended on a hit.
+void ObserveBullets(CombatRecord& record, Host::Ecs::World& world, float dt) {
+    auto& lifetimes = world.GetPool<LifetimeComp>();
+    std::set<Key> seen;
+    for (Host::Ecs::Entity e : world.GetPool<DamageComp>().GetEntities()) {
+        if (!lifetimes.Has(e)) continue;
+        const Key k{e, world.GetEntityGen(e)};
+        seen.insert(k);
+        if (record.bullets.emplace(k, 0.0f).second) ++record.fired;
+        record.bullets[k] = lifetimes.Get(e).lifetime;
+    }
+    std::erase_if(record.bullets, [&](const auto& entry) {
+        if (seen.count(entry.first)) return false;
+        if (entry.second > dt) ++record.hit;
+        return true;
+    });
+}
+
+void Observe(CombatRecord& record, float dt) {
     Host::Ecs::World* world = nullptr;
     if (!ServiceLocator::TryGet(world) || !world || !world->IsAlive()) return;
     auto key = [&](Host::Ecs::Entity e) { return Key{e, world->GetEntityGen(e)}; };
@@ -69,6 +93,7 @@ void Observe(CombatRecord& record) {
         if (ragdoll.Activated) record.activated.insert(key(e));
         if (ragdoll.StandingUp) record.stoodUp.insert(key(e));
     }
+    ObserveBullets(record, *world, dt);
 }
 
 void Summarise(const CombatRecord& record, std::vector<std::string>& lines) {
@@ -85,13 +110,16 @@ void Summarise(const CombatRecord& record, std::vector<std::string>& lines) {
                     ")");
     lines.push_back("Ragdolls: " + std::to_string(record.activated.size()) + " activated, " +
                     std::to_string(record.stoodUp.size()) + " stood up");
+    lines.push_back("Shots: " + std::to_string(record.fired) + " fired, " + std::to_string(record.hit) + " hit");
 }
 
 } // namespace
 
 void AddCombatSummary(Host::Engine& engine) {
     auto record = std::make_shared<CombatRecord>();
-    engine.AddStage(Host::FramePhase::Render, "combat record", [record](Host::Engine&) { Observe(*record); });
+    engine.AddStage(Host::FramePhase::Render, "combat record", [record](Host::Engine& engine) {
+        Observe(*record, static_cast<float>(engine.GetTime().DeltaTime()));
+    });
     engine.AddSummaryProvider([record](std::vector<std::string>& lines) { Summarise(*record, lines); });
 }
 

@@ -3,6 +3,10 @@
 #include "characters/animation/AnimationComps.h"
 #include "characters/animation/AnimationControllerSystem.h"
 #include "characters/animation/RootMotionHelper.h"
+#include "characters/attack/AimSystem.h"
+#include "characters/attack/AttackComps.h"
+#include "characters/attack/AttackSystem.h"
+#include "characters/battle/BattleModeSystem.h"
 #include "characters/clothing/ClothingComps.h"
 #include "characters/clothing/ClothingManagerSystem.h"
 #include "characters/damage/DamageAgroSystem.h"
@@ -13,6 +17,11 @@
 #include "characters/death/DeathLinks.h"
 #include "characters/death/DieSystem.h"
 #include "characters/death/UnderworldDeathSystem.h"
+#include "characters/guns/Gun.h"
+#include "characters/guns/GunDelaySystem.h"
+#include "characters/guns/GunLinks.h"
+#include "characters/guns/LoadGunSystem.h"
+#include "characters/guns/WeaponVfxSystem.h"
 #include "characters/health/ArmorSystem.h"
 #include "characters/health/BurnBar.h"
 #include "characters/health/HealthLinks.h"
@@ -46,6 +55,10 @@
 #include "characters/shared/AttackTargetsCleanup.h"
 #include "characters/shared/CharacterLinks.h"
 #include "characters/shared/CombatLinks.h"
+#include "characters/targets/AttackTargetDetectSystem.h"
+#include "characters/targets/AttackTargetLeaveSystem.h"
+#include "characters/targets/AttackTargetSelectSystem.h"
+#include "characters/targets/TargetLinks.h"
 #include "characters/vfx/DamageEffectSystem.h"
 #include "characters/vfx/FollowerLineSystem.h"
 #include "characters/vfx/VfxComps.h"
@@ -88,6 +101,17 @@ void RegisterCharacterSystems(EcsSystemsRegistry& registry) {
     registry.Add<ObjectHightlightSysytem>();
     registry.Add<FollowerLineSystem>();
     registry.Add<ClothingManagerSystem>();
+    registry.Add<LoadGunSystem>();
+    registry.Add<GunDelaySystem>();
+    registry.Add<AttackTargetDetectSystem>();
+    registry.Add<AttackTargetSelectSystem>();
+    registry.Add<BattleModeSystem>();
+    registry.Add<AttackTargetLeaveSystem>();
+    registry.Add<AimSystem>();
+    registry.Add<AttackSystem>();
+    registry.Add<WeaponVfxSystem>();
+    registry.AddCleaner<CanAttackComp>();
+    registry.AddCleaner<AttackComp>();
     registry.AddCleaner<InputComp>();
     registry.AddEntityEndHandler(RemoveFromAttackTargets);
 }
@@ -112,6 +136,11 @@ void RegisterCharacterBehaviours(Host::BehaviourRegistry& registry) {
     registry.Register<FractionLink>("FractionLink");
     registry.Register<GunHolderLink>("GunHolderLink");
     registry.Register<BattleModeLink>("BattleModeLink");
+    registry.Register<LoadGunLink>("LoadGunLink");
+    registry.Register<AttackableLink>("AttackableLink");
+    registry.Register<AttackPriorityLink>("AttackPriorityLink");
+    registry.Register<TargetMarkLink>("TargetMarkLink");
+    registry.Register<Gun>("Gun");
     registry.Register<BurnBar>("BurnBar");
     registry.Register<MaterialDamegeEffectLink>("MaterialDamegeEffectLink");
     registry.Register<NumberViewLink>("NumberViewLink");

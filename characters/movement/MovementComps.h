@@ -60,8 +60,13 @@ struct WayPointComp {
 
 struct NeedsClosestWayPoint {};
 struct IgnoreWayPointComp {};
-// Owned by target selection: while present the executor leaves the agent alone.
-struct BlockMovementComp {};
+// A character that must not walk. Target detection schedules its removal
+// (Delete, after Delay seconds); a follower parked in a car keeps it with
+// Delay at the largest float.
+struct BlockMovementComp {
+    bool Delete = false;
+    float Delay = 0;
+};
 
 struct PatrolPoint {
     Host::Vector3 position{0.0f};

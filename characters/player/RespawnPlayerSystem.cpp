@@ -85,7 +85,7 @@ void RespawnPlayerSystem::CleanTarget(Entity target, Entity holder) {
     }
     auto& marks = _world->GetPool<TargetMarkComp>();
     if (marks.Has(target))
-        if (Host::SceneObject* mark = marks.Get(target).mark.Get()) mark->SetActive(false);
+        if (Host::SceneObject* mark = marks.Get(target).markObject.Get()) mark->SetActive(false);
     auto& bars = _world->GetPool<HpBarUpdateComp>();
     if (_world->GetPool<HpBarComp>().Has(target) && bars.Has(target)) bars.Get(target).Hide = true;
 }

@@ -9,6 +9,7 @@
 #include "host/math/Math.h"
 #include "host/scene/Fields.h"
 #include "host/scene/ObjectHandle.h"
+#include "host/ui/Button.h"
 
 #include <limits>
 #include <string>
@@ -38,7 +39,17 @@ struct AgentFollowComp {
 struct AgentStopFollowComp {};
 
 // Combat: targets of a holder, marks and bars on targets.
-struct AttackableComp {};
+// The entity may be a target: the point aimed at (relative to its position),
+// and whether a tap may make it the player's forced target.
+struct AttackableComp {
+    Host::Vector3 attackOffset{0.0f};
+    bool disableForceAttack = false; // no tap, no possible-target mark
+    template <class V>
+    void Fields(V& v) {
+        v("attackOffset", attackOffset);
+        v("disableForceAttack", disableForceAttack);
+    }
+};
 // A holder's candidate targets, packed so that an ended and recycled id
 // never counts; its targets leave the list when they end (DestroySystem).
 struct AttackTargetsComp {
@@ -46,9 +57,22 @@ struct AttackTargetsComp {
     Host::Ecs::PackedEntity Entity;               // the chosen one; kept when nothing is chosen
     bool HasTarget = false;                       // Entity is valid this frame
 };
+// Marks over a target: the chosen one's, and the player's possible target's.
 struct TargetMarkComp {
-    Host::ObjectHandle mark;
+    Host::ObjectHandle markObject;
+    std::vector<Host::MessageBinding> activateMark; // sent when the mark is switched on
+    Host::ObjectHandle possibleMarkObject;
+    bool hasPossibleMark = false;
+    template <class V>
+    void Fields(V& v) {
+        v("markObject", markObject);
+        v("activateMark", activateMark);
+        v("possibleMarkObject", possibleMarkObject);
+        v("hasPossibleMark", hasPossibleMark);
+    }
 };
+// The player's forced target: attacked whatever its side.
+struct ForceAttackComp {};
 struct InBattleComp {};
 
 // Health and state.
@@ -166,6 +190,9 @@ struct CarComp {
         v("hasFlashLight", hasFlashLight);
     }
 };
+
+// A burning car: no longer a target.
+struct CarFireComp {};
 
 // The player breaking into a car.
 struct CarTheftProcessComp {

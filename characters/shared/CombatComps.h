@@ -8,6 +8,7 @@
 #include "host/content/ResourceRef.h"
 #include "host/math/Math.h"
 #include "host/scene/Fields.h"
+#include "host/scene/ObjectHandle.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -15,7 +16,15 @@
 #include <optional>
 #include <vector>
 
+namespace Host {
+class SphereCollider;
+}
+
 namespace Kestrine {
+
+class Gun;
+class MonoEntity;
+class RadiusRenderer;
 
 enum class Fraction : uint8_t {
     Undefined = 0,
@@ -59,16 +68,37 @@ struct FractionComp {
     }
 };
 
+// An armed character: its detection sphere, the hand holding the gun model,
+// the gun held now with its rounds, and the sides it attacks. The designer
+// fields come from GunHolderLink; equipping fills the rest.
 struct GunHolderComp {
-    std::shared_ptr<const Kestrine::GunConfig> gunConfig; // the gun in hand; none: bare hands
-    int inClip = 0;                                       // loaded rounds
-    int inAmmo = 0;                                       // the reserve
-    std::optional<FractionSet> autoAttackFractions;       // sides attacked on sight
-    FractionSet alwaysAttackSet;                          // hostilities that never wear off
+    Host::ComponentHandle<Kestrine::RadiusRenderer> radiusRenderer; // the attack-radius ring
+    Host::ComponentHandle<Host::SphereCollider> sphereCollider;     // the detection trigger
+    Host::ObjectHandle gunParent;                                   // the hand holding the gun model
+    FractionSet alwaysAttack;
+    float detectRadius = 0;
+    bool useDetectRadius = false;
+
+    std::shared_ptr<const Kestrine::GunConfig> gunConfig; // the gun in hand; none until the first is equipped
+    Host::ResourceRef<Kestrine::GunConfig> gunConfigPath; // where gunConfig was loaded from
+    Host::ObjectHandle bulletSpawnPoint;
+    Host::ComponentHandle<Kestrine::Gun> gun;
+    Host::ObjectHandle gunObject;
+    Host::ComponentHandle<Kestrine::MonoEntity> gunMonoEntity;
+    int inClip = 0;
+    int inAmmo = 0;
+
+    std::optional<FractionSet> autoAttackFractions; // sides attacked on sight; built on the first frame
+    FractionSet alwaysAttackSet;                    // hostilities that never wear off
+
     template <class V>
     void Fields(V& v) {
-        v("autoAttackFractions", autoAttackFractions);
-        v("alwaysAttackSet", alwaysAttackSet);
+        v("radiusRenderer", radiusRenderer);
+        v("sphereCollider", sphereCollider);
+        v("gunParent", gunParent);
+        v("alwaysAttack", alwaysAttack);
+        v("detectRadius", detectRadius);
+        v("useDetectRadius", useDetectRadius);
     }
 };
 
@@ -77,11 +107,33 @@ struct BlockForceAttackComp {
     float Time = 0;
 };
 
+// The gun a holder holds now. A holder that has equipped nothing yet holds
+// nothing: category None, attack radius 0.
+inline const GunConfig& HeldGun(const GunHolderComp& holder) {
+    static const GunConfig kNone = [] {
+        GunConfig none;
+        none.category = GunCategory::None;
+        none.attackRadius = 0;
+        return none;
+    }();
+    return holder.gunConfig ? *holder.gunConfig : kNone;
+}
+
+// A character in battle mode: it looks for targets and fights.
 struct BattleModeComp {
+    bool alwaysOn = false; // never runs out
+    float timeToReset = 0; // seconds left, counted while alwaysOn is clear
     template <class V>
-    void Fields(V&) {}
+    void Fields(V& v) {
+        v("alwaysOn", alwaysOn);
+        v("timeToReset", timeToReset);
+    }
 };
 
+// Retreating to cover: neither aims nor fires, the gun lowered.
+struct RetreatingComp {};
+
+// Switch the player's gun (served when he is not in a car).
 struct SelectGunComp {
     Host::ResourceRef<Kestrine::GunConfig> GunConfig;
 };

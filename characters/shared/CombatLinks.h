@@ -1,8 +1,12 @@
 // Links of the fighting components that designers set on templates.
 #pragma once
 
+#include "characters/guns/Gun.h"
 #include "characters/shared/CombatComps.h"
+#include "core/behaviours/RadiusRenderer.h"
+#include "core/bridge/MonoEntity.h"
 #include "core/bridge/MonoLink.h"
+#include "host/physics/SphereCollider.h"
 
 namespace Kestrine {
 

@@ -28,7 +28,7 @@ struct GameOverEvent : IEventSingleton {
     bool Wasted = false;
 };
 struct GunDataUpdatedEvent : IEventSingleton {
-    std::shared_ptr<Kestrine::GunConfig> GunConfig;
+    std::shared_ptr<const Kestrine::GunConfig> GunConfig;
 };
 struct HealthChangeEvent : IEventSingleton {};
 struct InBattleModeEvent : IEventSingleton {};

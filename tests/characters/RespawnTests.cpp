@@ -127,7 +127,7 @@ TEST_F(RespawnTest, WastedReplacesThePlayerHandsOverFollowersAndCleansTargets) {
     const Entity target = game.world->NewEntity();
     game.Add<AttackableComp>(target);
     Host::SceneObject& mark = game.scene.CreateObject("Mark");
-    game.Add<TargetMarkComp>(target).mark = mark.Handle();
+    game.Add<TargetMarkComp>(target).markObject = mark.Handle();
     game.Add<HpBarComp>(target);
     game.Add<HpBarUpdateComp>(target);
     game.Add<AttackTargetsComp>(old).Targets = {game.world->PackEntity(target), game.world->PackEntity(stranger)};

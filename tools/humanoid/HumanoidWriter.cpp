@@ -1,6 +1,7 @@
 // Writes the humanoid characters into content/, authored in code:
-//   Characters/Player.json, Characters/Pedestrian.json (the same rig in two
-//   colours), the stand-up clips Animation/Clips/StandUpFaceUp.json and
+//   Characters/Player.json, Characters/Pedestrian.json, Characters/GangMember.json
+//   (the same rig in three colours; the player and the gang members armed),
+//   the stand-up clips Animation/Clips/StandUpFaceUp.json and
 //   StandUpFaceDown.json, and the player's wardrobe: the cap and jacket
 //   models (Templates/Clothes/) with their cloth configurations
 //   (Configs/Clothes/).
@@ -88,8 +89,46 @@ json* FindBone(json& object, const std::string& name) {
     return nullptr;
 }
 
-// What every character template carries; `player` adds his own.
-json Character(const std::string& name, bool player, const Host::Vector4& colour) {
+enum class Kind { Player, Pedestrian, Gang };
+
+// The detection sphere of a gun holder, on the layer that meets characters
+// and cars only.
+json Detection(float radius) {
+    return {{"name", "Detection"},
+            {"layer", "Triggers"},
+            {"behaviours",
+             json::array({Behaviour("SphereCollider", {{"isTrigger", true}, {"center", {0, 1, 0}}, {"radius", radius}}),
+                          Behaviour("OnTriggerStayChecker", {{"monoEntity", "."}}),
+                          Behaviour("OnTriggerExitChecker", {{"monoEntity", "."}})})}};
+}
+
+// The ring of the attack radius on the ground, hidden until shown.
+json AttackRadius(float radius, json colour) {
+    return {{"name", "Attack Radius"},
+            {"active", false},
+            {"position", {0, 0.05, 0}},
+            {"behaviours",
+             json::array(
+                 {Behaviour("LineRenderer"),
+                  Behaviour("RadiusRenderer", {{"radius", radius}, {"width", 0.08}, {"color", std::move(colour)}})})}};
+}
+
+// The mark over a chosen target: a small red diamond, hidden until chosen.
+json TargetMark() {
+    return {{"name", "Target Mark"},
+            {"active", false},
+            {"position", {0, 2.4, 0}},
+            {"euler", {45, 0, 45}},
+            {"scale", {0.2, 0.2, 0.2}},
+            {"behaviours",
+             json::array({Behaviour("MeshRenderer", {{"primitive", "Cube"}, {"color", {1, 0.2, 0.15, 1}}})})}};
+}
+
+// What every character template carries; the player adds his own and his
+// gun, the gang members their guns, the others their marks as targets.
+json Character(const std::string& name, Kind kind, const Host::Vector4& colour) {
+    const bool player = kind == Kind::Player;
+    const std::string gunPoint = PathOf(StandingRig(), BoneIndex(StandingRig(), "RightHandbone")) + "/Gun Point";
     const std::vector<BoneDef> rig = StandingRig();
     json behaviours = json::array();
     behaviours.push_back(player ? Behaviour("MonoEntity") : Behaviour("MonoEntity", {{"autoMake", true}}));
@@ -109,13 +148,18 @@ json Character(const std::string& name, bool player, const Host::Vector4& colour
                                               {"standUpFaceDownAnimName", "StandUpFaceDown"},
                                               {"standUpFaceUpAnimName", "StandUpFaceUp"},
                                               {"mainBody", "."}}));
-    behaviours.push_back(Link("HealthLink", {{"maxHealth", 100}, {"health", 100}}));
+    const int health = kind == Kind::Gang ? 60 : 100;
+    behaviours.push_back(Link("HealthLink", {{"maxHealth", health}, {"health", health}}));
     if (player) behaviours.push_back(Link("HealthRegenLink", {{"healthPerSecond", 5}}));
     behaviours.push_back(
         Link("HpBarLink", {{"go", "HP Bar"}, {"burnBar", "HP Bar"}, {"canvasGroup", "HP Bar"}, {"showTime", 2}}));
-    behaviours.push_back(player ? Link("HumanLink", json::object())
-                                : Link("HumanLink", {{"panicProbability", 0.5}, {"panicTime", 5}}));
-    behaviours.push_back(Link("FractionLink", {{"fraction", player ? "Player" : "Undefined"}}));
+    behaviours.push_back(player               ? Link("HumanLink", json::object())
+                         : kind == Kind::Gang ? Link("HumanLink", {{"panicProbability", 0}, {"panicTime", 0}})
+                                              : Link("HumanLink", {{"panicProbability", 0.5}, {"panicTime", 5}}));
+    behaviours.push_back(Link("FractionLink", {{"fraction", player               ? "Player"
+                                                            : kind == Kind::Gang ? "Enemies"
+                                                                                 : "Undefined"}}));
+    behaviours.push_back(Link("AttackableLink", {{"attackOffset", {0, 1.2, 0}}}));
     // A hit flashes the body's own material.
     behaviours.push_back(
         Link("MaterialDamegeEffectLink", {{"Value", 0.85}, {"DelayDuration", 0.08}, {"FadeDuration", 0.25}}));
@@ -130,10 +174,34 @@ json Character(const std::string& name, bool player, const Host::Vector4& colour
             .push_back(ClothModel(rig, "Spinebone", "Shirt", "Clothing", {0.02f, 0.02f, 0.02f}, {0, 0, 0},
                                   {0.95f, 0.95f, 0.92f, 1}));
     }
-    return {{"name", name},
-            {"layer", player ? "Player" : "NPC"},
-            {"behaviours", behaviours},
-            {"children", json::array({body, HpBar()})}};
+    json children = json::array({body, HpBar()});
+    if (player) {
+        behaviours.push_back(Link("GunHolderLink", {{"radiusRenderer", "Attack Radius"},
+                                                    {"sphereCollider", "Detection"},
+                                                    {"gunParent", gunPoint},
+                                                    {"alwaysAttack", {"Enemies"}}}));
+        // Bare hands reach as far as the pistol, so a candidate in reach draws it.
+        behaviours.push_back(Link("LoadGunLink", {{"gunConfig", "Configs/Guns/Hands"}}));
+        children.push_back(Detection(14));
+        children.push_back(AttackRadius(12, {1, 0.85, 0.3, 0.8}));
+    } else {
+        behaviours.push_back(Link("AttackPriorityLink", {{"priority", kind == Kind::Gang ? 1 : 0}}));
+        behaviours.push_back(Link("TargetMarkLink", {{"markObject", "Target Mark"}}));
+        children.push_back(TargetMark());
+    }
+    if (kind == Kind::Gang) {
+        behaviours.push_back(Link("GunHolderLink", {{"radiusRenderer", "Attack Radius"},
+                                                    {"sphereCollider", "Detection"},
+                                                    {"gunParent", gunPoint},
+                                                    {"alwaysAttack", {"Player"}},
+                                                    {"detectRadius", 15},
+                                                    {"useDetectRadius", true}}));
+        behaviours.push_back(Link("LoadGunLink", {{"gunConfig", "Configs/Guns/GangPistol"}}));
+        behaviours.push_back(Link("BattleModeLink", {{"alwaysOn", true}}));
+        children.push_back(Detection(1)); // sized to detectRadius when armed
+        children.push_back(AttackRadius(10, {1, 0.3, 0.2, 0.8}));
+    }
+    return {{"name", name}, {"layer", player ? "Player" : "NPC"}, {"behaviours", behaviours}, {"children", children}};
 }
 
 bool Write(const std::filesystem::path& file, const std::string& text) {
@@ -162,10 +230,13 @@ int main(int argc, char** argv) {
         return 2;
     }
     const std::vector<BoneDef> rig = StandingRig();
-    bool ok =
-        Write(content / "Characters/Player.json", Character("Player", true, {0.9f, 0.2f, 0.25f, 1}).dump(2) + "\n");
+    bool ok = Write(content / "Characters/Player.json",
+                    Character("Player", Kind::Player, {0.9f, 0.2f, 0.25f, 1}).dump(2) + "\n");
     ok = Write(content / "Characters/Pedestrian.json",
-               Character("Pedestrian", false, {0.25f, 0.45f, 0.75f, 1}).dump(2) + "\n") &&
+               Character("Pedestrian", Kind::Pedestrian, {0.25f, 0.45f, 0.75f, 1}).dump(2) + "\n") &&
+         ok;
+    ok = Write(content / "Characters/GangMember.json",
+               Character("Gang Member", Kind::Gang, {0.18f, 0.18f, 0.22f, 1}).dump(2) + "\n") &&
          ok;
     ok = Write(content / "Animation/Clips/StandUpFaceUp.json", StandUpFaceUp(rig, kStandUpLength).ToJson()) && ok;
     ok = Write(content / "Animation/Clips/StandUpFaceDown.json", StandUpFaceDown(rig, kStandUpLength).ToJson()) && ok;
