@@ -4,6 +4,7 @@
 // component added to 100,000 entities, read through a filter and cleared,
 // beside the same on plain sparse sets; and the allocations a frame makes
 // once every component type has been seen.
+#include "CountingNew.h"
 #include "PlainSparseSet.h"
 #include "host/ecs/Systems.h"
 
@@ -15,23 +16,6 @@
 #include <new>
 #include <utility>
 #include <vector>
-
-namespace {
-std::atomic<long> g_allocations{0};
-}
-
-// The replacements pair malloc with free; GCC cannot see that they replace
-// the global operators and warns of a mismatch.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t size) {
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-#pragma GCC diagnostic pop
 
 namespace {
 using namespace Host::Ecs;

@@ -3,6 +3,7 @@
 // mark, the wanted stars) and 20 running tweens, with the allocations each
 // frame makes. Beside it, its rival: the same frame refreshing every panel
 // each frame (texts formatted, bars set), as a HUD without events would.
+#include "CountingNew.h"
 #include "characters/health/HealthComps.h"
 #include "characters/player/PlayerComps.h"
 #include "characters/shared/CombatComps.h"
@@ -30,23 +31,6 @@
 #include <atomic>
 #include <cstdlib>
 #include <new>
-
-namespace {
-std::atomic<long> g_allocations{0};
-}
-
-// The replacements pair malloc with free; GCC cannot see that they replace
-// the global operators and warns of a mismatch.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t size) {
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-#pragma GCC diagnostic pop
 
 namespace {
 

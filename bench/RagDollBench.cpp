@@ -5,6 +5,7 @@
 //    request, beside the rival: the same requests with the colliders,
 //    bodies and bones looked up in the hierarchy each frame instead of once.
 // "allocs" counts the allocations per run of the system (want 0).
+#include "CountingNew.h"
 #include "characters/RegisterCharacters.h"
 #include "characters/animation/AnimationComps.h"
 #include "characters/ragdoll/ActivateRagDollSystem.h"
@@ -37,21 +38,6 @@
 #include <memory>
 #include <new>
 #include <vector>
-
-namespace {
-std::atomic<long> g_allocations{0};
-}
-
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t size) {
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-#pragma GCC diagnostic pop
 
 namespace {
 

@@ -35,25 +35,25 @@ std::string Fixed(double value, int decimals, bool grouped) {
 }
 
 // Decimals of "F2", "N0", "0.00"; -1 when the format is not one we know.
-int Decimals(std::string_view spec, bool& grouped) {
+int Decimals(std::string_view pattern, bool& grouped) {
     grouped = false;
-    if (spec.empty()) return -1;
-    const char kind = spec[0];
+    if (pattern.empty()) return -1;
+    const char kind = pattern[0];
     if (kind == 'F' || kind == 'f' || kind == 'N' || kind == 'n') {
         grouped = kind == 'N' || kind == 'n';
-        if (spec.size() == 1) return 2;
+        if (pattern.size() == 1) return 2;
         int decimals = 0;
-        auto [end, error] = std::from_chars(spec.data() + 1, spec.data() + spec.size(), decimals);
-        if (error != std::errc() || end != spec.data() + spec.size() || decimals < 0 || decimals > 99) return -1;
+        auto [end, error] = std::from_chars(pattern.data() + 1, pattern.data() + pattern.size(), decimals);
+        if (error != std::errc() || end != pattern.data() + pattern.size() || decimals < 0 || decimals > 99) return -1;
         return decimals;
     }
-    const size_t point = spec.find('.');
-    for (size_t i = 0; i < spec.size(); ++i)
-        if (spec[i] != '0' && spec[i] != '#' && i != point) return -1;
-    return point == std::string_view::npos ? 0 : static_cast<int>(spec.size() - point - 1);
+    const size_t point = pattern.find('.');
+    for (size_t i = 0; i < pattern.size(); ++i)
+        if (pattern[i] != '0' && pattern[i] != '#' && i != point) return -1;
+    return point == std::string_view::npos ? 0 : static_cast<int>(pattern.size() - point - 1);
 }
 
-bool Render(const FormatArg& arg, std::string_view spec, std::string& out) {
+bool Render(const FormatArg& arg, std::string_view pattern, std::string& out) {
     const auto& value = arg.Value();
     if (const auto* text = std::get_if<std::string_view>(&value)) {
         out.append(*text);
@@ -61,7 +61,7 @@ bool Render(const FormatArg& arg, std::string_view spec, std::string& out) {
     }
     const double number = std::holds_alternative<int64_t>(value) ? static_cast<double>(std::get<int64_t>(value))
                                                                  : std::get<double>(value);
-    if (spec.empty()) {
+    if (pattern.empty()) {
         if (const auto* whole = std::get_if<int64_t>(&value))
             out.append(std::to_string(*whole));
         else
@@ -69,7 +69,7 @@ bool Render(const FormatArg& arg, std::string_view spec, std::string& out) {
         return true;
     }
     bool grouped = false;
-    const int decimals = Decimals(spec, grouped);
+    const int decimals = Decimals(pattern, grouped);
     if (decimals < 0) return false;
     out.append(Fixed(number, decimals, grouped));
     return true;
@@ -102,12 +102,12 @@ std::string CompositeFormat(std::string_view format, std::initializer_list<Forma
             format.substr(i + 1, close == std::string_view::npos ? std::string_view::npos : close - i - 1);
         const size_t colon = item.find(':');
         const std::string_view indexText = item.substr(0, colon);
-        const std::string_view spec = colon == std::string_view::npos ? std::string_view{} : item.substr(colon + 1);
+        const std::string_view pattern = colon == std::string_view::npos ? std::string_view{} : item.substr(colon + 1);
         size_t index = 0;
         auto [end, error] = std::from_chars(indexText.data(), indexText.data() + indexText.size(), index);
         const bool wellFormed = close != std::string_view::npos && !indexText.empty() && error == std::errc() &&
                                 end == indexText.data() + indexText.size();
-        if (!wellFormed || index >= list.size() || !Render(list[index], spec, out)) {
+        if (!wellFormed || index >= list.size() || !Render(list[index], pattern, out)) {
             Host::Log::Error("Format: bad item in \"" + std::string(format) + "\" at " + std::to_string(i));
             if (close == std::string_view::npos) {
                 out.append(format.substr(i));
