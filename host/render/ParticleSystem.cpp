@@ -29,9 +29,8 @@ void ParticleSystem::Clear(bool withChildren) {
 
 bool ParticleSystem::IsAlive(bool withChildren) const {
     if (!withChildren) return emitter.IsAlive();
-    for (ParticleSystem* system : Object().GetBehavioursInChildren<ParticleSystem>(true))
-        if (system->emitter.IsAlive()) return true;
-    return false;
+    return Object().FindBehaviourInChildren<ParticleSystem>(
+               true, [](const ParticleSystem& system) { return system.emitter.IsAlive(); }) != nullptr;
 }
 
 void ParticleSystem::OnEnable() {

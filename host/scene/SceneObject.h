@@ -94,6 +94,10 @@ public:
     T* GetBehaviourInChildren(bool includeInactive = false) const;
     template <class T>
     std::vector<T*> GetBehavioursInChildren(bool includeInactive = false) const;
+    // The first of type T in this object or below for which test is true;
+    // walks without building a list, for checks made every frame.
+    template <class T, class F>
+    T* FindBehaviourInChildren(bool includeInactive, F&& test) const;
     template <class T>
     T* GetBehaviourInParent(bool includeInactive = false) const;
 
@@ -222,6 +226,17 @@ std::vector<T*> SceneObject::GetBehavioursInChildren(bool includeInactive) const
     WalkChildren<T>(*this, includeInactive, [&](T* found) {
         result.push_back(found);
         return true;
+    });
+    return result;
+}
+
+template <class T, class F>
+T* SceneObject::FindBehaviourInChildren(bool includeInactive, F&& test) const {
+    T* result = nullptr;
+    WalkChildren<T>(*this, includeInactive, [&](T* found) {
+        if (!test(*found)) return true;
+        result = found;
+        return false;
     });
     return result;
 }
