@@ -1,5 +1,7 @@
 #include "characters/numbers/NumberView.h"
 
+#include "core/utils/CompositeFormat.h"
+
 #include <charconv>
 #include <cmath>
 
@@ -13,22 +15,10 @@ std::string NumberView::FormatNumber(float number) {
     return std::string(buffer, end);
 }
 
-// Every {0} becomes the shown text; doubled braces are literal ones.
+// The designer's format with the shown text as its argument 0.
 std::string NumberView::Compose(std::string_view format, std::string_view shown) {
     if (format.empty()) return std::string(shown);
-    std::string out;
-    for (size_t i = 0; i < format.size(); ++i) {
-        if (format.compare(i, 3, "{0}") == 0) {
-            out += shown;
-            i += 2;
-        } else if ((format.compare(i, 2, "{{") == 0) || (format.compare(i, 2, "}}") == 0)) {
-            out += format[i];
-            ++i;
-        } else {
-            out += format[i];
-        }
-    }
-    return out;
+    return CompositeFormat(format, {shown});
 }
 
 void NumberView::UpdateUi(float number) { UpdateUi(FormatNumber(number)); }
