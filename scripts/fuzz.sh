@@ -2,7 +2,8 @@
 # Runs each fuzz target of a fuzz build briefly.
 #   scripts/fuzz.sh BUILD_DIR SECONDS
 # SECONDS is the total, split evenly across the targets. The voxel reader is
-# seeded from the demo assets and the reference assets in the tests.
+# seeded from the demo assets and the reference assets in the tests, the
+# sound reader from the game's sound project and a few of its sounds.
 set -e
 if [ $# -ne 2 ]; then
   echo "usage: scripts/fuzz.sh BUILD_DIR SECONDS" >&2
@@ -11,7 +12,7 @@ fi
 cd "$(dirname "$0")/.."
 BUILD="$1"
 TOTAL="$2"
-TARGETS="voxel_asset_fuzz"
+TARGETS="voxel_asset_fuzz sound_file_fuzz"
 COUNT=0
 for t in $TARGETS; do COUNT=$((COUNT + 1)); done
 EACH=$((TOTAL / COUNT))
@@ -33,6 +34,13 @@ for t in $TARGETS; do
       # fuzz/seeds: a small asset whose mesh is over the budget.
       for dir in content/Voxels tests/voxels/fixtures fuzz/seeds ../shared/fixtures/voxels; do
         [ -d "$dir" ] && find "$dir" -name '*.bytes' -exec cp {} "$corpus/" \;
+      done
+      ;;
+    sound_file_fuzz)
+      # The first byte picks the reader: even for the project, odd for a WAV.
+      { printf '\000'; cat content/Sounds/SoundProject.json; } >"$corpus/project"
+      for wav in UiClick Footstep; do
+        [ -f "content/Sounds/$wav.wav" ] && { printf '\001'; cat "content/Sounds/$wav.wav"; } >"$corpus/$wav"
       done
       ;;
   esac

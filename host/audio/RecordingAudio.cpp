@@ -79,7 +79,10 @@ void RecordingAudio::UnregisterEmitter(ObjectHandle object) {
 }
 
 void RecordingAudio::NameEvents(const std::vector<std::string>& names) {
-    for (const std::string& name : names) _names[AudioId(name)] = name;
+    for (const std::string& name : names) {
+        _names[AudioId(name)] = name;
+        _postsById.try_emplace(AudioId(name), 0);
+    }
 }
 
 std::string RecordingAudio::NameOf(uint32_t eventId) const {
@@ -101,6 +104,11 @@ int64_t RecordingAudio::PostCount(uint32_t eventId) const {
     return it == _postsById.end() ? 0 : it->second;
 }
 
+size_t RecordingAudio::DistinctEvents() const {
+    return static_cast<size_t>(
+        std::count_if(_postsById.begin(), _postsById.end(), [](const auto& entry) { return entry.second > 0; }));
+}
+
 uint32_t RecordingAudio::StateOf(uint32_t groupId) const {
     auto it = _states.find(groupId);
     return it == _states.end() ? 0 : it->second;
@@ -108,7 +116,7 @@ uint32_t RecordingAudio::StateOf(uint32_t groupId) const {
 
 void RecordingAudio::Clear() {
     _calls.clear();
-    _postsById.clear();
+    for (auto& [id, count] : _postsById) count = 0; // named counters stay made
     _states.clear();
     _posts = 0;
 }
@@ -117,7 +125,8 @@ std::string RecordingAudio::SummaryLine() const {
     // Most posted first; ties by name, so the line is the same every run.
     std::vector<std::pair<std::string, int64_t>> counts;
     counts.reserve(_postsById.size());
-    for (const auto& [id, count] : _postsById) counts.emplace_back(NameOf(id), count);
+    for (const auto& [id, count] : _postsById)
+        if (count > 0) counts.emplace_back(NameOf(id), count);
     std::sort(counts.begin(), counts.end(), [](const auto& a, const auto& b) {
         return a.second != b.second ? a.second > b.second : a.first < b.first;
     });

@@ -55,7 +55,8 @@ public:
     void Update(double realDeltaSeconds) override;
     std::string SummaryLine() const override;
 
-    // Names for the summary (hashed with AudioId).
+    // Names for the summary (hashed with AudioId); a named event's counter is
+    // made now, so its first post in a frame allocates nothing.
     void NameEvents(const std::vector<std::string>& names);
     std::string NameOf(uint32_t eventId) const;
     // A note after the counts ("music on"); empty: none.
@@ -73,7 +74,7 @@ public:
     int64_t PostCount() const { return _posts; }
     int64_t PostCount(uint32_t eventId) const;
     int64_t PostCount(std::string_view eventName) const { return PostCount(AudioId(eventName)); }
-    size_t DistinctEvents() const { return _postsById.size(); }
+    size_t DistinctEvents() const;
     // The state last set in a group; 0: none.
     uint32_t StateOf(uint32_t groupId) const;
     void Clear();

@@ -6,7 +6,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 #include <set>
 
 namespace Host {
@@ -21,15 +23,35 @@ std::string Text(const Json& json, const char* key) {
     return it != json.end() && it->is_string() ? it->get<std::string>() : std::string();
 }
 
-float Number(const Json& json, const char* key, float fallback, const std::string& where) {
+// A finite number within [low, high] (a float's range by default).
+float Number(const Json& json, const char* key, float fallback, const std::string& where,
+             double low = -std::numeric_limits<float>::max(), double high = std::numeric_limits<float>::max()) {
     auto it = json.find(key);
     if (it == json.end()) return fallback;
     if (!it->is_number() || !std::isfinite(it->get<double>())) {
         Warn(where, std::string("'") + key + "' is not a number");
         return fallback;
     }
-    return it->get<float>();
+    const double value = it->get<double>();
+    if (value < low || value > high) {
+        Warn(where, std::string("'") + key + "' is out of range");
+        return static_cast<float>(std::clamp(value, low, high));
+    }
+    return static_cast<float>(value);
 }
+
+bool Flag(const Json& json, const char* key, const std::string& where) {
+    auto it = json.find(key);
+    if (it == json.end()) return false;
+    if (!it->is_boolean()) {
+        Warn(where, std::string("'") + key + "' is not true or false");
+        return false;
+    }
+    return it->get<bool>();
+}
+
+constexpr double kMaxFadeMs = 600000.0; // ten minutes
+constexpr double kMaxVolume = 16.0;
 
 ParameterMapping Mapping(const Json& json, const char* key, const std::string& where) {
     ParameterMapping mapping;
@@ -51,14 +73,14 @@ std::optional<SoundAction> ReadAction(const Json& json, const std::string& where
         return std::nullopt;
     }
     SoundAction action;
-    action.fadeMs = static_cast<int>(std::max(0.0f, Number(json, "fadeMs", 0.0f, where)));
+    action.fadeMs = static_cast<int>(Number(json, "fadeMs", 0.0f, where, 0.0, kMaxFadeMs));
     if (json.contains("play")) {
         action.kind = SoundAction::Kind::Play;
         action.sound = Text(json, "play");
         action.busId = AudioId(Text(json, "bus"));
-        action.loop = json.value("loop", false);
-        action.is3d = json.value("3d", false);
-        action.volume = Number(json, "volume", 1.0f, where);
+        action.loop = Flag(json, "loop", where);
+        action.is3d = Flag(json, "3d", where);
+        action.volume = Number(json, "volume", 1.0f, where, 0.0, kMaxVolume);
         action.pitch = Mapping(json, "pitch", where);
         action.gain = Mapping(json, "gain", where);
         if (json.contains("switch") || json.contains("state")) {
@@ -82,7 +104,7 @@ std::optional<SoundAction> ReadAction(const Json& json, const std::string& where
     if (json.contains("busVolume")) {
         action.kind = SoundAction::Kind::BusVolume;
         action.busId = AudioId(Text(json, "busVolume"));
-        action.volume = Number(json, "volume", 1.0f, where);
+        action.volume = Number(json, "volume", 1.0f, where, 0.0, kMaxVolume);
         return action;
     }
     Warn(where, "an action needs \"play\", \"stop\" or \"busVolume\"");
@@ -105,7 +127,7 @@ std::optional<SoundProject> SoundProject::Parse(std::string_view text, std::stri
             if (b->is_object()) {
                 const std::string parent = Text(*b, "parent");
                 bus.parentId = parent.empty() ? 0 : AudioId(parent);
-                bus.volume = Number(*b, "volume", 1.0f, "bus " + b.key());
+                bus.volume = Number(*b, "volume", 1.0f, "bus " + b.key(), 0.0, kMaxVolume);
             }
             project.buses[AudioId(b.key())] = bus;
         }

@@ -81,6 +81,12 @@ std::optional<WavData> ParseWav(const std::vector<uint8_t>& bytes, std::string& 
                 for (size_t i = 0; i < wav.samples.size(); ++i)
                     wav.samples[i] = static_cast<int16_t>(U16(body + 2 * i));
             }
+            // Only whole frames: a stereo file cut inside its last frame loses that frame.
+            wav.samples.resize(wav.samples.size() - wav.samples.size() % static_cast<size_t>(wav.channels));
+            if (wav.samples.empty()) {
+                error = "the data chunk holds no whole sample";
+                return std::nullopt;
+            }
             return wav;
         }
         at += 8 + size + (size & 1u);

@@ -39,7 +39,9 @@ TEST(RecordingAudio, RecordsEveryCallInOrderWithItsArguments) {
 
 TEST(RecordingAudio, SummaryCountsByNameMostPostedFirst) {
     RecordingAudio audio;
-    audio.NameEvents({"player_footstep", "ui_button_click"});
+    audio.NameEvents({"player_footstep", "ui_button_click", "npc_talking"});
+    EXPECT_EQ(audio.DistinctEvents(), 0u); // named, not yet posted
+    EXPECT_EQ(audio.SummaryLine(), "Sound: 0 events posted, 0 distinct");
     for (int i = 0; i < 3; ++i) audio.PostEvent("player_footstep", {});
     audio.PostEvent("ui_button_click", {});
     audio.PostEvent(0x1234u, {});
