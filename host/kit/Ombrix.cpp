@@ -91,7 +91,8 @@ void Ombrix::Tick(double realDeltaSeconds) {
             ++it;
         }
     }
-    for (auto& ad : due) ad.close();
+    for (auto& ad : due)
+        if (ad.close) ad.close();
 }
 
 void Ombrix::Initialize() {
@@ -219,14 +220,38 @@ bool Ombrix::IsRewardedAvailable(const char* placement) const {
     return _initialized && ad.available && ad.outcome != AdOutcome::Refused;
 }
 
-bool Ombrix::StartAd(double delaySeconds, std::function<void()> close) {
-    const double delay = delaySeconds < 0.0 ? _settings.adDurationSeconds : delaySeconds;
+bool Ombrix::StartAd(const AdPlacementSettings& ad, ShowingAd shown, std::function<void()> close) {
+    constexpr double kNever = std::numeric_limits<double>::infinity();
+    if (ad.outcome == AdOutcome::NeverCloses) {
+        _pendingAds.push_back(PendingAd{kNever, {}, std::move(shown)});
+        return true;
+    }
+    shown.closable = true;
+    const double delay = ad.delaySeconds < 0.0 ? _settings.adDurationSeconds : ad.delaySeconds;
     if (delay <= 0.0) {
         close();
         return true;
     }
-    _pendingAds.push_back(PendingAd{_clock + delay, std::move(close)});
+    _pendingAds.push_back(PendingAd{_clock + delay, std::move(close), std::move(shown)});
     return true;
+}
+
+std::vector<Ombrix::ShowingAd> Ombrix::ShowingAds() const {
+    std::vector<ShowingAd> shown;
+    for (const PendingAd& ad : _pendingAds) shown.push_back(ad.shown);
+    return shown;
+}
+
+bool Ombrix::CloseShowingAd() {
+    for (auto it = _pendingAds.begin(); it != _pendingAds.end(); ++it) {
+        if (!it->shown.closable) continue;
+        // Out of the list first: the callback may show the next ad.
+        std::function<void()> close = std::move(it->close);
+        _pendingAds.erase(it);
+        if (close) close();
+        return true;
+    }
+    return false;
 }
 
 bool Ombrix::ShowInterstitial(const char* placement, std::function<void()> onClose, bool countdown) {
@@ -235,11 +260,7 @@ bool Ombrix::ShowInterstitial(const char* placement, std::function<void()> onClo
     Json line = Line(++_sequence, "interstitial_shown");
     line["placement"] = placement ? placement : "";
     Record("interstitial_shown", placement ? placement : "", line.dump());
-    if (ad.outcome == AdOutcome::NeverCloses) {
-        _pendingAds.push_back(PendingAd{std::numeric_limits<double>::infinity(), {}});
-        return true;
-    }
-    return StartAd(ad.delaySeconds, [onClose = std::move(onClose)] {
+    return StartAd(ad, {placement ? placement : "", false, false}, [onClose = std::move(onClose)] {
         if (onClose) onClose();
     });
 }
@@ -250,12 +271,8 @@ bool Ombrix::ShowRewarded(const char* placement, std::function<void(bool)> onClo
     Json line = Line(++_sequence, "rewarded_shown");
     line["placement"] = placement ? placement : "";
     Record("rewarded_shown", placement ? placement : "", line.dump());
-    if (ad.outcome == AdOutcome::NeverCloses) {
-        _pendingAds.push_back(PendingAd{std::numeric_limits<double>::infinity(), {}});
-        return true;
-    }
     const bool earned = ad.outcome == AdOutcome::Completed;
-    return StartAd(ad.delaySeconds, [onClose = std::move(onClose), earned] {
+    return StartAd(ad, {placement ? placement : "", true, false}, [onClose = std::move(onClose), earned] {
         if (onClose) onClose(earned);
     });
 }

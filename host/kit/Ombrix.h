@@ -15,7 +15,9 @@
 //   or else per kind come from Settings; close callbacks run after the delay
 //   in Tick() time (real time), or inside the show call when it is 0. A
 //   refused show returns false and never calls back. Settings can be read
-//   from the local kit's JSON file (LoadSettings).
+//   from the local kit's JSON file (LoadSettings). On the desktop the player
+//   may close a showing ad before its delay is up (CloseShowingAd); it then
+//   ends by its outcome at once.
 // ScriptedOmbrix (tests) overrides the ads part with queued answers.
 #pragma once
 
@@ -127,6 +129,16 @@ public:
     // shown; a refused one returns false and never calls back.
     virtual bool ShowRewarded(const char* placement, std::function<void(bool)> onClose);
     virtual bool IsAdShowing() const { return !_pendingAds.empty(); }
+    // The ads on screen, oldest first; one that never closes is not closable.
+    struct ShowingAd {
+        std::string placement;
+        bool rewarded = false;
+        bool closable = false;
+    };
+    std::vector<ShowingAd> ShowingAds() const;
+    // The player closes the oldest closable ad early: its callback runs now,
+    // with its configured outcome. False when none can be closed.
+    bool CloseShowingAd();
 
     // Build and legal pages.
     const std::string& BuildVersion() const { return _settings.buildVersion; }
@@ -139,11 +151,12 @@ public:
 private:
     struct PendingAd {
         double dueAt;
-        std::function<void()> close;
+        std::function<void()> close; // empty: it never closes
+        ShowingAd shown;
     };
 
     void Initialize();
-    bool StartAd(double delaySeconds, std::function<void()> close);
+    bool StartAd(const AdPlacementSettings& ad, ShowingAd shown, std::function<void()> close);
     AdPlacementSettings PlacementOf(const char* placement, bool rewarded) const;
 
 protected:

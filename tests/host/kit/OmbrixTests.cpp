@@ -8,6 +8,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -175,6 +177,41 @@ TEST(OmbrixTest, AdsFollowTheSimulatedOutcome) {
     kit.GetSettings().rewardedReady = false;
     EXPECT_FALSE(kit.ShowRewarded("ad_rewarded_resurrect", [&](bool e) { ++rewardedCalls, earned = e; }));
     EXPECT_EQ(rewardedCalls, 1); // refused: no callback, the caller reports the failure
+}
+
+TEST(OmbrixTest, APlayerMayCloseAShowingAdBeforeItsDelay) {
+    Ombrix::Settings settings;
+    settings.adDurationSeconds = 10.0;
+    settings.placements["ad_rewarded_resurrect"].outcome = Host::AdOutcome::Skipped;
+    settings.placements["ad_interstitial_stuck"].outcome = Host::AdOutcome::NeverCloses;
+    Ombrix kit(settings);
+    std::vector<std::string> calls;
+    ASSERT_TRUE(kit.ShowRewarded("ad_rewarded_resurrect", [&](bool earned) {
+        calls.push_back(earned ? "earned" : "not earned");
+        // The next ad shown from inside the callback is on screen.
+        kit.ShowInterstitial("ad_interstitial_by_time", [&] { calls.push_back("closed"); });
+    }));
+    ASSERT_TRUE(kit.ShowInterstitial("ad_interstitial_stuck", [&] { calls.push_back("stuck closed"); }));
+    kit.Tick(1.0);
+    const auto shown = kit.ShowingAds();
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_EQ(shown[0].placement, "ad_rewarded_resurrect");
+    EXPECT_TRUE(shown[0].rewarded && shown[0].closable);
+    EXPECT_EQ(shown[1].placement, "ad_interstitial_stuck");
+    EXPECT_FALSE(shown[1].closable);
+
+    EXPECT_TRUE(kit.CloseShowingAd());
+    EXPECT_EQ(calls, (std::vector<std::string>{"not earned"}));
+    ASSERT_EQ(kit.ShowingAds().size(), 2u); // the stuck one and the one just opened
+    EXPECT_EQ(kit.ShowingAds()[1].placement, "ad_interstitial_by_time");
+    kit.Tick(9.5); // the closed one's delay passes: no second call
+    EXPECT_EQ(calls, (std::vector<std::string>{"not earned"}));
+    EXPECT_TRUE(kit.CloseShowingAd()); // passes over the stuck one
+    EXPECT_EQ(calls, (std::vector<std::string>{"not earned", "closed"}));
+    EXPECT_FALSE(kit.CloseShowingAd());
+    kit.Tick(100.0);
+    EXPECT_EQ(calls.size(), 2u);
+    EXPECT_EQ(kit.ShowingAds().size(), 1u);
 }
 
 TEST(OmbrixTest, AdsUnavailableBeforeInitialisation) {
