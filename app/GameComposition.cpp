@@ -1,5 +1,6 @@
 #include "app/GameComposition.h"
 
+#include "app/AdOverlay.h"
 #include "app/GameFrameOrder.h"
 #include "app/StartupServices.h"
 #include "characters/CharacterHost.h"
@@ -25,7 +26,9 @@
 #include "host/traffic/RegisterTraffic.h"
 #include "host/ui/RegisterUIToolkit.h"
 #include "services/RegisterServices.h"
+#include "services/buildinfo/AppBuildInfo.h"
 #include "services/settings/SettingsPlayerData.h"
+#include "services/sound/NpcSounds.h"
 #include "services/sound/SoundIds.h"
 #include "ui/RegisterUI.h"
 #include "ui/WindowsSummary.h"
@@ -121,9 +124,17 @@ Host::AppComposition GameComposition() {
         if (options.Has("--kit-init-delay"))
             kit.initDelaySeconds = options.Number("--kit-init-delay", kit.initDelaySeconds);
         kit.remoteConfigPath = options.Value("--remote-config");
+        if (Kestrine::AppBuildInfo build; kit.buildVersion.empty() && Kestrine::AppBuildInfo::TryReadInfo(build))
+            kit.buildVersion = build.BuildNumber.value_or("");
         parts->kit = std::make_unique<Host::Ombrix>(kit);
         app.engine.AddStage(Host::FramePhase::Input, "PublisherKit",
                             [k = parts->kit.get()](Host::Engine& e) { k->Tick(e.GetTime().UnscaledDeltaTime()); });
+        // In a window a showing ad is an overlay the player may close early.
+        if (!options.headless) {
+            auto overlay = std::make_shared<Kestrine::AdOverlay>(*parts->kit);
+            app.engine.AddStage(Host::FramePhase::Input, "AdOverlay",
+                                [overlay](Host::Engine& e) { overlay->Update(e.GetScene()); });
+        }
 
         const std::string sound = options.Value("--sound", options.headless ? "none" : "device");
         if (sound != "none" && sound != "device") {
@@ -162,6 +173,8 @@ Host::AppComposition GameComposition() {
         // The animators' state behaviours pick their variants from the run's source.
         if (auto* animation = Host::AnimationModule::Find(app.engine.GetScene()))
             animation->StateBehaviours().SetRandom(parts->random.get());
+        app.behaviours.Prepare<Kestrine::NpcSounds>(
+            [random = parts->random.get()](Kestrine::NpcSounds& npc) { npc.SetRandom(random); });
         parts->sequence.emplace(
             Kestrine::MakeStartupSequence(app.engine, app.resources, parts->systems, *parts->random));
         parts->sequence->prefs = parts->prefs.get();

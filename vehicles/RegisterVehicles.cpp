@@ -7,6 +7,7 @@
 #include "vehicles/car/CarControllerSystem.h"
 #include "vehicles/car/CarLinks.h"
 #include "vehicles/car/PlayerCar.h"
+#include "vehicles/haptics/CarCollisionHapticSystem.h"
 #include "vehicles/skidmarks/Skidmarks.h"
 #include "vehicles/skidmarks/WheelSkid.h"
 
@@ -15,6 +16,7 @@ namespace Kestrine {
 void RegisterVehicleSystems(EcsSystemsRegistry& registry) {
     registry.Add<CarControllerSystem>();
     registry.Add<CarCameraSystem>();
+    registry.Add<CarCollisionHapticSystem>();
 }
 
 void RegisterVehicleBehaviours(Host::BehaviourRegistry& registry) {

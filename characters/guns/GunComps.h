@@ -1,13 +1,10 @@
 // Requests and timers of gun handling: equip a gun from the template, the
-// pauses between shots and of a reload, and the analytics mark of a gun the
-// player took.
+// pauses between shots and of a reload.
 #pragma once
 
 #include "core/config/GunConfig.h"
 #include "host/content/ResourceRef.h"
 #include "host/scene/Fields.h"
-
-#include <string>
 
 namespace Kestrine {
 
@@ -28,11 +25,6 @@ struct GunDelayComp {
 // The holder is reloading until Time has run out.
 struct GunReloadComp {
     float Time = 0;
-};
-
-// A gun the player took, for the analytics (drained by the app services).
-struct WeaponSelectionAnalyticsComp {
-    std::string Name;
 };
 
 } // namespace Kestrine

@@ -6,6 +6,7 @@
 #include "characters/player/PlayerComps.h"
 #include "characters/shared/CharacterComps.h"
 #include "characters/shared/CombatComps.h"
+#include "core/analytics/AnalyticsComps.h"
 #include "core/behaviours/RadiusRenderer.h"
 #include "core/bridge/MonoEntity.h"
 #include "core/config/GameConfig.h"

@@ -5,6 +5,7 @@
 #include "characters/health/HealthComps.h"
 #include "characters/player/PlayerComps.h"
 #include "characters/shared/CharacterComps.h"
+#include "core/analytics/AnalyticsComps.h"
 #include "core/bridge/ColliderMonoEntity.h"
 #include "core/bridge/EntityObjectComps.h"
 #include "core/config/GameConfig.h"
@@ -81,6 +82,8 @@ void HealthSystem::StartDying(Entity e) {
     auto& sleeps = _world->GetPool<SleepComp>();
     (sleeps.Has(e) ? sleeps.Get(e) : sleeps.Add(e)).Time = sleepTime;
     _world->GetPool<DieComp>().Add(e);
+    auto& deaths = _world->GetPool<DeathAnalyticsComp>();
+    if (!deaths.Has(e)) deaths.Add(e);
     if (isPlayer)
         _bus->NewEventSingleton<GameOverEvent>().Wasted = true;
     else

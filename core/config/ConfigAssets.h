@@ -13,6 +13,7 @@ namespace Kestrine {
 struct SpriteAsset;
 struct MaterialAsset;
 struct PhysicsMaterialAsset;
+class LevelLightSettingsConfig; // the app services read it
 
 using SpriteRef = Host::ResourceRef<SpriteAsset>;
 using MaterialRef = Host::ResourceRef<MaterialAsset>;

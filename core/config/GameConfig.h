@@ -37,6 +37,7 @@ struct GameConfig {
     DestructiblesConfig destructiblesConfig;
     HapticConfig hapticConfig;
     TemplateRef worldPrefab;
+    Host::ResourceRef<LevelLightSettingsConfig> defaultLightSettings;
 
     // Characters and combat.
     Host::ResourceRef<Host::InputActionAsset> inputActionAsset;
@@ -151,6 +152,7 @@ struct GameConfig {
         v("destructiblesConfig", destructiblesConfig);
         v("hapticConfig", hapticConfig);
         v("worldPrefab", worldPrefab);
+        v("defaultLightSettings", defaultLightSettings);
         v("inputActionAsset", inputActionAsset);
         v("playerPrefab", playerPrefab);
         v("bulletPrefab", bulletPrefab);

@@ -54,6 +54,8 @@ public:
     Resources& operator=(const Resources&) = delete;
 
     const ContentRoot& Root() const { return _root; }
+    // The scene that loaded content lands in.
+    Scene& GetScene() const { return _scene; }
     void SetLayerResolver(LayerResolver resolver) { _layerResolver = std::move(resolver); }
 
     struct LoadResult {

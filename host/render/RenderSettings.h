@@ -7,9 +7,21 @@
 #include "host/scene/Behaviour.h"
 #include "host/scene/Fields.h"
 
+#include <string>
+
 namespace Host {
 
-enum class FogMode { Linear, Exponential, ExponentialSquared };
+// Values as the light settings assets store them.
+enum class FogMode { Linear = 1, Exponential = 2, ExponentialSquared = 3 };
+enum class AmbientMode { Skybox = 0, Trilight = 1, Flat = 3, Custom = 4 };
+
+template <>
+struct EnumNames<AmbientMode> {
+    static constexpr EnumName<AmbientMode> Values[] = {{AmbientMode::Skybox, "Skybox"},
+                                                       {AmbientMode::Trilight, "Trilight"},
+                                                       {AmbientMode::Flat, "Flat"},
+                                                       {AmbientMode::Custom, "Custom"}};
+};
 
 template <>
 struct EnumNames<FogMode> {
@@ -19,8 +31,15 @@ struct EnumNames<FogMode> {
 };
 
 struct RenderSettingsData {
-    Color background{0.53f, 0.70f, 0.88f, 1.0f}; // where nothing is drawn
-    Color ambientLight{0.45f, 0.47f, 0.52f, 1.0f};
+    Color background{0.53f, 0.70f, 0.88f, 1.0f};   // where nothing is drawn
+    Color ambientLight{0.45f, 0.47f, 0.52f, 1.0f}; // the ambient (sky) colour
+    AmbientMode ambientMode = AmbientMode::Flat;
+    float ambientIntensity = 1.0f;
+    Color ambientEquatorColor{0.45f, 0.47f, 0.52f, 1.0f};
+    Color ambientGroundColor{0.45f, 0.47f, 0.52f, 1.0f};
+    Color subtractiveShadowColor{0.0f, 0.0f, 0.0f, 1.0f};
+    std::string skybox;                        // material path, none when empty
+    std::string customReflection;              // cubemap path, none when empty
     Vector3 sunDirection{0.35f, -0.8f, 0.45f}; // the way the light travels
     Color sunColor{1.0f, 0.96f, 0.88f, 1.0f};
     float sunIntensity = 0.75f;
@@ -36,6 +55,13 @@ struct RenderSettingsData {
     void Fields(V& v) {
         v("background", background);
         v("ambientLight", ambientLight);
+        v("ambientMode", ambientMode);
+        v("ambientIntensity", ambientIntensity);
+        v("ambientEquatorColor", ambientEquatorColor);
+        v("ambientGroundColor", ambientGroundColor);
+        v("subtractiveShadowColor", subtractiveShadowColor);
+        v("skybox", skybox);
+        v("customReflection", customReflection);
         v("sunDirection", sunDirection);
         v("sunColor", sunColor);
         v("sunIntensity", sunIntensity);

@@ -9,6 +9,7 @@
 
 #include <array>
 #include <cstdio>
+#include <fstream>
 #include <string>
 
 namespace {
@@ -108,6 +109,32 @@ TEST(Executable, TheSameSeedReplaysTheScriptedWalk) {
     EXPECT_EQ(Summary(first.out), Summary(again.out));
     EXPECT_EQ(Summary(RunKestrine(walk + " --seed 0").out), Summary(first.out)) << "0 is the default seed";
     EXPECT_NE(Summary(RunKestrine(walk + " --seed 5").out), Summary(first.out)) << "the seed changes nothing";
+}
+
+TEST(Executable, AHeadlessWalkLogsItsAnalyticsCallsAndCountsItsSounds) {
+    TempContent folder;
+    const std::string prefs = (folder.Outside() / "prefs.db").string();
+    const std::string log = (folder.Outside() / "analytics.jsonl").string();
+    const Result run = RunKestrine("--headless --frames 600 --prefs " + prefs + " --analytics-log " + log +
+                                   " --input-script " + std::string(KESTRINE_CONTENT_DIR) + "/Input/WalkForward.txt");
+    ASSERT_EQ(run.code, 0) << run.out;
+    std::ifstream lines(log);
+    int count = 0;
+    bool loaded = false;
+    for (std::string line; std::getline(lines, line); ++count) {
+        EXPECT_TRUE(line.size() > 2 && line.front() == '{' && line.back() == '}') << line;
+        EXPECT_NE(line.find("\"kind\":"), std::string::npos) << line;
+        loaded = loaded || line.find("\"application_loaded\"") != std::string::npos;
+    }
+    EXPECT_GT(count, 0);
+    EXPECT_TRUE(loaded) << "start-up reports the loaded application";
+    const size_t at = run.out.find("Sound: ");
+    ASSERT_NE(at, std::string::npos) << run.out;
+    const std::string sound = run.out.substr(at, run.out.find('\n', at) - at);
+    EXPECT_EQ(sound.find("Sound: 0 events"), std::string::npos) << sound;
+    EXPECT_NE(sound.find(" distinct ("), std::string::npos) << sound;
+    EXPECT_NE(sound.find("player_footstep "), std::string::npos) << sound;
+    EXPECT_NE(sound.find("; music on"), std::string::npos) << sound;
 }
 
 TEST(Executable, SigtermEndsTheRunAndSavesThePlayTime) {

@@ -11,6 +11,7 @@
 #include "characters/player/PlayerComps.h"
 #include "characters/shared/CharacterComps.h"
 #include "characters/shared/CombatComps.h"
+#include "core/analytics/AnalyticsComps.h"
 #include "core/data/PlayerService.h"
 #include "core/events/GameEvents.h"
 #include "host/physics/SphereCollider.h"

@@ -1,6 +1,10 @@
+#include "core/config/GameConfig.h"
 #include "core/haptics/HapticComps.h"
 #include "host/ecs/World.h"
+#include "host/scene/SceneObject.h"
+#include "host/ui/Button.h"
 #include "services/haptics/HapticSystem.h"
+#include "services/haptics/UIButtonHaptic.h"
 #include "services/settings/VibrationsSettingsController.h"
 #include "tests/support/LiveGame.h"
 
@@ -60,6 +64,34 @@ TEST(HapticSystem, WithVibrationSwitchedOffRequestsAreStillConsumed) {
     EXPECT_EQ(game.haptics.requested, (std::vector<HapticPreset>{HapticPreset::Success}));
     EXPECT_TRUE(game.haptics.played.empty());
     EXPECT_EQ(game.world->GetPool<HapticComp>().GetEntities().size(), 0u);
+}
+
+TEST(UIButtonHaptic, AClickPlaysTheCustomPresetOrTheConfiguredOneAsItIsThen) {
+    struct Case {
+        bool custom;
+        HapticPreset expected;
+    };
+    const Case cases[] = {{true, HapticPreset::Selection}, {false, HapticPreset::RigidImpact}};
+    for (const Case& c : cases) {
+        Testing::LiveGame game(0.1);
+        GameConfig config;
+        ServiceLocator::Reg<GameConfig>(&config);
+        Host::RecordingHaptics haptics;
+        haptics.Attach(game.scene);
+        Host::SceneObject& object = game.scene.CreateObject("Button", nullptr, false);
+        auto& button = object.AddBehaviour<Host::Button>();
+        auto& haptic = object.AddBehaviour<UIButtonHaptic>();
+        haptic._useCustomPreset = c.custom;
+        haptic._customPreset = HapticPreset::Selection;
+        object.SetActive(true);
+        config.hapticConfig.DefaulUIButtonPreset = HapticPreset::RigidImpact; // changed after it woke
+        EXPECT_TRUE(button.Press());
+        EXPECT_EQ(haptics.requested, std::vector<HapticPreset>{c.expected}) << c.custom;
+        game.scene.Destroy(haptic);
+        game.Frame();
+        button.Press();
+        EXPECT_EQ(haptics.requested.size(), 1u) << c.custom; // the listener left with it
+    }
 }
 
 } // namespace

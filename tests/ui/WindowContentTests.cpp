@@ -7,6 +7,7 @@
 #include "host/ui/GraphicRaycaster.h"
 #include "host/ui/Screen.h"
 #include "host/ui/UIDriver.h"
+#include "services/RegisterServices.h"
 #include "ui/RegisterUI.h"
 #include "ui/UIWindowsProvider.h"
 #include "ui/windows/GamePlayUIWindow.h"
@@ -29,6 +30,7 @@ BehaviourRegistry& Registry() {
         BehaviourRegistry made;
         RegisterUI(made);
         RegisterRenderBehaviours(made); // the HUD's effects, as the game registers them
+        RegisterServices(made);         // the buttons' haptics and the offers' trackers
         return made;
     }();
     return registry;

@@ -188,6 +188,12 @@ json Character(const std::string& name, Kind kind, const Host::Vector4& colour) 
         behaviours.push_back(Link("AttackPriorityLink", {{"priority", kind == Kind::Gang ? 1 : 0}}));
         behaviours.push_back(Link("TargetMarkLink", {{"markObject", "Target Mark"}}));
         children.push_back(TargetMark());
+        // A voice of its own: a 3D emitter that talks now and then and cries out when hit.
+        behaviours.push_back(Behaviour("RegisterSoundObject"));
+        behaviours.push_back(Behaviour(
+            "NpcSounds",
+            {{"npcType",
+              {{"group", "sw_npc_type"}, {"switch", kind == Kind::Gang ? "npc_type_man02" : "npc_type_man01"}}}}));
     }
     if (kind == Kind::Gang) {
         behaviours.push_back(Link("GunHolderLink", {{"radiusRenderer", "Attack Radius"},
