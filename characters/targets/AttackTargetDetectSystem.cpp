@@ -17,7 +17,6 @@
 #include "host/scene/SceneObject.h"
 #include "host/time/Time.h"
 
-#include <algorithm>
 #include <limits>
 
 namespace Kestrine {
@@ -36,6 +35,11 @@ void AttackTargetDetectSystem::Init(Host::Ecs::Systems& systems) {
     _remote = systems.TryGet<Host::OmbrixGameConfig>();
     _camera = systems.TryGet<Host::Camera>();
     _time = &systems.Get<Host::Time>();
+    _holderPool = &_world->GetPool<GunHolderComp>();
+    _players = &_world->GetPool<PlayerComp>();
+    _lists = &_world->GetPool<AttackTargetsComp>();
+    _forced = &_world->GetPool<ForceAttackComp>();
+    _barUpdates = &_world->GetPool<HpBarUpdateComp>();
 }
 
 bool AttackTargetDetectSystem::OnScreen(Entity e) const {
@@ -56,6 +60,7 @@ void AttackTargetDetectSystem::Run(Host::Ecs::Systems&) {
     auto& sleeps = _world->GetPool<SleepComp>();
     auto& seated = _world->GetPool<InCarComp>();
     _examining.clear();
+    _listedTargets.Clear();
     for (Entity e : *_holders) {
         GunHolderComp& holder = holders.Get(e);
         const bool isPlayer = players.Has(e);
@@ -78,39 +83,72 @@ void AttackTargetDetectSystem::Run(Host::Ecs::Systems&) {
         }
         if (active && !asleep && !inCar) {
             if (_examining.size() <= static_cast<size_t>(e)) _examining.resize(static_cast<size_t>(e) + 1, 0);
-            _examining[static_cast<size_t>(e)] = 1;
+            _examining[static_cast<size_t>(e)] = kExamining;
         }
     }
 
     // One walk over the contacts; each holder sees its own in their order.
     auto& stays = _world->GetPool<OnTriggerStayEvent>();
+    if (++_walk == 0) { // wrapped: old stamps could read as current
+        _resolved.assign(_resolved.size(), Resolved{});
+        _walk = 1;
+    }
     for (Entity c : *_stays) {
         const OnTriggerStayEvent& stay = stays.Get(c);
-        const MonoEntity* sender = stay.SenderMonoEntity.Get();
-        const MonoEntity* other = stay.ColliderMonoEntity.Get();
-        if (!sender || !other || !sender->Alive() || !other->Alive()) continue;
-        const Entity holder = sender->Entity();
+        const Resolved* sender = ContactEntity(stay.SenderMonoEntity);
+        if (!sender) continue;
+        const Entity holder = sender->entity;
         if (static_cast<size_t>(holder) >= _examining.size() || !_examining[static_cast<size_t>(holder)]) continue;
-        Examine(holder, other->Entity());
+        Resolved* other = ContactEntity(stay.ColliderMonoEntity);
+        if (!other) continue;
+        if (!other->described) {
+            other->candidate = Describe(other->entity);
+            other->described = true;
+        }
+        if (other->candidate.eligible) Examine(holder, other->entity, other->candidate);
     }
 
     BlockMovement();
 }
 
-void AttackTargetDetectSystem::Examine(Entity e, Entity candidate) {
-    auto& attackables = _world->GetPool<AttackableComp>();
-    auto& fractions = _world->GetPool<FractionComp>();
-    if (!attackables.Has(candidate) || !fractions.Has(candidate)) return;
-    if (_world->GetPool<DeadComp>().Has(candidate) || _world->GetPool<CarFireComp>().Has(candidate)) return;
-    const bool isPlayer = _world->GetPool<PlayerComp>().Has(e);
-    auto& cars = _world->GetPool<CarComp>();
-    const bool ignoreCars = _remote && _remote->ignoreCarAttack == 1;
-    if (isPlayer && ignoreCars && cars.Has(candidate)) return;
+AttackTargetDetectSystem::Resolved*
+AttackTargetDetectSystem::ContactEntity(const Host::ComponentHandle<MonoEntity>& handle) {
+    // Nothing the walk does removes a behaviour or an entity, so one look-up a walk holds for all its contacts.
+    const size_t slot = handle.Index();
+    if (slot >= _resolved.size()) _resolved.resize(slot + 1);
+    Resolved& resolved = _resolved[slot];
+    if (resolved.walk != _walk || resolved.generation != handle.Generation() || resolved.scene != handle.GetScene()) {
+        const MonoEntity* mono = handle.Get();
+        resolved = Resolved{};
+        resolved.walk = _walk;
+        resolved.generation = handle.Generation();
+        resolved.scene = handle.GetScene();
+        resolved.alive = mono && mono->Alive();
+        if (resolved.alive) resolved.entity = mono->Entity();
+    }
+    return resolved.alive ? &resolved : nullptr;
+}
 
-    const GunHolderComp& holder = _world->GetPool<GunHolderComp>().Get(e);
-    bool hostile =
-        holder.autoAttackFractions && Contains(*holder.autoAttackFractions, fractions.Get(candidate).fraction);
-    auto& forced = _world->GetPool<ForceAttackComp>();
+AttackTargetDetectSystem::Candidate AttackTargetDetectSystem::Describe(Entity candidate) const {
+    Candidate described;
+    auto& fractions = _world->GetPool<FractionComp>();
+    described.eligible = _world->GetPool<AttackableComp>().Has(candidate) && fractions.Has(candidate) &&
+                         !_world->GetPool<DeadComp>().Has(candidate) && !_world->GetPool<CarFireComp>().Has(candidate);
+    if (!described.eligible) return described;
+    described.fraction = fractions.Get(candidate).fraction;
+    described.car = _world->GetPool<CarComp>().Has(candidate);
+    described.showsBar = _world->GetPool<HpBarComp>().Has(candidate) && !_players->Has(candidate) && !described.car;
+    return described;
+}
+
+void AttackTargetDetectSystem::Examine(Entity e, Entity candidate, const Candidate& described) {
+    const bool isPlayer = _players->Has(e);
+    const bool ignoreCars = _remote && _remote->ignoreCarAttack == 1;
+    if (isPlayer && ignoreCars && described.car) return;
+
+    const GunHolderComp& holder = _holderPool->Get(e);
+    bool hostile = holder.autoAttackFractions && Contains(*holder.autoAttackFractions, described.fraction);
+    auto& forced = *_forced;
     if (isPlayer) {
         if (!OnScreen(candidate)) {
             Drop(e, candidate, true);
@@ -133,7 +171,7 @@ void AttackTargetDetectSystem::Examine(Entity e, Entity candidate) {
             }
         }
         auto& marks = _world->GetPool<TargetMarkComp>();
-        if (marks.Has(candidate) && !attackables.Get(candidate).disableForceAttack) {
+        if (marks.Has(candidate) && !_world->GetPool<AttackableComp>().Get(candidate).disableForceAttack) {
             const TargetMarkComp& mark = marks.Get(candidate);
             if (Host::SceneObject* possible = mark.possibleMarkObject.Get();
                 possible && mark.hasPossibleMark && !possible->ActiveSelf())
@@ -143,24 +181,29 @@ void AttackTargetDetectSystem::Examine(Entity e, Entity candidate) {
     }
     if (!hostile) return;
 
-    if (_world->GetPool<HpBarComp>().Has(candidate) && !_world->GetPool<PlayerComp>().Has(candidate) &&
-        !cars.Has(candidate)) {
-        auto& updates = _world->GetPool<HpBarUpdateComp>();
+    if (described.showsBar) {
+        auto& updates = *_barUpdates;
         if (updates.Has(candidate))
             updates.Get(candidate).ShowTime = 0;
         else
             updates.Add(candidate);
     }
-    auto& lists = _world->GetPool<AttackTargetsComp>();
+    auto& lists = *_lists;
     AttackTargetsComp& list = lists.Has(e) ? lists.Get(e) : lists.Add(e);
-    const Host::Ecs::PackedEntity packed = _world->PackEntity(candidate);
-    if (std::find(list.Targets.begin(), list.Targets.end(), packed) == list.Targets.end())
-        list.Targets.push_back(packed);
+    uint8_t& state = _examining[static_cast<size_t>(e)];
+    if (state != kIndexed) {
+        // What the list held before this walk; stale entries never match a living candidate.
+        for (const Host::Ecs::PackedEntity& listed : list.Targets)
+            if (Entity held = 0; _world->Unpack(listed, held)) _listedTargets.Insert(e, held);
+        state = kIndexed;
+    }
+    if (_listedTargets.Insert(e, candidate)) list.Targets.push_back(_world->PackEntity(candidate));
 }
 
 void AttackTargetDetectSystem::Drop(Entity e, Entity candidate, bool hideBar) {
     auto& lists = _world->GetPool<AttackTargetsComp>();
     if (lists.Has(e)) RemoveTarget(*_world, lists.Get(e), candidate);
+    if (_examining[static_cast<size_t>(e)] == kIndexed) _listedTargets.Erase(e, candidate);
     HideMarks(*_world, candidate, true);
     if (hideBar) HideBar(*_world, candidate);
 }
