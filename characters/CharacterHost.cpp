@@ -117,6 +117,13 @@ bool InstallCharacterHost(Host::Engine& engine, Host::Resources& resources, cons
             return false;
         }
         Host::Log::Info("Input script " + inputScript + ": " + std::to_string(script->Entries().size()) + " entries");
+        // Scripted taps press the UI's buttons, as a window's clicks do.
+        script->SetPointer([pointer = std::make_shared<Host::UIInput>(*scene)](const Host::InputEvent& event) {
+            if (event.type == Host::InputEvent::Type::TouchDown)
+                pointer->PointerDown(event.position, event.fingerId);
+            else if (event.type == Host::InputEvent::Type::TouchUp || event.type == Host::InputEvent::Type::TouchCancel)
+                pointer->PointerUp(event.position, event.fingerId);
+        });
         input.SetScript(std::move(script));
     }
     RegisterStateBehaviours(Host::AnimationModule::Install(engine.GetScene(), resources.Root()).StateBehaviours());

@@ -100,9 +100,16 @@ bool ScriptedInput::LoadFile(const std::filesystem::path& file, std::string& err
     return true;
 }
 
+void ScriptedInput::Touch(Input& input, const InputEvent& event) {
+    input.Queue(event);
+    if (_pointer) _pointer(event);
+}
+
 void ScriptedInput::Apply(double time, Input& input) {
-    for (const InputEvent& up : _pendingUps) input.Queue(up);
-    _pendingUps.clear();
+    // Moved out first: a pointer callback may not add to the list it walks.
+    std::vector<InputEvent> ups;
+    ups.swap(_pendingUps);
+    for (const InputEvent& up : ups) Touch(input, up);
     // A small tolerance so an entry at t lands in the frame that reaches t.
     while (_next < _entries.size() && _entries[_next].time <= time + 1e-9) {
         const Entry& entry = _entries[_next++];
@@ -111,11 +118,11 @@ void ScriptedInput::Apply(double time, Input& input) {
             input.SetControlValue(_stickControl, entry.value);
             break;
         case Entry::Kind::Tap:
-            input.Queue(InputEvent::Touch(InputEvent::Type::TouchDown, 0, entry.value));
+            Touch(input, InputEvent::Touch(InputEvent::Type::TouchDown, 0, entry.value));
             _pendingUps.push_back(InputEvent::Touch(InputEvent::Type::TouchUp, 0, entry.value));
             break;
         case Entry::Kind::Touch:
-            input.Queue(InputEvent::Touch(entry.touchType, entry.fingerId, entry.value));
+            Touch(input, InputEvent::Touch(entry.touchType, entry.fingerId, entry.value));
             break;
         case Entry::Kind::Key:
             input.Queue(entry.down ? InputEvent::KeyDown(entry.key) : InputEvent::KeyUp(entry.key));

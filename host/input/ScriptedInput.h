@@ -11,12 +11,14 @@
 //   3.5 stick 0 0
 //   4.0 tap 540 200
 // The stick entries write the control named at construction (the on-screen
-// stick's, "<Gamepad>/leftStick", by default).
+// stick's, "<Gamepad>/leftStick", by default). Taps and touches also go to
+// the pointer when one is set, as a window's mouse reaches the UI.
 #pragma once
 
 #include "host/input/InputAction.h"
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -45,6 +47,8 @@ public:
 
     // Queues (or writes) everything due by `time`; call before Input::BeginFrame.
     void Apply(double time, Input& input);
+    // Receives every touch event the script plays (screen points, origin lower-left).
+    void SetPointer(std::function<void(const InputEvent&)> pointer) { _pointer = std::move(pointer); }
     bool Finished() const { return _next >= _entries.size() && _pendingUps.empty(); }
     const std::vector<Entry>& Entries() const { return _entries; }
 
@@ -53,6 +57,9 @@ private:
     std::vector<Entry> _entries;
     size_t _next = 0;
     std::vector<InputEvent> _pendingUps; // taps lift one frame later
+    std::function<void(const InputEvent&)> _pointer;
+
+    void Touch(Input& input, const InputEvent& event);
 };
 
 } // namespace Host

@@ -1,6 +1,7 @@
 // Writes the humanoid characters into content/, authored in code:
-//   Characters/Player.json, Characters/Pedestrian.json, Characters/GangMember.json
-//   (the same rig in three colours; the player and the gang members armed),
+//   Characters/Player.json, Characters/Pedestrian.json, Characters/GangMember.json,
+//   Characters/GangMarksman.json (the same rig in four colours; the player
+//   and the gang armed),
 //   the stand-up clips Animation/Clips/StandUpFaceUp.json and
 //   StandUpFaceDown.json, and the player's wardrobe: the cap and jacket
 //   models (Templates/Clothes/) with their cloth configurations
@@ -89,7 +90,9 @@ json* FindBone(json& object, const std::string& name) {
     return nullptr;
 }
 
-enum class Kind { Player, Pedestrian, Gang };
+// A marksman is a gang member who keeps his post (a roof): a long gun, a
+// sphere of its own size and no chase.
+enum class Kind { Player, Pedestrian, Gang, Marksman };
 
 // The detection sphere of a gun holder, on the layer that meets characters
 // and cars only.
@@ -128,6 +131,8 @@ json TargetMark() {
 // gun, the gang members their guns, the others their marks as targets.
 json Character(const std::string& name, Kind kind, const Host::Vector4& colour) {
     const bool player = kind == Kind::Player;
+    const bool marksman = kind == Kind::Marksman;
+    if (marksman) kind = Kind::Gang; // a gang member in everything but his gun and sphere
     const std::string gunPoint = PathOf(StandingRig(), BoneIndex(StandingRig(), "RightHandbone")) + "/Gun Point";
     const std::vector<BoneDef> rig = StandingRig();
     json behaviours = json::array();
@@ -196,16 +201,19 @@ json Character(const std::string& name, Kind kind, const Host::Vector4& colour) 
               {{"group", "sw_npc_type"}, {"switch", kind == Kind::Gang ? "npc_type_man02" : "npc_type_man01"}}}}));
     }
     if (kind == Kind::Gang) {
-        behaviours.push_back(Link("GunHolderLink", {{"radiusRenderer", "Attack Radius"},
-                                                    {"sphereCollider", "Detection"},
-                                                    {"gunParent", gunPoint},
-                                                    {"alwaysAttack", {"Player"}},
-                                                    {"detectRadius", 15},
-                                                    {"useDetectRadius", true}}));
-        behaviours.push_back(Link("LoadGunLink", {{"gunConfig", "Configs/Guns/GangPistol"}}));
+        json holder = {{"radiusRenderer", "Attack Radius"},
+                       {"sphereCollider", "Detection"},
+                       {"gunParent", gunPoint},
+                       {"alwaysAttack", {"Player"}}};
+        if (!marksman) holder.update({{"detectRadius", 15}, {"useDetectRadius", true}});
+        behaviours.push_back(Link("GunHolderLink", holder));
+        behaviours.push_back(
+            Link("LoadGunLink", {{"gunConfig", marksman ? "Configs/Guns/GangRifle" : "Configs/Guns/GangPistol"}}));
         behaviours.push_back(Link("BattleModeLink", {{"alwaysOn", true}}));
-        children.push_back(Detection(1)); // sized to detectRadius when armed
-        children.push_back(AttackRadius(10, {1, 0.3, 0.2, 0.8}));
+        // The gang's sphere is sized to detectRadius when armed; the
+        // marksman's reaches from his roof down to the street.
+        children.push_back(Detection(marksman ? 16 : 1));
+        children.push_back(AttackRadius(marksman ? 14 : 10, {1, 0.3, 0.2, 0.8}));
     }
     return {{"name", name}, {"layer", player ? "Player" : "NPC"}, {"behaviours", behaviours}, {"children", children}};
 }
@@ -243,6 +251,9 @@ int main(int argc, char** argv) {
          ok;
     ok = Write(content / "Characters/GangMember.json",
                Character("Gang Member", Kind::Gang, {0.18f, 0.18f, 0.22f, 1}).dump(2) + "\n") &&
+         ok;
+    ok = Write(content / "Characters/GangMarksman.json",
+               Character("Gang Marksman", Kind::Marksman, {0.3f, 0.12f, 0.35f, 1}).dump(2) + "\n") &&
          ok;
     ok = Write(content / "Animation/Clips/StandUpFaceUp.json", StandUpFaceUp(rig, kStandUpLength).ToJson()) && ok;
     ok = Write(content / "Animation/Clips/StandUpFaceDown.json", StandUpFaceDown(rig, kStandUpLength).ToJson()) && ok;

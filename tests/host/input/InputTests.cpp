@@ -3,6 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <tuple>
+#include <utility>
+#include <vector>
+
 using namespace Host;
 using Type = InputEvent::Type;
 
@@ -152,6 +156,37 @@ TEST(ScriptedInputTest, EntriesArriveAtTheirTimes) {
     frame(2.0);
     EXPECT_EQ(input.ControlValue(kLeftStickControl), Vector2(0.0f));
     EXPECT_TRUE(script.Finished());
+}
+
+// The pointer sees the touches the input sees, in the same frames (a tap's
+// up one frame after its down); sticks and keys are not pointer events.
+TEST(ScriptedInputTest, TouchesAlsoReachThePointer) {
+    ScriptedInput script;
+    std::string error;
+    ASSERT_TRUE(script.Parse("0 stick 0 1\n0 key W down\n1 tap 30 40\n2 touch down 5 6 2\n2.5 touch up 5 6 2\n", error))
+        << error;
+    std::vector<std::pair<double, InputEvent>> seen;
+    double now = 0;
+    script.SetPointer([&](const InputEvent& event) { seen.emplace_back(now, event); });
+    Input input;
+    for (double time : {0.0, 1.0, 1.1, 2.0, 2.5}) {
+        now = time;
+        script.Apply(time, input);
+        input.BeginFrame();
+    }
+    ASSERT_EQ(seen.size(), 4u);
+    const std::vector<std::tuple<double, InputEvent::Type, int, Vector2>> expected = {
+        {1.0, InputEvent::Type::TouchDown, 0, {30, 40}},
+        {1.1, InputEvent::Type::TouchUp, 0, {30, 40}},
+        {2.0, InputEvent::Type::TouchDown, 2, {5, 6}},
+        {2.5, InputEvent::Type::TouchUp, 2, {5, 6}}};
+    for (size_t i = 0; i < expected.size(); ++i) {
+        const auto& [time, type, finger, at] = expected[i];
+        EXPECT_EQ(seen[i].first, time) << i;
+        EXPECT_EQ(seen[i].second.type, type) << i;
+        EXPECT_EQ(seen[i].second.fingerId, finger) << i;
+        EXPECT_EQ(seen[i].second.position, at) << i;
+    }
 }
 
 TEST(ScriptedInputTest, MalformedLinesAreRefusedByNumber) {
