@@ -26,7 +26,7 @@ private:
         uint32_t row, index;
     };
 
-    std::vector<uint32_t> _rowOf; // by holder entity: its row + 1 in this walk, 0 for none
+    std::vector<uint32_t> _rowOf;            // by holder entity: its row + 1 in this walk, 0 for none
     std::vector<Host::Ecs::Entity> _holders; // those given a row in this walk
     std::vector<std::vector<uint64_t>> _rows;
     std::vector<Word> _set; // words that were zero when a bit was set in them

@@ -153,6 +153,45 @@ TEST_F(TargetTest, SelectionTakesTheHighestPriorityWithinTheRadiusTheEarliestAmo
     }
 }
 
+// Spheres report their contacts in any order, a candidate with two
+// colliders twice: each holder lists a candidate once, in the order it
+// first touched, frame after frame.
+TEST_F(TargetTest, EachHolderListsACandidateOnceInTheOrderOfItsFirstContact) {
+    Start();
+    const Entity first = Holder(false, 20), second = Holder(false, 20);
+    const Entity a = Candidate(Vector3(0, 0, 2)), b = Candidate(Vector3(0, 0, 3)), c = Candidate(Vector3(0, 0, 4));
+    for (const auto& [holder, candidate] : std::vector<std::pair<Entity, Entity>>{
+             {first, b}, {second, c}, {first, a}, {second, c}, {first, b}, {second, a}, {first, a}, {first, c}})
+        Touch(holder, candidate);
+    for (int frame = 0; frame < 3; ++frame) {
+        SCOPED_TRACE(frame);
+        game.Frame();
+        EXPECT_EQ(Listed(first), (std::vector<Entity>{b, a, c}));
+        EXPECT_EQ(Listed(second), (std::vector<Entity>{c, a}));
+    }
+}
+
+// A list entry whose entity was destroyed and its id given to a new
+// candidate is not that candidate: the new one is listed beside it.
+TEST_F(TargetTest, ACandidateOnARecycledIdIsListedAnew) {
+    Start();
+    const Entity holder = Holder(false, 20);
+    const Entity gone = Candidate(Vector3(0, 0, 2));
+    const Entity contact = Touch(holder, gone);
+    game.Frame();
+    ASSERT_EQ(Listed(holder), std::vector<Entity>{gone});
+    const Host::Ecs::PackedEntity stale = game.world->PackEntity(gone);
+    game.world->DelEntity(contact);
+    game.world->DelEntity(gone);
+    game.Get<AttackTargetsComp>(holder).Targets = {stale}; // as leaving has not run for it yet
+    const Entity reused = Candidate(Vector3(0, 0, 3));
+    ASSERT_EQ(reused, gone) << "the world hands out the freed id first";
+    Touch(holder, reused);
+    game.Frame();
+    EXPECT_EQ(Listed(holder), std::vector<Entity>{reused});
+    EXPECT_EQ(game.Get<AttackTargetsComp>(holder).Targets.back(), game.world->PackEntity(reused));
+}
+
 TEST_F(TargetTest, WhileAttackIsDisabledCandidatesStayButNoneIsChosen) {
     Start();
     const Entity holder = Holder(false);
