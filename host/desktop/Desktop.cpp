@@ -124,8 +124,10 @@ public:
         return _renderer.Initialize(&error);
     }
 
-    // Runs one engine frame and draws it into a target of this size.
-    void Step(double delta, int width, int height) {
+    // Runs one engine frame and draws it into a target of this size; with
+    // `rasterize` off the frame's draw list is built (the game sees the same
+    // frame) and kept for Rasterize.
+    void Step(double delta, int width, int height, bool rasterize = true) {
         if (!_target || _target->Width() != width || _target->Height() != height) {
             _target = std::make_unique<RenderTarget>(width, height);
             Screen::SetSize(width, height);
@@ -134,8 +136,15 @@ public:
         _engine.RunFrame(delta);
         DrawList& list = _stage.Frame();
         AppendUi(UIDrawList::Collect(_engine.GetScene()), width, height, list);
+        _built = &list;
+        if (rasterize) Rasterize(width, height);
+    }
+    // Draws the last frame's list (once per step is enough).
+    void Rasterize(int width, int height) {
+        if (!_built || !_target) return;
         _target->Bind();
-        _renderer.Draw(list, width, height);
+        _renderer.Draw(*_built, width, height);
+        _built = nullptr;
     }
     RenderTarget& Target() { return *_target; }
 
@@ -144,6 +153,7 @@ private:
     RenderStage& _stage;
     GlRenderer _renderer;
     std::unique_ptr<RenderTarget> _target;
+    DrawList* _built = nullptr; // the stage's list of the last step, not yet drawn
 };
 
 int RunScreenshot(Engine& engine, RenderStage& stage, const Options& options) {
@@ -168,8 +178,11 @@ int RunScreenshot(Engine& engine, RenderStage& stage, const Options& options) {
     stage.SetDrawing(true);
     const int64_t frames = options.frames > 0 ? options.frames : 60;
     int64_t ran = 0;
+    // Only the written frame is rasterized: the ones before it cost most of
+    // a long scripted run and nobody sees them.
     for (; ran < frames && !engine.QuitRequested(); ++ran)
-        frame.Step(Engine::kDefaultHeadlessDelta, options.width, options.height);
+        frame.Step(Engine::kDefaultHeadlessDelta, options.width, options.height, false);
+    frame.Rasterize(options.width, options.height);
     if (!frame.Target().IsComplete()) {
         Log::Error("Screenshot: the offscreen framebuffer is incomplete");
         return 1;

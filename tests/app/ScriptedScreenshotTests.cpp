@@ -1,0 +1,86 @@
+// The scripted runs drawn offscreen by `kestrine --screenshot` at a frame
+// inside the state each run's summary reports: the fight with the gang (the
+// battle panel over the HUD, no leave-car button) and the death under the
+// marksman's fire before Continue is tapped (the WASTED banner over no HUD).
+// Each panel has a colour of its own. With KESTRINE_KEEP_PNG set the
+// pictures stay in the temporary folder (kestrine-hud-battle.png,
+// kestrine-game-over.png) for a person to look at.
+#include "host/desktop/Image.h"
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Host::Color;
+
+const Color kBattle{0.95f, 0.45f, 0.05f, 1}, kLeaveCar{0.05f, 0.8f, 0.6f, 1}, kWasted{0.8f, 0.0f, 0.1f, 1},
+    kHud{0.1f, 0.13f, 0.22f, 1};
+
+struct Colour {
+    const char* name;
+    Color color;
+    int tolerance;
+    int atLeast, below; // pixels near the colour: at least `atLeast` and fewer than `below`
+};
+
+struct Shot {
+    const char* picture;
+    const char* script;
+    int frames;
+    std::vector<Colour> colours;
+};
+
+TEST(ScriptedScreenshot, EachRunShowsThePanelsOfItsState) {
+    const Shot shots[] = {
+        // Frame 1500 (25 s): the pistol drawn on the last gang member standing.
+        {"hud-battle.png",
+         "FightTheGang.txt",
+         1500,
+         {{"battle panel", kBattle, 4, 5000, 1280 * 720}, {"leave-car button", kLeaveCar, 4, 0, 300}}},
+        // Frame 2580 (43 s): killed at about 41.5 s, Continue tapped at 44 s.
+        {"game-over.png",
+         "Wasted.txt",
+         2580,
+         {{"wasted banner", kWasted, 4, 50000, 1280 * 720},
+          {"HUD panel", kHud, 3, 0, 300},
+          {"battle panel", kBattle, 4, 0, 300}}},
+    };
+    const char* content = std::getenv("KESTRINE_CONTENT"); // set for every test, as the game reads it
+    ASSERT_NE(content, nullptr);
+    const auto temp = std::filesystem::temp_directory_path();
+    const std::string id = std::to_string(::getpid());
+    for (const Shot& shot : shots) {
+        SCOPED_TRACE(shot.picture);
+        const std::string png = (temp / ("kestrine-" + std::string(shot.picture))).string() + "." + id;
+        const std::string prefs = (temp / ("kestrine-shot-prefs-" + id + ".db")).string();
+        const std::string command = "timeout 300 " + std::string(KESTRINE_EXECUTABLE) + " --screenshot " + png +
+                                    " --frames " + std::to_string(shot.frames) +
+                                    " --size 1280x720 --seed 1 --input-script " + content + "/Input/" +
+                                    shot.script + " --prefs " + prefs + " > /dev/null 2>&1";
+        const int status = std::system(command.c_str());
+        std::filesystem::remove(prefs);
+        ASSERT_TRUE(WIFEXITED(status));
+        ASSERT_EQ(WEXITSTATUS(status), 0);
+        const Host::Desktop::Image image = Host::Desktop::ReadPng(png);
+        ASSERT_EQ(image.width, 1280);
+        ASSERT_EQ(image.height, 720);
+        for (const Colour& colour : shot.colours) {
+            const int near = image.CountNear(colour.color, colour.tolerance);
+            EXPECT_GE(near, colour.atLeast) << colour.name;
+            EXPECT_LT(near, colour.below) << colour.name;
+        }
+        if (std::getenv("KESTRINE_KEEP_PNG"))
+            std::filesystem::rename(png, (temp / ("kestrine-" + std::string(shot.picture))).string());
+        else
+            std::filesystem::remove(png);
+    }
+}
+
+} // namespace
