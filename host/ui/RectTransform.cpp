@@ -48,6 +48,10 @@ void FrameOf(const RectTransform& element, Frame& frame, Rect& rectInParent) {
             frame = Frame{Vector2(0.0f), Vector2(canvas.ScaleFactor())};
             return;
         }
+        // A world canvas's own units: its transform (scale included) places them in the world.
+        rectInParent = element.CanvasRect();
+        frame = Frame{};
+        return;
     }
     Frame parentFrame;
     Rect parentRect;

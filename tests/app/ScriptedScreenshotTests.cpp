@@ -62,8 +62,8 @@ TEST(ScriptedScreenshot, EachRunShowsThePanelsOfItsState) {
         const std::string prefs = (temp / ("kestrine-shot-prefs-" + id + ".db")).string();
         const std::string command = "timeout 300 " + std::string(KESTRINE_EXECUTABLE) + " --screenshot " + png +
                                     " --frames " + std::to_string(shot.frames) +
-                                    " --size 1280x720 --seed 1 --input-script " + content + "/Input/" +
-                                    shot.script + " --prefs " + prefs + " > /dev/null 2>&1";
+                                    " --size 1280x720 --seed 1 --input-script " + content + "/Input/" + shot.script +
+                                    " --prefs " + prefs + " > /dev/null 2>&1";
         const int status = std::system(command.c_str());
         std::filesystem::remove(prefs);
         ASSERT_TRUE(WIFEXITED(status));

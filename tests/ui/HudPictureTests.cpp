@@ -4,7 +4,8 @@
 // banner over no HUD. The state is set through the world and the events,
 // as the car and combat systems would; each panel has a colour of its own.
 // With KESTRINE_KEEP_PNG set the pictures are kept in the temporary folder
-// (kestrine-hud-battle.png, kestrine-hud-car.png, kestrine-game-over.png)
+// (kestrine-offscreen-hud-battle.png, kestrine-offscreen-hud-car.png,
+// kestrine-offscreen-game-over.png)
 // for a person to look at.
 #include "characters/player/PlayerComps.h"
 #include "characters/shared/CharacterComps.h"
@@ -48,7 +49,8 @@ TEST(HudPicture, EachStateShowsItsPanelsColours) {
                 Desktop::Image image = target.Read();
                 if (std::getenv("KESTRINE_KEEP_PNG"))
                     Desktop::WritePng(
-                        (std::filesystem::temp_directory_path() / (std::string("kestrine-") + file)).string(), image);
+                        (std::filesystem::temp_directory_path() / (std::string("kestrine-offscreen-") + file)).string(),
+                        image);
                 return image;
             };
             auto run = [&](double seconds) {

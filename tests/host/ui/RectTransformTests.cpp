@@ -99,3 +99,25 @@ TEST_F(RectTransformTest, ScalerBlendsWidthAndHeightInLogSpace) {
 }
 
 } // namespace
+
+namespace {
+
+// A world canvas (a bar over a head) is placed and scaled by its transform:
+// its elements' rects stay in its own units about its pivot, whatever its
+// scale and wherever the screen is; a stretched child covers it exactly.
+TEST_F(RectTransformTest, AWorldCanvasKeepsItsElementsInItsOwnUnits) {
+    canvas->renderMode = RenderMode::WorldSpace;
+    canvasRect->sizeDelta = {80, 8};
+    canvas->Object().GetTransform().SetLocalScale(Vector3(0.01f));
+    canvas->Object().GetTransform().SetLocalPosition(Vector3(3, 2, 1));
+    RectTransform& fill = Element("Fill");
+    fill.anchorMin = {0, 0};
+    fill.anchorMax = {1, 1};
+    fill.sizeDelta = {0, 0};
+    for (const RectTransform* rect : {canvasRect, &fill}) {
+        SCOPED_TRACE(rect->Object().Name());
+        ExpectRect(rect->ScreenRect(), -40, -4, 80, 8);
+    }
+}
+
+} // namespace
