@@ -14,6 +14,7 @@
 #include "core/physics/PhysicsEventComps.h"
 #include "core/spawn/SpawnComps.h"
 #include "core/systems/ObjectRequestComps.h"
+#include "host/audio/AudioReferences.h"
 #include "host/scene/SceneObject.h"
 
 namespace Kestrine {
@@ -136,6 +137,9 @@ void DamageSystem::Hit(Entity sender, Entity taker, Entity dealer, const MonoEnt
         if (!numbers.Has(taker)) numbers.Add(taker).Damage = d;
         auto& effects = _world->GetPool<PlayDamageEffectComp>();
         if (!effects.Has(taker)) effects.Add(taker).point = at;
+        // An NPC cries out; guns carry no gun-type switch yet, so none is set.
+        if (!takerIsPlayer && _world->GetPool<HumanComp>().Has(taker))
+            link.Object().SendMessage("PlayDamagedSound", Host::SwitchReference{});
     }
     if (takerIsPlayer) {
         _bus->NewEventSingleton<HealthChangeEvent>();
