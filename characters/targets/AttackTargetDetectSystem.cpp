@@ -89,6 +89,7 @@ void AttackTargetDetectSystem::Run(Host::Ecs::Systems&) {
 
     // One walk over the contacts; each holder sees its own in their order.
     auto& stays = _world->GetPool<OnTriggerStayEvent>();
+    _current = Examining{};
     if (++_walk == 0) { // wrapped: old stamps could read as current
         _resolved.assign(_resolved.size(), Resolved{});
         _walk = 1;
@@ -105,7 +106,12 @@ void AttackTargetDetectSystem::Run(Host::Ecs::Systems&) {
             other->candidate = Describe(other->entity);
             other->described = true;
         }
-        if (other->candidate.eligible) Examine(holder, other->entity, other->candidate);
+        if (!other->candidate.eligible) continue;
+        if (holder != _current.holder) {
+            // A sphere's contacts come together: its holder's facts are looked up once a run of them.
+            _current = Examining{holder, _players->Has(holder), &_holderPool->Get(holder), nullptr};
+        }
+        Examine(holder, other->entity, other->candidate);
     }
 
     BlockMovement();
@@ -142,11 +148,11 @@ AttackTargetDetectSystem::Candidate AttackTargetDetectSystem::Describe(Entity ca
 }
 
 void AttackTargetDetectSystem::Examine(Entity e, Entity candidate, const Candidate& described) {
-    const bool isPlayer = _players->Has(e);
+    const bool isPlayer = _current.isPlayer;
     const bool ignoreCars = _remote && _remote->ignoreCarAttack == 1;
     if (isPlayer && ignoreCars && described.car) return;
 
-    const GunHolderComp& holder = _holderPool->Get(e);
+    const GunHolderComp& holder = *_current.gun;
     bool hostile = holder.autoAttackFractions && Contains(*holder.autoAttackFractions, described.fraction);
     auto& forced = *_forced;
     if (isPlayer) {
@@ -188,8 +194,8 @@ void AttackTargetDetectSystem::Examine(Entity e, Entity candidate, const Candida
         else
             updates.Add(candidate);
     }
-    auto& lists = *_lists;
-    AttackTargetsComp& list = lists.Has(e) ? lists.Get(e) : lists.Add(e);
+    if (!_current.list) _current.list = _lists->Has(e) ? &_lists->Get(e) : &_lists->Add(e);
+    AttackTargetsComp& list = *_current.list;
     uint8_t& state = _examining[static_cast<size_t>(e)];
     if (state != kIndexed) {
         // What the list held before this walk; stale entries never match a living candidate.

@@ -77,6 +77,13 @@ private:
     std::vector<uint8_t> _examining;                       // holders that examine contacts this frame, by entity
     ListedTargets _listedTargets;
     std::vector<Resolved> _resolved; // by behaviour slot, for the current walk
+    struct Examining {
+        Host::Ecs::Entity holder = -1;
+        bool isPlayer = false;
+        const GunHolderComp* gun = nullptr;
+        AttackTargetsComp* list = nullptr; // looked up at its first listing
+    };
+    Examining _current; // the holder whose contacts the walk is in
     uint32_t _walk = 0;
 };
 
