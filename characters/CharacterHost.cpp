@@ -1,5 +1,6 @@
 #include "characters/CharacterHost.h"
 
+#include "characters/AnimationSummary.h"
 #include "characters/CombatSummary.h"
 #include "characters/FeedbackSummary.h"
 #include "characters/animation/StateBehaviours.h"
@@ -141,6 +142,7 @@ bool InstallCharacterHost(Host::Engine& engine, Host::Resources& resources, cons
     engine.AddSummaryProvider([record](std::vector<std::string>& lines) { Summarise(*record, lines); });
     AddCombatSummary(engine);
     AddFeedbackSummary(engine);
+    AddAnimationSummary(engine);
     return true;
 }
 

@@ -2,6 +2,7 @@
 
 #include "characters/animation/AnimationComps.h"
 #include "characters/animation/AnimationControllerSystem.h"
+#include "characters/animation/AnimationEventControl.h"
 #include "characters/animation/RootMotionHelper.h"
 #include "characters/attack/AimSystem.h"
 #include "characters/attack/AttackComps.h"
@@ -127,6 +128,7 @@ void RegisterCharacterBehaviours(Host::BehaviourRegistry& registry) {
     registry.Register<AnimParamsLink>("AnimParamsLink");
     registry.Register<RagDollLink>("RagDollLink");
     registry.Register<RootMotionHelper>("RootMotionHelper");
+    registry.Register<AnimationEventControl>("AnimationEventControl");
     registry.Register<DynamicScreenStick>("DynamicScreenStick");
     registry.Register<HealthRegenLink>("HealthRegenLink");
     registry.Register<HpBarLink>("HpBarLink");

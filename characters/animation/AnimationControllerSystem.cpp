@@ -1,11 +1,15 @@
 #include "characters/animation/AnimationControllerSystem.h"
 
 #include "characters/animation/AnimationComps.h"
+#include "characters/attack/AttackComps.h"
 #include "characters/input/InputComps.h"
 #include "characters/movement/MovementComps.h"
+#include "characters/panic/PanicComps.h"
 #include "characters/player/PlayerComps.h"
 #include "characters/shared/CharacterComps.h"
+#include "characters/shared/CombatComps.h"
 #include "core/bridge/EntityObjectComps.h"
+#include "core/bridge/MonoEntity.h"
 #include "core/config/GameConfig.h"
 #include "core/data/PlayerService.h"
 #include "core/events/EventBus.h"
@@ -28,15 +32,81 @@ using Host::Ecs::Inc;
 void AnimationControllerSystem::Init(Host::Ecs::Systems& systems) {
     _world = &systems.GetWorld();
     _random = &systems.Get<Host::IRandom>();
-    _playersOnFoot = &systems.GetFilter<Inc<PlayerComp, InputComp, AnimControllerComp>, Exc<InCarComp>>();
+    _players = &systems.GetFilter<Inc<PlayerComp, InputComp, GunHolderComp, AnimControllerComp>>();
+    _playersOnFoot =
+        &systems.GetFilter<Inc<PlayerComp, InputComp, GunHolderComp, AnimControllerComp>, Exc<InCarComp>>();
+    _armedNpcs = &systems.GetFilter<Inc<GunHolderComp, AnimControllerComp>, Exc<PlayerComp>>();
     _npcs = &systems.GetFilter<Inc<AnimControllerComp, AgentComp, AnimParamsComp>, Exc<PlayerComp>>();
+    _playersFollowing =
+        &systems
+             .GetFilter<Inc<PlayerComp, AgentFollowComp, InputComp, AgentComp, AnimControllerComp>, Exc<InCarComp>>();
     _playersNotFollowing = &systems.GetFilter<Inc<PlayerComp, InputComp, AgentComp, AnimControllerComp, NavAgentComp>,
                                               Exc<AgentFollowComp>>();
     _ragdolls = &systems.GetFilter<Inc<AnimControllerComp, RagDollComp, ActiveRagDollComp>>();
-    _players = &systems.GetFilter<Inc<PlayerComp, AnimControllerComp>>();
     _gameConfig = &systems.Get<GameConfig>();
     _playerService = systems.TryGet<PlayerService>();
     _bus = systems.TryGet<EventBus>();
+}
+
+bool AnimationControllerSystem::Moving(Entity e) const {
+    const AgentComp& agent = _world->GetPool<AgentComp>().Get(e);
+    return agent.hasTarget && !agent.isStopped && !_world->GetPool<BlockMovementComp>().Has(e);
+}
+
+bool AnimationControllerSystem::Weapon(Entity holder, Host::Animator& animator) {
+    const GunHolderComp& gunHolder = _world->GetPool<GunHolderComp>().Get(holder);
+    if (!gunHolder.gunConfig) return false;
+    animator.SetFloat("WeaponType", static_cast<float>(static_cast<int>(gunHolder.gunConfig->animationType)));
+    auto& states = _world->GetPool<GunStateComp>();
+    if (states.Has(holder)) animator.SetFloat("WeaponActivity", states.Get(holder).Value);
+    return true;
+}
+
+Host::Animator* AnimationControllerSystem::GunAnimator(Entity holder) const {
+    const MonoEntity* gun = _world->GetPool<GunHolderComp>().Get(holder).gunMonoEntity.Get();
+    if (!gun || !gun->Alive()) return nullptr;
+    auto& animators = _world->GetPool<AnimControllerComp>();
+    const Entity gunEntity = gun->Entity();
+    return animators.Has(gunEntity) ? animators.Get(gunEntity).animator.Get() : nullptr;
+}
+
+void AnimationControllerSystem::AttackTriggers(Entity holder, Host::Animator& animator) {
+    if (!_world->GetPool<AttackComp>().Has(holder)) return;
+    animator.SetTrigger("Attack");
+    if (Host::Animator* gun = GunAnimator(holder)) gun->SetTrigger("Attack");
+}
+
+void AnimationControllerSystem::Drive(Entity e, Host::Animator& animator) {
+    const AgentComp& agent = _world->GetPool<AgentComp>().Get(e);
+    auto& navAgents = _world->GetPool<NavAgentComp>();
+    Host::NavMeshAgent* navAgent = navAgents.Has(e) ? navAgents.Get(e).agent.Get() : nullptr;
+    const bool moving = Moving(e);
+    if (!navAgent) {
+        animator.SetFloat("Forward&Back", moving ? agent.speed : 0.0f);
+        return;
+    }
+    navAgent->SetSpeed(agent.speed);
+    navAgent->SetNextPosition(animator.RootPosition());
+    animator.SetFloat("Forward&Back", moving ? Host::Magnitude(navAgent->Velocity()) : 0.0f);
+}
+
+void AnimationControllerSystem::ArmedNpc(Entity npc) {
+    Host::Animator* animator = _world->GetPool<AnimControllerComp>().Get(npc).animator.Get();
+    if (!animator || !Weapon(npc, *animator)) return;
+    const bool hasAgent = _world->GetPool<AgentComp>().Has(npc);
+    if (!hasAgent)
+        animator->SetFloat("Forward&Back", 0.0f);
+    else {
+        const AgentComp& agent = _world->GetPool<AgentComp>().Get(npc);
+        animator->SetFloat("Forward&Back", Moving(npc) ? agent.speed : 0.0f);
+    }
+    AttackTriggers(npc, *animator);
+    auto& navAgents = _world->GetPool<NavAgentComp>();
+    if (!navAgents.Has(npc)) return;
+    if (Host::NavMeshAgent* navAgent = navAgents.Get(npc).agent.Get()) {
+        if (hasAgent) navAgent->SetSpeed(_world->GetPool<AgentComp>().Get(npc).speed);
+        navAgent->SetNextPosition(animator->RootPosition());
+    }
 }
 
 // In a car the player is neither animated, drawn nor a body of his own: he
@@ -72,7 +142,7 @@ void AnimationControllerSystem::Seat(Entity player, bool seated) {
 
 void AnimationControllerSystem::Player(Entity player) {
     Host::Animator* animator = _world->GetPool<AnimControllerComp>().Get(player).animator.Get();
-    if (!animator) return;
+    if (!animator || !Weapon(player, *animator)) return;
     const Host::Vector2 stick = _world->GetPool<InputComp>().Get(player).Vector;
     const float unitSpeed = _gameConfig->unitSpeed;
     if (!_world->GetPool<AttackTargetsComp>().Has(player)) {
@@ -87,6 +157,7 @@ void AnimationControllerSystem::Player(Entity player) {
     v = Host::AngleAxis(yaw, Host::VectorForward()) * v;
     animator->SetFloat("Forward&Back", v.y * unitSpeed);
     animator->SetFloat("Left&Right", v.x * unitSpeed);
+    AttackTriggers(player, *animator);
 }
 
 void AnimationControllerSystem::Npc(Entity npc) {
@@ -95,6 +166,7 @@ void AnimationControllerSystem::Npc(Entity npc) {
     AnimParamsComp& params = _world->GetPool<AnimParamsComp>().Get(npc);
     auto& navAgents = _world->GetPool<NavAgentComp>();
     Host::NavMeshAgent* navAgent = navAgents.Has(npc) ? navAgents.Get(npc).agent.Get() : nullptr;
+    // Each range is drawn once, the first time it is seen, and then holds.
     auto collapse = [&](Host::Vector2& range) {
         if (std::fabs(range.y - range.x) <= std::numeric_limits<float>::denorm_min()) return false;
         const float value = _random->Range(range.x, range.y);
@@ -105,32 +177,49 @@ void AnimationControllerSystem::Npc(Entity npc) {
         agent.speed = agent.originalSpeed = params.speedRange.x;
         if (navAgent) navAgent->SetSpeed(params.speedRange.x);
     }
+    if (_world->GetPool<GunHolderComp>().Has(npc)) return; // driven as armed
     collapse(params.typeRange);
     collapse(params.genderRange);
     if (!animator) return;
-    const bool moving = agent.hasTarget && !agent.isStopped && !_world->GetPool<BlockMovementComp>().Has(npc);
-    if (!navAgent) {
-        animator->SetFloat("Forward&Back", moving ? agent.speed : 0.0f);
-    } else {
-        navAgent->SetSpeed(agent.speed);
-        navAgent->SetNextPosition(animator->RootPosition());
-        animator->SetFloat("Forward&Back", moving ? Host::Magnitude(navAgent->Velocity()) : 0.0f);
-    }
+    animator->SetBool("Panic", _world->GetPool<PanicActivatedComp>().Has(npc));
+    Drive(npc, *animator);
     animator->SetFloat("StandWalkRun_Type", params.typeRange.x);
     animator->SetFloat("Gender", params.genderRange.x);
 }
 
+void AnimationControllerSystem::Following(Entity player) {
+    auto& follows = _world->GetPool<AgentFollowComp>();
+    Entity target = 0;
+    const bool targetLives =
+        _world->Unpack(follows.Get(player).FollowEntity, target) && !_world->GetPool<DeadComp>().Has(target);
+    const Host::Vector2 stick = _world->GetPool<InputComp>().Get(player).Vector;
+    if (!targetLives || stick != Host::Vector2(0.0f)) {
+        follows.Del(player); // the player takes over
+        return;
+    }
+    Host::Animator* animator = _world->GetPool<AnimControllerComp>().Get(player).animator.Get();
+    auto& navAgents = _world->GetPool<NavAgentComp>();
+    if (navAgents.Has(player)) {
+        auto& obstacles = _world->GetPool<NavObstacleComp>();
+        if (obstacles.Has(player))
+            if (Host::NavMeshObstacle* obstacle = obstacles.Get(player).obstacle.Get()) obstacle->SetEnabled(false);
+        if (Host::NavMeshAgent* agent = navAgents.Get(player).agent.Get(); agent && !agent->Enabled())
+            agent->SetEnabled(true);
+    }
+    if (animator) Drive(player, *animator);
+}
+
 void AnimationControllerSystem::Run(Host::Ecs::Systems& systems) {
     auto& animators = _world->GetPool<AnimControllerComp>();
+    for (Entity player : *_players)
+        if (Host::Animator* animator = animators.Get(player).animator.Get())
+            animator->SetBool("Flailing", animator->GetTransform().Position().y < -5.5f);
+    for (Entity npc : *_armedNpcs) ArmedNpc(npc);
+    for (Entity player : *_playersOnFoot) Player(player);
     if (_bus && _bus->HasEventSingleton<InCarEvent>())
         for (Entity player : *_players) Seat(player, true);
     if (_bus && _bus->HasEventSingleton<OutCarEvent>())
         for (Entity player : *_players) Seat(player, false);
-    for (Entity player : *_playersOnFoot) {
-        if (Host::Animator* animator = animators.Get(player).animator.Get())
-            animator->SetBool("Flailing", animator->GetTransform().Position().y < -5.5f);
-        Player(player);
-    }
     for (Entity npc : *_npcs) Npc(npc);
     auto& navAgents = _world->GetPool<NavAgentComp>();
     auto& obstacles = _world->GetPool<NavObstacleComp>();
@@ -141,8 +230,10 @@ void AnimationControllerSystem::Run(Host::Ecs::Systems& systems) {
         if (obstacles.Has(player))
             if (Host::NavMeshObstacle* obstacle = obstacles.Get(player).obstacle.Get()) obstacle->SetEnabled(true);
     }
+    for (Entity player : *_playersFollowing) Following(player);
     // A recovering ragdoll's stand-up, once per recovery.
     auto& ragdolls = _world->GetPool<ActiveRagDollComp>();
+    auto& holders = _world->GetPool<GunHolderComp>();
     for (Entity e : *_ragdolls) {
         ActiveRagDollComp& request = ragdolls.Get(e);
         if (!request.SetTrigger || request.TriggerIsSet) continue;
@@ -150,10 +241,12 @@ void AnimationControllerSystem::Run(Host::Ecs::Systems& systems) {
             animator->SetTrigger("StandUp");
             animator->SetBool("FaceUp", request.FaceUp);
         }
+        if (holders.Has(e))
+            if (Host::Animator* gun = GunAnimator(e)) gun->ResetTrigger("Attack");
         request.TriggerIsSet = true;
     }
     if (_playerService)
-        for (Entity player : *_playersOnFoot)
+        for (Entity player : *_players)
             if (Host::Animator* animator = animators.Get(player).animator.Get())
                 animator->SetSpeed(_playerService->playerSpeedMult);
 }

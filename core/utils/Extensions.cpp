@@ -20,19 +20,26 @@ Host::Bounds Extensions::InverseTransformBounds(const Host::Transform& transform
 
 bool Extensions::IsAnimationClipCurrentlyPlaying(Host::Animator& animator, std::string_view animClipName,
                                                  int layerIndex) {
+    auto same = [animClipName](const std::string& clip) {
+        if (clip.size() != animClipName.size()) return false;
+        for (size_t i = 0; i < clip.size(); ++i)
+            if (std::tolower(static_cast<unsigned char>(clip[i])) !=
+                std::tolower(static_cast<unsigned char>(animClipName[i])))
+                return false;
+        return true;
+    };
+    bool playing = false;
+    animator.Graph().ForEachPlayingClip(
+        layerIndex, [&](const Host::AnimationClip& clip, float) { playing = playing || same(clip.name); });
+    if (playing) return true;
+    // A state naming a clip that did not load still plays it by name.
     const Host::AnimatorGraph& graph = animator.Graph();
     const Host::AnimatorController* controller = graph.Controller();
     if (!controller || layerIndex < 0 || layerIndex >= graph.LayerCount()) return false;
     const auto& layer = controller->layers[static_cast<size_t>(layerIndex)];
     const int state = graph.CurrentState(layerIndex);
-    if (state < 0 || state >= static_cast<int>(layer.states.size())) return false;
-    const std::string& clip = layer.states[static_cast<size_t>(state)].clip;
-    if (clip.empty() || clip.size() != animClipName.size()) return false;
-    for (size_t i = 0; i < clip.size(); ++i)
-        if (std::tolower(static_cast<unsigned char>(clip[i])) !=
-            std::tolower(static_cast<unsigned char>(animClipName[i])))
-            return false;
-    return true;
+    return state >= 0 && state < static_cast<int>(layer.states.size()) &&
+           same(layer.states[static_cast<size_t>(state)].clip);
 }
 
 void Extensions::PlayAnimationAndUpdateAnimator(Host::Animator& animator, int stateNameHash) {
@@ -43,7 +50,7 @@ void Extensions::PlayAnimationAndUpdateAnimator(Host::Animator& animator, int st
             if (static_cast<int>(std::hash<std::string>()(state.name)) != stateNameHash) continue;
             animator.Play(state.name, static_cast<int>(layer));
             animator.Graph().Update(0.0f);
-            if (!state.clip.empty()) animator.SampleClip(state.clip, 0.0f);
+            animator.ApplyPose();
             return;
         }
 }

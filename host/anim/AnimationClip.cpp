@@ -82,8 +82,75 @@ bool AnimationClip::FromJson(std::string_view text, AnimationClip& out, std::str
         }
         clip.bones.push_back(std::move(bone));
     }
+    if (auto it = root.find("root"); it != root.end()) {
+        if (!it->is_string()) return fail("\"root\" is not a bone name");
+        for (size_t i = 0; i < clip.bones.size(); ++i)
+            if (clip.bones[i].bone == it->get<std::string>()) clip.rootBone = static_cast<int>(i);
+        if (clip.rootBone < 0) return fail("\"root\" names no bone of the clip");
+    }
+    const json events = root.value("events", json::array());
+    if (!events.is_array()) return fail("\"events\" is not an array");
+    if (events.size() > kMaxKeys) return fail("too many events");
+    for (const json& eventJson : events) {
+        AnimationEvent event;
+        if (!eventJson.is_object() || !eventJson.contains("function") || !eventJson["function"].is_string() ||
+            eventJson["function"].get<std::string>().empty())
+            return fail("an event has no \"function\"");
+        event.functionName = eventJson["function"].get<std::string>();
+        const std::string at = "event " + event.functionName;
+        const json time = eventJson.value("time", json(0.0));
+        if (!time.is_number() || !std::isfinite(time.get<double>()) || time.get<double>() < 0.0 ||
+            time.get<double>() > clip.length + 1e-4)
+            return fail(at + ": its time is outside the clip");
+        event.time = std::min(1.0f, time.get<float>() / clip.length);
+        if (eventJson.contains("string")) {
+            if (!eventJson["string"].is_string()) return fail(at + ": \"string\" is not a string");
+            event.stringParameter = eventJson["string"].get<std::string>();
+        }
+        if (eventJson.contains("float")) {
+            if (!eventJson["float"].is_number()) return fail(at + ": \"float\" is not a number");
+            event.floatParameter = eventJson["float"].get<float>();
+        }
+        if (eventJson.contains("int")) {
+            if (!eventJson["int"].is_number_integer()) return fail(at + ": \"int\" is not a whole number");
+            event.intParameter = eventJson["int"].get<int>();
+        }
+        if (!clip.events.empty() && event.time < clip.events.back().time) return fail(at + ": event times must rise");
+        clip.events.push_back(std::move(event));
+    }
     out = std::move(clip);
     return true;
+}
+
+Vector3 AnimationClip::RootAt(float seconds) const {
+    if (rootBone < 0) return Vector3(0.0f);
+    Vector3 position;
+    Quaternion rotation;
+    Sample(static_cast<size_t>(rootBone), seconds, position, rotation);
+    return Vector3(position.x, 0.0f, position.z);
+}
+
+Vector3 AnimationClip::RootTranslation() const {
+    if (rootBone < 0) return Vector3(0.0f);
+    const std::vector<ClipKey>& keys = bones[static_cast<size_t>(rootBone)].keys;
+    const Vector3 d = keys.back().position - keys.front().position;
+    return Vector3(d.x, 0.0f, d.z);
+}
+
+Vector3 AnimationClip::RootDelta(float fromNormalized, float toNormalized) const {
+    if (rootBone < 0 || !(toNormalized > fromNormalized)) return Vector3(0.0f);
+    if (!loop) {
+        const float a = std::clamp(fromNormalized, 0.0f, 1.0f) * length;
+        const float b = std::clamp(toNormalized, 0.0f, 1.0f) * length;
+        return RootAt(b) - RootAt(a);
+    }
+    // Whole cycles travel the clip's translation each; the rest from the
+    // positions within the cycle.
+    const float fromCycle = std::floor(fromNormalized);
+    const float toCycle = std::floor(toNormalized);
+    const float a = (fromNormalized - fromCycle) * length;
+    const float b = (toNormalized - toCycle) * length;
+    return RootTranslation() * (toCycle - fromCycle) + RootAt(b) - RootAt(a);
 }
 
 std::string AnimationClip::ToJson() const {
@@ -96,7 +163,19 @@ std::string AnimationClip::ToJson() const {
                             {"rotation", {k.rotation.x, k.rotation.y, k.rotation.z, k.rotation.w}}});
         bonesJson.push_back({{"bone", bone.bone}, {"keys", keys}});
     }
-    const json root = {{"name", name}, {"length", length}, {"loop", loop}, {"bones", bonesJson}};
+    json root = {{"name", name}, {"length", length}, {"loop", loop}, {"bones", bonesJson}};
+    if (rootBone >= 0) root["root"] = bones[static_cast<size_t>(rootBone)].bone;
+    if (!events.empty()) {
+        json eventsJson = json::array();
+        for (const AnimationEvent& e : events) {
+            json one = {{"time", e.time * length}, {"function", e.functionName}};
+            if (!e.stringParameter.empty()) one["string"] = e.stringParameter;
+            if (e.floatParameter != 0.0f) one["float"] = e.floatParameter;
+            if (e.intParameter != 0) one["int"] = e.intParameter;
+            eventsJson.push_back(one);
+        }
+        root["events"] = eventsJson;
+    }
     return root.dump(2) + "\n";
 }
 

@@ -70,11 +70,36 @@ void AnimationModule::AddClip(std::shared_ptr<const AnimationClip> clip) {
 
 void Animator::LoadClips() {
     _clips.clear();
+    _boneObjects.clear();
+    _bonesBound = false;
     const AnimatorController* controller = _graph.Controller();
     AnimationModule* module = AnimationModule::Find(GetScene());
     if (!controller || !module) return;
-    for (const std::string& name : controller->clips)
-        if (auto clip = module->LoadClip(name)) _clips.push_back(std::move(clip));
+    std::vector<std::shared_ptr<const AnimationClip>> byIndex;
+    for (const std::string& name : controller->clips) {
+        auto clip = module->LoadClip(name);
+        byIndex.push_back(clip);
+        if (clip) _clips.push_back(std::move(clip));
+    }
+    _graph.SetClips(std::move(byIndex));
+}
+
+void Animator::ApplyPose() {
+    if (!_bonesBound) { // found once: the rig does not change under a character
+        _boneObjects.clear();
+        for (int b = 0; b < _graph.BoneCount(); ++b) {
+            SceneObject* bone = FindInHierarchy(Object(), _graph.BoneName(b));
+            _boneObjects.push_back(bone ? bone->Handle() : ObjectHandle());
+        }
+        _bonesBound = true;
+    }
+    for (int b = 0; b < _graph.BoneCount(); ++b) {
+        if (!_graph.BonePosed(b)) continue;
+        SceneObject* bone = _boneObjects[static_cast<size_t>(b)].Get();
+        if (!bone) continue;
+        bone->GetTransform().SetLocalPosition(_graph.BonePosition(b));
+        bone->GetTransform().SetLocalRotation(_graph.BoneRotation(b));
+    }
 }
 
 const AnimationClip* Animator::FindClip(std::string_view name) const {
@@ -94,7 +119,9 @@ void Animator::Wire() {
     _graph.SetEventSink([this](const AnimationEvent& event) {
         auto argument = _messageArguments.find(&event);
         if (argument == _messageArguments.end()) argument = _messageArguments.emplace(&event, std::any(event)).first;
-        if (!Object().SendMessage(event.functionName, argument->second))
+        // Said once per event: a clip's step events fire on every walker,
+        // listened to or not.
+        if (!Object().SendMessage(event.functionName, argument->second) && _unheard.insert(event.functionName).second)
             Log::Warning("Animator: no receiver for animation event " + event.functionName + " on " + Object().Name());
     });
 }
@@ -129,15 +156,7 @@ void Animator::LateUpdate() {
     _velocity = dt > 0.0f ? _worldDelta / dt : Vector3(0.0f);
     _rootPosition = GetTransform().Position() + _worldDelta;
     _updated = true;
-    if (const AnimatorController* controller = _graph.Controller(); controller && !_clips.empty()) {
-        const int state = _graph.CurrentState(0);
-        if (state >= 0) {
-            const AnimatorStateDef& def = controller->layers[0].states[static_cast<size_t>(state)];
-            if (!def.clip.empty())
-                if (const AnimationClip* clip = FindClip(def.clip))
-                    clip->SampleOnto(Object(), _graph.CurrentNormalizedTime(0) * def.length);
-        }
-    }
+    if (!_clips.empty()) ApplyPose();
     for (const auto& behaviour : Object().Behaviours())
         if (behaviour.get() != this && behaviour->Enabled() && !behaviour->IsPendingDestroy())
             behaviour->OnAnimatorMove();

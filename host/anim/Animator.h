@@ -12,10 +12,10 @@
 // object's behaviours as messages (name = the event's function, argument =
 // the AnimationEvent), calls OnAnimatorMove on the object's enabled
 // behaviours and then, with applyRootMotion, moves the object by the root
-// motion. Root motion is procedural (AnimatorGraph.h). The controller's
-// clips are loaded with the graph; while the base layer's state plays a
-// clip, each LateUpdate poses the object's bones from it at the state's
-// time. A disabled animator runs nothing and so writes no bone.
+// motion (AnimatorGraph.h). The controller's clips are loaded with the
+// graph and their bones found by name under the object once; each
+// LateUpdate writes the graph's pose onto them. A disabled animator runs
+// nothing and so writes no bone.
 #pragma once
 
 #include "host/anim/AnimationClip.h"
@@ -27,6 +27,7 @@
 #include <any>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 
 namespace Host {
@@ -98,6 +99,8 @@ public:
     // Poses the bones from a clip at a time in seconds; false, writing
     // nothing, for a disabled animator or a clip it does not have.
     bool SampleClip(std::string_view name, float seconds);
+    // Writes the graph's last pose onto the bones (LateUpdate does it).
+    void ApplyPose();
 
     // Root motion of the last update, in world space.
     Vector3 DeltaPosition() const { return _worldDelta; }
@@ -113,9 +116,12 @@ private:
     void LoadClips();
     AnimatorGraph _graph;
     std::vector<std::shared_ptr<const AnimationClip>> _clips;
+    std::vector<ObjectHandle> _boneObjects; // the graph's rig bones under the object
+    bool _bonesBound = false;
     // Each event's message argument, made on its first firing: an event that
     // fires every step allocates nothing after that.
     std::map<const AnimationEvent*, std::any> _messageArguments;
+    std::set<std::string, std::less<>> _unheard; // events no behaviour took, warned of once
     Vector3 _worldDelta{0.0f};
     Vector3 _velocity{0.0f};
     Vector3 _rootPosition{0.0f};

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 namespace Host {
 
@@ -142,6 +143,82 @@ bool AnimatorController::FromJson(std::string_view text, AnimatorController& out
         if (!forward.empty() && !parameterIndex(forward, controller.rootForward, "rootMotion")) return false;
         if (!right.empty() && !parameterIndex(right, controller.rootRight, "rootMotion")) return false;
     }
+    auto clipIndex = [&](const std::string& name) {
+        auto it = std::find(controller.clips.begin(), controller.clips.end(), name);
+        if (it != controller.clips.end()) return static_cast<int>(it - controller.clips.begin());
+        controller.clips.push_back(name);
+        return static_cast<int>(controller.clips.size()) - 1;
+    };
+    // A blend tree, flattened into state.blend (the root first); returns
+    // the node's index through the vector's growth.
+    std::function<bool(const json&, AnimatorStateDef&, const std::string&, int)> readBlend =
+        [&](const json& node, AnimatorStateDef& state, const std::string& at, int depth) -> bool {
+        constexpr int kMaxDepth = 8;
+        constexpr size_t kMaxChildren = 64;
+        if (depth > kMaxDepth) return r.Fail(at + ": blend trees nest too deep");
+        if (!node.is_object()) return r.Fail(at + ": a blend is not an object");
+        std::string type = "1D";
+        if (!r.String(node, "type", type, at + " blend", false)) return false;
+        BlendNodeDef def;
+        if (type == "1D") {
+            def.type = BlendNodeDef::Type::Simple1D;
+            std::string parameter;
+            if (!r.String(node, "parameter", parameter, at + " blend", true) ||
+                !parameterIndex(parameter, def.parameterX, at + " blend"))
+                return false;
+        } else if (type == "2D") {
+            def.type = BlendNodeDef::Type::Freeform2D;
+            const auto parameters = node.find("parameters");
+            if (parameters == node.end() || !parameters->is_array() || parameters->size() != 2 ||
+                !(*parameters)[0].is_string() || !(*parameters)[1].is_string())
+                return r.Fail(at + " blend: \"parameters\" must name two parameters");
+            if (!parameterIndex((*parameters)[0].get<std::string>(), def.parameterX, at + " blend") ||
+                !parameterIndex((*parameters)[1].get<std::string>(), def.parameterY, at + " blend"))
+                return false;
+        } else
+            return r.Fail(at + ": unknown blend type \"" + type + "\"");
+        const json children = node.value("children", json::array());
+        if (!children.is_array() || children.empty()) return r.Fail(at + " blend: needs children");
+        if (children.size() > kMaxChildren) return r.Fail(at + " blend: too many children");
+        const size_t self = state.blend.size();
+        state.blend.push_back(def);
+        for (const json& child : children) {
+            if (!child.is_object()) return r.Fail(at + " blend: a child is not an object");
+            Vector2 where(0.0f);
+            if (def.type == BlendNodeDef::Type::Simple1D) {
+                if (!child.contains("threshold")) return r.Fail(at + " blend: a child has no \"threshold\"");
+                if (!r.Number(child, "threshold", where.x, at + " blend")) return false;
+            } else {
+                const auto position = child.find("position");
+                const bool numbers = position != child.end() && position->is_array() && position->size() == 2 &&
+                                     (*position)[0].is_number() && (*position)[1].is_number();
+                if (!numbers) return r.Fail(at + " blend: a child's \"position\" is not two numbers");
+                where = Vector2((*position)[0].get<float>(), (*position)[1].get<float>());
+                if (!std::isfinite(where.x) || !std::isfinite(where.y))
+                    return r.Fail(at + " blend: a child's \"position\" is not finite");
+            }
+            const int index = static_cast<int>(state.blend.size());
+            if (auto clip = child.find("clip"); clip != child.end()) {
+                if (!clip->is_string() || clip->get<std::string>().empty())
+                    return r.Fail(at + " blend: a child's \"clip\" is not a name");
+                BlendNodeDef leaf;
+                leaf.clip = clipIndex(clip->get<std::string>());
+                state.blend.push_back(leaf);
+                ++state.leafCount;
+            } else if (auto nested = child.find("blend"); nested != child.end()) {
+                if (!readBlend(*nested, state, at, depth + 1)) return false;
+            } else
+                return r.Fail(at + " blend: a child has neither a \"clip\" nor a \"blend\"");
+            state.blend[self].children.push_back(index);
+            state.blend[self].at.push_back(where);
+        }
+        if (def.type == BlendNodeDef::Type::Simple1D) {
+            const auto& at1 = state.blend[self].at;
+            for (size_t i = 1; i < at1.size(); ++i)
+                if (!(at1[i].x > at1[i - 1].x)) return r.Fail(at + " blend: thresholds must rise");
+        }
+        return true;
+    };
     const json layers = root.value("layers", json::array());
     if (!layers.is_array() || layers.empty()) return r.Fail("needs at least one layer");
     for (const auto& layerJson : layers) {
@@ -149,6 +226,15 @@ bool AnimatorController::FromJson(std::string_view text, AnimatorController& out
         if (!layerJson.is_object() || !r.String(layerJson, "name", layer.name, "a layer", false))
             return r.Fail("a layer is not an object");
         const std::string where = "layer " + layer.name;
+        if (!r.Number(layerJson, "weight", layer.weight, where)) return false;
+        layer.weight = std::clamp(layer.weight, 0.0f, 1.0f);
+        std::string weightParameter;
+        if (!r.String(layerJson, "weightParameter", weightParameter, where, false)) return false;
+        if (!weightParameter.empty() && !parameterIndex(weightParameter, layer.weightParameter, where)) return false;
+        for (const auto& bone : layerJson.value("mask", json::array())) {
+            if (!bone.is_string()) return r.Fail(where + ": a mask entry is not a bone name");
+            layer.mask.push_back(bone.get<std::string>());
+        }
         for (const auto& stateJson : layerJson.value("states", json::array())) {
             AnimatorStateDef state;
             if (!stateJson.is_object() || !r.String(stateJson, "name", state.name, where + " state", true))
@@ -158,9 +244,13 @@ bool AnimatorController::FromJson(std::string_view text, AnimatorController& out
                 !r.Bool(stateJson, "loop", state.loop, at) || !r.Bool(stateJson, "rootMotion", state.rootMotion, at) ||
                 !r.String(stateJson, "clip", state.clip, at, false))
                 return false;
-            if (!state.clip.empty() &&
-                std::find(controller.clips.begin(), controller.clips.end(), state.clip) == controller.clips.end())
-                controller.clips.push_back(state.clip);
+            state.lengthFromClips = !stateJson.contains("length");
+            if (!state.clip.empty()) state.clipIndex = clipIndex(state.clip);
+            if (auto blend = stateJson.find("blend"); blend != stateJson.end()) {
+                if (!state.clip.empty()) return r.Fail(at + ": has both a \"clip\" and a \"blend\"");
+                if (!readBlend(*blend, state, at, 0)) return false;
+            }
+            if (state.clipIndex < 0 && state.blend.empty()) state.lengthFromClips = false;
             if (!(state.length > 0.0f)) return r.Fail(at + ": \"length\" must be above 0");
             if (layer.FindState(state.name) >= 0) return r.Fail(at + " is listed twice");
             for (const auto& behaviour : stateJson.value("behaviours", json::array())) {

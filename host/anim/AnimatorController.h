@@ -15,15 +15,38 @@
 // Parameter types: Float, Int, Bool, Trigger. Condition modes: If, IfNot
 // (bools and triggers), Greater, Less (numbers), Equals, NotEqual (ints);
 // a condition carries "threshold". Event times are normalised (0..1 of one
-// cycle). Transitions switch at once; "duration" is kept for who asks.
+// cycle). A transition with a "duration" (seconds) crossfades from the old
+// state's pose to the new one's over that time; without, it switches.
 //
 // A state's "length" is its cycle in seconds. "clips" at the top lists the
 // controller's clips by name (files under "Animation/Clips/", see
 // AnimationClip.h); a state's "clip" plays one of them, listed or not (it
-// is added to the list). Root motion is procedural, see Animator.h.
+// is added to the list); without a "length" the state's cycle is the
+// clip's. A state's "blend" plays a blend tree of clips instead, its cycle
+// the weighted one of its clips:
+//
+//   "blend": { "type": "1D", "parameter": "Forward&Back",
+//              "children": [ { "clip": "Idle", "threshold": 0 },
+//                            { "blend": { ... }, "threshold": 5 } ] }
+//   "blend": { "type": "2D", "parameters": ["Left&Right", "Forward&Back"],
+//              "children": [ { "clip": "Walk", "position": [0, 5] } ] }
+//
+// A 1D tree blends the two children whose thresholds enclose the parameter
+// (the nearest one outside them); a 2D tree weighs its children by
+// gradient bands (each child full at its own position, nothing at the
+// others'). A layer after the first may carry "weight" (0..1, default 1),
+// "weightParameter" (a float parameter that sets its weight every update)
+// and "mask" (the bones it poses; none: all of them); it overrides the
+// layers below it by its weight.
+//
+// Root motion: a base-layer state whose clips carry a root translation
+// (AnimationClip.h) moves the body by them; otherwise by the procedural
+// rootMotion parameters below (AnimatorGraph.h).
 #pragma once
 
+#include "host/anim/AnimationClip.h"
 #include "host/content/JsonFields.h"
+#include "host/math/Math.h"
 
 #include <memory>
 #include <string>
@@ -43,14 +66,6 @@ struct AnimatorParameter {
     bool defaultBool = false;
 };
 
-struct AnimationEvent {
-    float time = 0.0f; // normalised
-    std::string functionName;
-    std::string stringParameter;
-    float floatParameter = 0.0f;
-    int intParameter = 0;
-};
-
 // A state behaviour by its registered name, with its designer fields.
 struct StateBehaviourDef {
     StateBehaviourDef() = default;
@@ -60,13 +75,29 @@ struct StateBehaviourDef {
     Json fields = Json::object();
 };
 
+// One node of a blend tree: a clip (a leaf) or a blend of its children.
+// Nodes of a state are kept flat, the root first; children by index.
+struct BlendNodeDef {
+    enum class Type { Clip, Simple1D, Freeform2D };
+    Type type = Type::Clip;
+    int clip = -1;             // Clip: index into the controller's clips
+    int parameterX = -1;       // 1D and 2D (x)
+    int parameterY = -1;       // 2D (y)
+    std::vector<int> children; // node indexes
+    std::vector<Vector2> at;   // each child's threshold (x) or position
+};
+
 struct AnimatorStateDef {
     std::string name;
     float length = 1.0f; // seconds per cycle
     float speed = 1.0f;
     bool loop = true;
     bool rootMotion = true;
-    std::string clip; // empty: the state poses nothing
+    std::string clip; // empty: the state poses nothing (unless it blends)
+    int clipIndex = -1;
+    bool lengthFromClips = false;    // no "length" given: the clips' cycle
+    std::vector<BlendNodeDef> blend; // empty: no blend tree
+    int leafCount = 0;               // clips the state can play at once
     std::vector<StateBehaviourDef> behaviours;
     std::vector<AnimationEvent> events;
 };
@@ -90,6 +121,9 @@ struct AnimatorTransitionDef {
 struct AnimatorLayerDef {
     std::string name;
     int defaultState = 0;
+    float weight = 1.0f;
+    int weightParameter = -1;
+    std::vector<std::string> mask; // bone names; empty: every bone
     std::vector<AnimatorStateDef> states;
     std::vector<AnimatorTransitionDef> transitions;
 

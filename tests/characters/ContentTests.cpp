@@ -1,4 +1,5 @@
 #include "characters/RegisterCharacters.h"
+#include "characters/animation/StateBehaviours.h"
 #include "characters/movement/MovementComps.h"
 #include "core/RegisterCore.h"
 #include "host/anim/Animator.h"
@@ -39,11 +40,12 @@ TEST(CharacterContentTest, DemoContentLoadsCleanly) {
     Host::Resources resources(engine.GetScene(), Host::ContentRoot(KESTRINE_CONTENT_DIR), registry);
     Host::InstallPhysicsContent(physics, resources); // the layers
     Host::AnimationModule& animation = Host::AnimationModule::Install(engine.GetScene(), resources.Root());
+    RegisterStateBehaviours(animation.StateBehaviours()); // as the character host does
 
     Host::LogCapture log;
     for (const char* path : {"Characters/Player", "Characters/Pedestrian", "Characters/StreetLife"})
         EXPECT_TRUE(resources.LoadTemplate(path).IsAlive()) << path;
-    for (const char* path : {"Animation/Player", "Animation/Pedestrian"})
+    for (const char* path : {"Animation/Player", "Animation/Pedestrian", "Animation/Gang"})
         EXPECT_NE(animation.LoadController(path), nullptr) << path;
     Host::InputActionAsset controls;
     std::string error;

@@ -4,7 +4,9 @@
 
 #include "characters/animation/AnimationComps.h"
 #include "characters/animation/AnimationControllerSystem.h"
+#include "characters/input/InputComps.h"
 #include "characters/player/PlayerComps.h"
+#include "characters/shared/CombatComps.h"
 #include "core/events/GameEvents.h"
 #include "host/render/MeshRenderer.h"
 #include "host/scene/SceneObject.h"
@@ -17,6 +19,8 @@ TEST(SeatTest, LeavingACarShowsExactlyTheRenderersHiddenOnEntering) {
     game.Group<AnimationControllerSystem>();
     const Entity player = game.Bound("Player");
     game.Add<PlayerComp>(player);
+    game.Add<InputComp>(player);
+    game.Add<GunHolderComp>(player);
     game.Add<AnimControllerComp>(player);
     Host::SceneObject& root = game.ObjectOf(player);
     auto part = [&](const char* name, Host::SceneObject& parent) -> Host::MeshRenderer& {

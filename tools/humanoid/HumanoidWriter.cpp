@@ -2,12 +2,14 @@
 //   Characters/Player.json, Characters/Pedestrian.json, Characters/GangMember.json,
 //   Characters/GangMarksman.json (the same rig in four colours; the player
 //   and the gang armed),
-//   the stand-up clips Animation/Clips/StandUpFaceUp.json and
-//   StandUpFaceDown.json, and the player's wardrobe: the cap and jacket
+//   their clips (Animation/Clips/: the stand-ups, idles, walks, runs,
+//   aims, shot, swing, fall and panic run) and controllers
+//   (Animation/Player.json, Pedestrian.json, Gang.json), and the player's wardrobe: the cap and jacket
 //   models (Templates/Clothes/) with their cloth configurations
 //   (Configs/Clothes/).
 // Usage: kestrine_humanoid_writer <content folder>
 #include "ClipAuthoring.h"
+#include "ControllerAuthoring.h"
 #include "HumanoidRig.h"
 
 #include <nlohmann/json.hpp>
@@ -137,7 +139,11 @@ json Character(const std::string& name, Kind kind, const Host::Vector4& colour) 
     const std::vector<BoneDef> rig = StandingRig();
     json behaviours = json::array();
     behaviours.push_back(player ? Behaviour("MonoEntity") : Behaviour("MonoEntity", {{"autoMake", true}}));
-    behaviours.push_back(Behaviour("Animator", {{"controller", player ? "Animation/Player" : "Animation/Pedestrian"}}));
+    behaviours.push_back(Behaviour("Animator", {{"controller", player               ? "Animation/Player"
+                                                               : kind == Kind::Gang ? "Animation/Gang"
+                                                                                    : "Animation/Pedestrian"}}));
+    // The clips' events: muzzle effects and ragdolls as entity requests.
+    behaviours.push_back(Behaviour("AnimationEventControl", {{"monoEntity", "."}}));
     behaviours.push_back(Behaviour("RootMotionHelper", {{"usePhysics", player}}));
     // Upright: rotation frozen on all three axes. The player's body is
     // dynamic; a pedestrian's is moved by its navigation and root motion,
@@ -173,6 +179,11 @@ json Character(const std::string& name, Kind kind, const Host::Vector4& colour) 
         json parts = json::array();
         for (const char* bone : kWardrobeBones) parts.push_back(PathOf(rig, BoneIndex(rig, bone)));
         behaviours.push_back(Link("ClothingManagerLink", {{"bodyParts", parts}}));
+        // The footsteps: the walk and run clips' "PlayClip" events as sounds.
+        behaviours.push_back(Behaviour("RegisterSoundObject"));
+        behaviours.push_back(
+            Behaviour("SoundOnAnimation",
+                      {{"animationEvents", json::array({{{"Name", "Footstep"}, {"Event", "player_footstep"}}})}}));
         // The base shirt, replaced by anything worn on the upper body.
         FindBone(body, "Spinebone")
             ->at("children")
@@ -255,8 +266,45 @@ int main(int argc, char** argv) {
     ok = Write(content / "Characters/GangMarksman.json",
                Character("Gang Marksman", Kind::Marksman, {0.3f, 0.12f, 0.35f, 1}).dump(2) + "\n") &&
          ok;
-    ok = Write(content / "Animation/Clips/StandUpFaceUp.json", StandUpFaceUp(rig, kStandUpLength).ToJson()) && ok;
-    ok = Write(content / "Animation/Clips/StandUpFaceDown.json", StandUpFaceDown(rig, kStandUpLength).ToJson()) && ok;
+    std::vector<Host::AnimationClip> clips = {StandUpFaceUp(rig, kStandUpLength),
+                                              StandUpFaceDown(rig, kStandUpLength),
+                                              Idle("Idle", rig, 0),
+                                              Idle("IdleLook", rig, 35),
+                                              Aim("AimOneHand", rig, false),
+                                              Aim("AimTwoHands", rig, true),
+                                              Shoot(rig),
+                                              MeleeSwing(rig),
+                                              Fall(rig)};
+    const Host::Vector3 forward(0, 0, 1), back(0, 0, -1), left(-1, 0, 0), right(1, 0, 0);
+    const Gait walk{forward, kWalkSpeed, 1.0f, 28, 35, 25, 0.03f};
+    const Gait run{forward, kRunSpeed, 0.7f, 40, 70, 45, 0.06f};
+    auto toward = [](Gait gait, const Host::Vector3& direction, float stride) {
+        gait.direction = direction;
+        gait.stride = stride;
+        return gait;
+    };
+    Gait sway = walk;
+    sway.sway = 6;
+    Gait panic = run;
+    panic.armsUp = true;
+    const std::pair<const char*, Gait> gaits[] = {
+        {"Walk", walk},
+        {"WalkSway", sway},
+        {"Run", run},
+        {"WalkBack", toward(walk, back, 22)},
+        {"RunBack", toward(run, back, 30)},
+        {"StrafeLeft", toward(walk, left, 16)},
+        {"RunLeft", toward(run, left, 22)},
+        {"StrafeRight", toward(walk, right, 16)},
+        {"RunRight", toward(run, right, 22)},
+        {"PanicRun", panic},
+    };
+    for (const auto& [name, gait] : gaits) clips.push_back(Locomotion(name, rig, gait));
+    for (const Host::AnimationClip& clip : clips)
+        ok = Write(content / ("Animation/Clips/" + clip.name + ".json"), clip.ToJson()) && ok;
+    ok = Write(content / "Animation/Player.json", PlayerController().dump(1) + "\n") && ok;
+    ok = Write(content / "Animation/Pedestrian.json", PedestrianController().dump(1) + "\n") && ok;
+    ok = Write(content / "Animation/Gang.json", GangController().dump(1) + "\n") && ok;
     // A cap over the head (worn over the base layer) and a jacket for the torso.
     ok = Write(content / "Templates/Clothes/Cap.json",
                ClothModel(rig, "Headbone", "Cap", "SecondClothing", {0.03f, -0.19f, 0.05f}, {0, 0.12f, 0.01f},
