@@ -66,3 +66,30 @@ TEST(CharacterContentTest, DemoContentLoadsCleanly) {
 }
 
 } // namespace
+
+namespace {
+
+// A panic is marked for one frame only: the civilians' panic state must
+// run on by itself for about the five seconds a panic lasts.
+TEST(CharacterContentTest, ACiviliansPanicOutlastsItsOneFrameMark) {
+    Host::Engine engine;
+    Host::AnimationModule& animation =
+        Host::AnimationModule::Install(engine.GetScene(), Host::ContentRoot(KESTRINE_CONTENT_DIR));
+    auto controller = animation.LoadController("Animation/Pedestrian");
+    ASSERT_NE(controller, nullptr);
+    RegisterStateBehaviours(animation.StateBehaviours());
+    Host::AnimatorGraph graph(controller, &animation.StateBehaviours());
+    std::vector<std::shared_ptr<const Host::AnimationClip>> clips;
+    for (const std::string& name : controller->clips) clips.push_back(animation.LoadClip(name));
+    graph.SetClips(clips);
+    graph.SetFloat("Forward&Back", 3.5f); // running off
+    graph.SetBool("Panic", true);
+    graph.Update(1.0f / 30);
+    graph.SetBool("Panic", false);
+    for (int frame = 0; frame < 90; ++frame) graph.Update(1.0f / 30); // three seconds on
+    EXPECT_TRUE(graph.GetCurrentStateInfo().IsName("Panic"));
+    for (int frame = 0; frame < 150; ++frame) graph.Update(1.0f / 30); // eight in all
+    EXPECT_TRUE(graph.GetCurrentStateInfo().IsName("Locomotion"));
+}
+
+} // namespace

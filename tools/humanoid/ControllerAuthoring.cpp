@@ -129,6 +129,9 @@ json PlayerController() {
 }
 
 json PedestrianController() {
+    // "Panic" holds for the frame a panic starts only: the panic state runs
+    // its own time (about the five seconds a panic lasts) and then ends.
+    constexpr float kPanicCycles = 7;
     // Speed smoothed into "Speed"; the idle's look chosen on entering, the
     // walk's style by "StandWalkRun_Type", the idle's by "Gender"; a panic
     // runs with the arms up, or in one of two ways.
@@ -150,9 +153,8 @@ json PedestrianController() {
           {"behaviours", json::array({smooth,
                                       {{"type", "RandomBlendTreeSelector"},
                                        {"fields", {{"maxAnimations", 2}, {"parameter", "PanicVariant"}}}}})}}});
-    json transitions =
-        json::array({Transition("Locomotion", "Panic", 0.25f, json::array({Condition("Panic", "If")})),
-                     Transition("Panic", "Locomotion", 0.4f, json::array({Condition("Panic", "IfNot")}))});
+    json transitions = json::array({Transition("Locomotion", "Panic", 0.25f, json::array({Condition("Panic", "If")})),
+                                    Transition("Panic", "Locomotion", 0.4f, json::array(), kPanicCycles)});
     StandUps(states, transitions, "Locomotion");
     return {{"parameters", json::array({Parameter("Forward&Back", "Float"), Parameter("Speed", "Float"),
                                         Parameter("StandWalkRun_Type", "Float"), Parameter("Gender", "Float"),
