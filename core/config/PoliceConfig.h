@@ -6,6 +6,10 @@
 
 namespace Kestrine {
 
+// The star rule yields levels 0 to 3 (3 also for a score below entry 0's), so
+// every star-indexed table needs this many entries.
+inline constexpr int PoliceStarLevels = 4;
+
 struct WantedConfig {
     int score = 0;
     float invisibleTime = 0;

@@ -11,14 +11,13 @@ RemotePoliceConfigProvider::RemotePoliceConfigProvider(Host::Ombrix& kit) : _kit
 RemotePoliceConfigProvider::RemotePoliceConfigProvider(std::string remoteText) : _remoteText(std::move(remoteText)) {}
 
 std::string RemotePoliceConfigProvider::WhyIncomplete(const PoliceConfig& config) {
-    const size_t stars = config.wantedConfigsByStars.size();
-    if (stars == 0) return "wantedConfigsByStars is empty";
-    const auto check = [stars](const char* name, size_t size) -> std::string {
-        if (size >= stars) return {};
-        return std::string(name) + " has " + std::to_string(size) + " entries for " + std::to_string(stars) +
+    const auto check = [](const char* name, size_t size) -> std::string {
+        if (size >= static_cast<size_t>(PoliceStarLevels)) return {};
+        return std::string(name) + " has " + std::to_string(size) + " entries for " + std::to_string(PoliceStarLevels) +
                " star levels";
     };
-    for (auto why : {check("wantedScoresByStar", config.wantedScoresByStar.size()),
+    for (auto why : {check("wantedConfigsByStars", config.wantedConfigsByStars.size()),
+                     check("wantedScoresByStar", config.wantedScoresByStar.size()),
                      check("manVisorConfigsByStar", config.manVisorConfigsByStar.size()),
                      check("carVisorConfigsByStar", config.carVisorConfigsByStar.size())})
         if (!why.empty()) return why;
@@ -26,8 +25,9 @@ std::string RemotePoliceConfigProvider::WhyIncomplete(const PoliceConfig& config
 }
 
 bool RemotePoliceConfigProvider::TryPullRemoteData(PoliceConfig& config) {
-    if (!_pulled) {
-        _pulled = true;
+    // Only a record that was taken is kept: a provider that found nothing
+    // reads again when asked again.
+    if (!cache) {
         const std::string text = _remoteText ? *_remoteText : _kit->GameConfig().police;
         if (!text.empty()) {
             PoliceConfig remote;

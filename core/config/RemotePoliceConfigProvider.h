@@ -1,6 +1,6 @@
 // The police configuration delivered by the publisher's kit. It replaces the
 // designers' one as a whole, so it is taken only when it parses and carries
-// every table with an entry per star level; otherwise the reason is logged
+// every table with an entry per star level (PoliceStarLevels); otherwise the reason is logged
 // and there is none.
 #pragma once
 
@@ -31,7 +31,6 @@ public:
 private:
     Host::Ombrix* _kit = nullptr;
     std::optional<std::string> _remoteText;
-    bool _pulled = false;
     std::optional<PoliceConfig> cache;
 };
 

@@ -139,10 +139,15 @@ void EnterPoint::CreateCameraRig() {
 
 void EnterPoint::LoadPoliceConfig() {
     RemotePoliceConfigProvider provider(_context->kit);
-    if (ApplyRemotePoliceConfig(provider, _gameConfig->policeConfig))
+    if (ApplyRemotePoliceConfig(provider, _gameConfig->policeConfig)) {
         Step("the remote police configuration applies");
-    else
-        Step("the designers' police configuration applies");
+        return;
+    }
+    Step("the designers' police configuration applies");
+    // The remote record is refused when short; the designers' one is kept
+    // anyway, and its reads fall back to each table's last entry.
+    const std::string why = RemotePoliceConfigProvider::WhyIncomplete(_gameConfig->policeConfig);
+    if (!why.empty()) Host::Log::Error("The designers' police config is incomplete: " + why);
 }
 
 void EnterPoint::CreateEcsSystems() {

@@ -189,13 +189,35 @@ TEST_F(EnterPointTest, WaitsForTheTransitionWindowAndGoesOnWithoutOne) {
 
 TEST_F(EnterPointTest, TheRemotePoliceConfigAppliesBeforeAnyInitialisation) {
     Host::Ombrix kit; // ready at once
-    kit.SetRemoteConfigJson(R"({"police": {"wantedConfigsByStars": [{}], "wantedScoresByStar": [{}],
-        "manVisorConfigsByStar": [{}], "carVisorConfigsByStar": [{}], "moneyPenalty": 40}})");
+    kit.SetRemoteConfigJson(R"({"police": {"wantedConfigsByStars": [{}, {}, {}, {}],
+        "wantedScoresByStar": [{}, {}, {}, {}], "manVisorConfigsByStar": [{}, {}, {}, {}],
+        "carVisorConfigsByStar": [{}, {}, {}, {}], "moneyPenalty": 40}})");
     _sequence.kit = &kit; // the sequence's kit, read by the remote police configuration
+    Host::LogCapture log;
     Start(0, KitFlag);
     Frames(3);
     EXPECT_TRUE(_recorder.Has("init first penalty 40"));
     EXPECT_TRUE(_recorder.Has("systems penalty 40"));
+    EXPECT_FALSE(log.Contains("police config is incomplete")) << log.Text();
+    TearDown();
+    _sequence.kit = nullptr;
+}
+
+TEST_F(EnterPointTest, AShortDesignersPoliceConfigIsKeptAndLoggedAsAnError) {
+    Host::Ombrix kit; // delivers a record with three entries a table: refused
+    kit.SetRemoteConfigJson(R"({"police": {"wantedConfigsByStars": [{}, {}, {}],
+        "wantedScoresByStar": [{}, {}, {}], "manVisorConfigsByStar": [{}, {}, {}],
+        "carVisorConfigsByStar": [{}, {}, {}], "moneyPenalty": 40}})");
+    _sequence.kit = &kit;
+    Host::LogCapture log;
+    Start(0, KitFlag); // no asset: the designers' record is a new one, without tables
+    Frames(3);
+    EXPECT_TRUE(_recorder.Has("systems penalty 100"));
+    EXPECT_TRUE(log.Contains("wantedConfigsByStars has 3 entries for 4 star levels")) << log.Text();
+    EXPECT_TRUE(log.Contains("The designers' police config is incomplete: wantedConfigsByStars has 0 entries"))
+        << log.Text();
+    const auto first = log.Text().find("police config is incomplete");
+    EXPECT_EQ(log.Text().find("police config is incomplete", first + 1), std::string::npos); // once
     TearDown();
     _sequence.kit = nullptr;
 }
