@@ -32,6 +32,7 @@
 #include "services/sound/SoundIds.h"
 #include "ui/RegisterUI.h"
 #include "ui/WindowsSummary.h"
+#include "vehicles/CarsSummary.h"
 #include "vehicles/RegisterVehicles.h"
 #include "voxels/RegisterVoxels.h"
 
@@ -158,6 +159,7 @@ Host::AppComposition GameComposition() {
         Kestrine::RegisterCharacterBehaviours(app.behaviours);
         Host::RegisterTrafficBehaviours(app.behaviours);
         Kestrine::RegisterVehicleBehaviours(app.behaviours);
+        Kestrine::AddCarsSummary(app.engine);
         if (!Kestrine::InstallCharacterHost(app.engine, app.resources, options.Value("--input-script")))
             return Host::AppExitBadInput;
         Kestrine::RegisterCamera(app.behaviours);

@@ -127,6 +127,7 @@ void RegisterCharacterBehaviours(Host::BehaviourRegistry& registry) {
     registry.Register<AnimControllerLink>("AnimControllerLink");
     registry.Register<AnimParamsLink>("AnimParamsLink");
     registry.Register<RagDollLink>("RagDollLink");
+    registry.Register<CanDestructLink>("CanDestructLink");
     registry.Register<RootMotionHelper>("RootMotionHelper");
     registry.Register<AnimationEventControl>("AnimationEventControl");
     registry.Register<DynamicScreenStick>("DynamicScreenStick");

@@ -7,9 +7,17 @@
 #include "vehicles/car/CarControllerSystem.h"
 #include "vehicles/car/CarLinks.h"
 #include "vehicles/car/PlayerCar.h"
+#include "vehicles/damage/CarDestructionSystem.h"
+#include "vehicles/damage/CarFlipSystem.h"
+#include "vehicles/damage/CarHealthSystem.h"
+#include "vehicles/damage/CarHitNpcSystem.h"
+#include "vehicles/damage/DestructibleCollisionSystem.h"
+#include "vehicles/damage/EmptyCarSystem.h"
+#include "vehicles/damage/LoadSavedDataSystem.h"
 #include "vehicles/haptics/CarCollisionHapticSystem.h"
 #include "vehicles/skidmarks/Skidmarks.h"
 #include "vehicles/skidmarks/WheelSkid.h"
+#include "vehicles/theft/CarTheftSystem.h"
 
 namespace Kestrine {
 
@@ -17,11 +25,25 @@ void RegisterVehicleSystems(EcsSystemsRegistry& registry) {
     registry.Add<CarControllerSystem>();
     registry.Add<CarCameraSystem>();
     registry.Add<CarCollisionHapticSystem>();
+    registry.Add<LoadSavedDataSystem>();
+    registry.Add<CarHealthSystem>();
+    registry.Add<CarFlipSystem>();
+    registry.Add<EmptyCarSystem>();
+    registry.Add<CarTheftSystem>();
+    registry.Add<CarHitNpcSystem>();
+    registry.Add<CarDestructionSystem>();
+    registry.Add<DestructibleCollisionSystem>();
 }
 
 void RegisterVehicleBehaviours(Host::BehaviourRegistry& registry) {
     registry.Register<PlayerCar>("PlayerCar");
     registry.Register<CarLink>("CarLink");
+    registry.Register<EmptyCarLink>("EmptyCarLink");
+    registry.Register<BlockedCarLink>("BlockedCarLink");
+    registry.Register<CarPassengersLink>("CarPassengersLink");
+    registry.Register<AiCarLink>("AiCarLink");
+    registry.Register<PoliceUnitLink>("PoliceUnitLink");
+    registry.Register<PoliceVisorLink>("PoliceVisorLink");
     registry.Register<WheelSkid>("WheelSkid");
     registry.Register<Skidmarks>("Skidmarks");
 }

@@ -104,7 +104,7 @@ void DamageSystem::Hit(Entity sender, Entity taker, Entity dealer, const MonoEnt
                 auto& seats = _world->GetPool<InCarComp>();
                 for (Entity p : *_seatedPlayers) {
                     Entity car = 0;
-                    if (_world->Unpack(seats.Get(p).CarEntity, car) && car == taker) ShowBar(taker);
+                    if (_world->Unpack(seats.Get(p).PackedCarEntity, car) && car == taker) ShowBar(taker);
                 }
             } else if (takerIsPlayer) {
                 ShowBar(taker);

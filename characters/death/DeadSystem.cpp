@@ -23,7 +23,7 @@ void DeadSystem::Run(Host::Ecs::Systems&) {
     for (Entity car : *_deadCars)
         for (Entity player : *_seatedPlayers) {
             Entity seat = 0;
-            if (_world->Unpack(seats.Get(player).CarEntity, seat) && seat == car)
+            if (_world->Unpack(seats.Get(player).PackedCarEntity, seat) && seat == car)
                 _bus->NewEventSingleton<LeaveCarEvent>();
         }
 }

@@ -5,19 +5,25 @@
 #pragma once
 
 #include "core/data/ItemType.h"
+#include "core/utils/PID.h"
+#include "host/content/ResourceRef.h"
 #include "host/ecs/Entity.h"
 #include "host/math/Math.h"
 #include "host/scene/Fields.h"
 #include "host/scene/ObjectHandle.h"
 #include "host/ui/Button.h"
 
+#include <cstdint>
 #include <limits>
+#include <memory>
 #include <string>
 #include <vector>
 
 namespace Host {
+class NavMeshPath;
 class Collider;
 class Rigidbody;
+class TrafficVehicle;
 } // namespace Host
 
 namespace Kestrine {
@@ -130,9 +136,12 @@ struct DisableRagDollComp {};
 struct RagDollReadyComp {};
 
 // Cars (filled by the vehicles subsystem, read by characters).
-// A person seated in a car: the player, or a follower.
+// A person seated in a car: the player, or a follower. CarEntity is the
+// car's id as saved records and analytics read it; PackedCarEntity is the
+// same car checked against reuse, and the one to unpack.
 struct InCarComp {
-    Host::Ecs::PackedEntity CarEntity;
+    int CarEntity = -1;
+    Host::Ecs::PackedEntity PackedCarEntity;
 };
 
 // What a car-reception order asks for.
@@ -150,6 +159,7 @@ struct CarComp {
     CarModel model = CarModel::Undefined;
     CarColor color = CarColor::Undefined;
     Host::ComponentHandle<PlayerCar> car;
+    Host::ComponentHandle<Host::TrafficVehicle> trafficCar; // null once the car left traffic for good
     Host::ComponentHandle<Host::Rigidbody> rigidbody;
     Host::ObjectHandle carHolder;     // the visible hierarchy
     Host::ObjectHandle wheels;        // shown while traffic drives the car
@@ -175,6 +185,7 @@ struct CarComp {
         v("model", model);
         v("color", color);
         v("car", car);
+        v("trafficCar", trafficCar);
         v("rigidbody", rigidbody);
         v("carHolder", carHolder);
         v("wheels", wheels);
@@ -191,22 +202,80 @@ struct CarComp {
     }
 };
 
-// A burning car: no longer a target.
-struct CarFireComp {};
+// The entity's collisions damage cars and destructible props: cars, and the
+// player's own body.
+struct CanDestructComp {
+    template <class V>
+    void Fields(V&) {}
+};
 
-// The player breaking into a car.
+// A burning car: seconds left until it is destroyed. No longer a target.
+struct CarFireComp {
+    float Time = 0;
+};
+
+// The player breaking into a car. The ints are the ids saved records read;
+// the packed entities beside them are checked before each use.
 struct CarTheftProcessComp {
     float MaxTime = 0;
     float Time = 0;       // seconds left
     bool Blocked = false; // ends without entering
-    Host::Ecs::PackedEntity CarEntity;
-    Host::Ecs::PackedEntity ProgressId; // the progress display
-    bool HideButtons = false;           // the display hides its speed-up buttons
-    bool IsTrafficCar = false;          // traffic drove the car when the break-in began
+    int CarEntity = -1;
+    int ProgressId = -1;       // the progress display
+    bool HideButtons = false;  // the display hides its speed-up buttons
+    bool IsTrafficCar = false; // traffic drove the car when the break-in began
+    Host::Ecs::PackedEntity PackedCarEntity;
+    Host::Ecs::PackedEntity PackedProgressId;
 };
 // A car that cannot be taken for Time seconds.
 struct BlockedCarComp {
     float Time = 0;
+    template <class V>
+    void Fields(V& v) {
+        v("Time", Time);
+    }
+};
+// A car's passengers, put out on the street by SpawnPassengersComp.
+struct CarPassengersComp {
+    int count = 0;
+    std::vector<Host::TemplateRef> prefabs;
+    bool spawned = false;
+    template <class V>
+    void Fields(V& v) {
+        v("count", count);
+        v("prefabs", prefabs);
+        v("spawned", spawned);
+    }
+};
+// A car left by its driver, no longer driven by traffic.
+struct DroppedCarComp {};
+// The car the player drives.
+struct PlayerCarComp {};
+// Never unloaded or despawned.
+struct KeepLoadedComp {
+    template <class V>
+    void Fields(V&) {}
+};
+
+// A police officer or police car. The sight system writes SeesPlayer and
+// SeeTime (seconds seen without a break); the officers write the rest.
+struct PoliceUnitComp {
+    bool SeesPlayer = false;
+    float SeeTime = 0;
+    bool FollowPlayer = false;
+    bool Arresting = false;
+    template <class V>
+    void Fields(V& v) {
+        v("SeesPlayer", SeesPlayer);
+        v("SeeTime", SeeTime);
+        v("FollowPlayer", FollowPlayer);
+        v("Arresting", Arresting);
+    }
+};
+// The unit has a vision cone.
+struct PoliceVisorComp {
+    template <class V>
+    void Fields(V&) {}
 };
 // The active camera's heading, written every frame by CameraDirectionSystem
 // on every entity with InputComp.
@@ -214,9 +283,55 @@ struct CameraDirectionComp {
     float Angle = 0;               // degrees from world forward, clockwise seen from above
     Host::Vector3 Direction{0.0f}; // the flattened forward, unit length; zero looking straight down
 };
+// A car driven by the AI towards the player or a fixed point.
+enum class AiCarState : uint8_t { None = 0, PathUpdate = 1, PathFollow = 2, MoveToPoint = 3, Stuck = 4 };
 struct AiCarComp {
+    PID AccelerationController{0, 0, 0};
+    PID SteeringController{0, 0, 0};
+    Host::Vector3 SeekerOffset{0.0f}; // the car's local point that drives to the target
+    float AngleNormalizer = 0;
+    float DistanceNormalizer = 0;
+    float StuckDistanceThresh = 0;
+    float MaxTurnDistance = 0; // straight run-out after a path corner
+    float UpdateDelay = 0;     // while positive the AI does nothing
+    bool IsInitialized = false;
+    bool Disable = false; // hand the car back to traffic
+    AiCarState State = AiCarState::None;
+    float StuckCheckTimer = 0;
+    uint8_t StuckStrategy = 0;
+    Host::Vector3 LastCheckPos{0.0f};
+    std::shared_ptr<Host::NavMeshPath> Path; // made on first use
+    Host::Vector3 TargetMovePointPosition{0.0f};
+    int CurrentPathCorner = 0;
+    bool NeedCheckPathIntermediatePoint = false;
+    float ForceMovePointTimer = 0;
+    float PathUpdateTimer = 0;
     bool HasForcedTargetPosition = false;
     Host::Vector3 ForcedTargetPosition{0.0f};
+
+    // The values both code paths that add the component give it.
+    static AiCarComp Chase() {
+        AiCarComp ai;
+        ai.AccelerationController = PID(5, 0.1f, 0);
+        ai.SteeringController = PID(2, 0.1f, 0);
+        ai.SeekerOffset = Host::Vector3(0, 0, 2.5f);
+        ai.AngleNormalizer = 5;
+        ai.DistanceNormalizer = 100;
+        ai.StuckDistanceThresh = 0.5f;
+        ai.MaxTurnDistance = 7;
+        return ai;
+    }
+
+    template <class V>
+    void Fields(V& v) {
+        v("SeekerOffset", SeekerOffset);
+        v("AngleNormalizer", AngleNormalizer);
+        v("DistanceNormalizer", DistanceNormalizer);
+        v("StuckDistanceThresh", StuckDistanceThresh);
+        v("MaxTurnDistance", MaxTurnDistance);
+        v("HasForcedTargetPosition", HasForcedTargetPosition);
+        v("ForcedTargetPosition", ForcedTargetPosition);
+    }
 };
 
 // Items: a request to clear the new-item marks, of every item or of one type.

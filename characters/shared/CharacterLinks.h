@@ -8,5 +8,6 @@
 namespace Kestrine {
 
 class RagDollLink : public MonoLink<RagDollComp> {};
+class CanDestructLink : public MonoLink<CanDestructComp> {};
 
 } // namespace Kestrine

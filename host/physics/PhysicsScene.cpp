@@ -153,10 +153,9 @@ void PhysicsScene::Unregister(CharacterJoint& joint) { std::erase(_joints, Handl
 void PhysicsScene::StepWheels(float dt) {
     if (_wheels.empty()) return;
     std::erase_if(_wheels, [](const ComponentHandle<WheelCollider>& h) { return !h.Get(); });
-    std::vector<WheelCollider*> live;
-    live.reserve(_wheels.size());
-    for (const auto& h : _wheels) live.push_back(h.Get());
-    WheelCollider::StepWheels(_world, live, dt);
+    _liveWheels.clear();
+    for (const auto& h : _wheels) _liveWheels.push_back(h.Get());
+    WheelCollider::StepWheels(_world, _liveWheels, dt, _wheelScratch);
 }
 
 void PhysicsScene::SyncIn() {

@@ -26,6 +26,7 @@
 #pragma once
 
 #include "host/physics/PhysicsWorld.h"
+#include "host/physics/WheelCollider.h"
 #include "host/scene/ObjectHandle.h"
 
 #include <memory>
@@ -109,7 +110,9 @@ private:
     std::vector<PhysicsEvent> _delivering;              // the step's events being told
     std::vector<Behaviour*> _callList;                  // one object's behaviours being told
     std::vector<BodyId> _bodyOrder;
-    std::vector<ComponentHandle<WheelCollider>> _wheels;  // enabled, in registration order
+    std::vector<ComponentHandle<WheelCollider>> _wheels; // enabled, in registration order
+    std::vector<WheelCollider*> _liveWheels;             // the step's, reused
+    WheelCollider::StepScratch _wheelScratch;
     std::vector<ComponentHandle<CharacterJoint>> _joints; // enabled, in registration order
 };
 

@@ -10,7 +10,6 @@
 #include <array>
 #include <cmath>
 #include <numbers>
-#include <unordered_map>
 
 namespace Host {
 
@@ -109,11 +108,19 @@ void WheelCollider::GetWorldPose(Vector3& position, Quaternion& rotation) const 
     rotation = frame * AngleAxis(_steerAngle, Vector3(0.0f, 1.0f, 0.0f)) * AngleAxis(_spin, Vector3(1.0f, 0.0f, 0.0f));
 }
 
-void WheelCollider::StepWheels(PhysicsWorld& world, std::span<WheelCollider* const> wheels, float dt) {
+void WheelCollider::StepWheels(PhysicsWorld& world, std::span<WheelCollider* const> wheels, float dt,
+                               StepScratch& scratch) {
     // Which body each wheel pushes, and how many of a body's wheels touch
     // the ground: the body's mass is shared among those.
-    std::vector<BodyId> bodies(wheels.size(), kNoId);
-    std::unordered_map<BodyId, int> grounded;
+    std::vector<BodyId>& bodies = scratch.bodies;
+    bodies.assign(wheels.size(), kNoId);
+    auto& groundedOn = scratch.grounded;
+    groundedOn.clear();
+    const auto grounded = [&](BodyId body) -> int& {
+        for (auto& entry : groundedOn)
+            if (entry.first == body) return entry.second;
+        return groundedOn.emplace_back(body, 0).second;
+    };
     for (size_t i = 0; i < wheels.size(); ++i) {
         WheelCollider& w = *wheels[i];
         Rigidbody* rb = w.Object().GetBehaviourInParent<Rigidbody>();
@@ -124,7 +131,7 @@ void WheelCollider::StepWheels(PhysicsWorld& world, std::span<WheelCollider* con
         }
         bodies[i] = rb->Id();
         w.Suspend(world, bodies[i], dt);
-        if (w._grounded) ++grounded[bodies[i]];
+        if (w._grounded) ++grounded(bodies[i]);
     }
     for (size_t i = 0; i < wheels.size(); ++i) {
         WheelCollider& w = *wheels[i];
@@ -134,7 +141,7 @@ void WheelCollider::StepWheels(PhysicsWorld& world, std::span<WheelCollider* con
             continue;
         }
         Rigidbody* rb = w.Object().GetBehaviourInParent<Rigidbody>();
-        w.Grip(world, bodies[i], world.GetMass(bodies[i]), rb->WorldCenterOfMass(), grounded[bodies[i]], dt);
+        w.Grip(world, bodies[i], world.GetMass(bodies[i]), rb->WorldCenterOfMass(), grounded(bodies[i]), dt);
     }
 }
 

@@ -21,6 +21,8 @@
 #include "host/scene/Behaviour.h"
 
 #include <span>
+#include <utility>
+#include <vector>
 
 namespace Host {
 
@@ -91,7 +93,13 @@ public:
     void OnDisable() override;
 
     // Internal: the physics scene runs its wheels before each world step.
-    static void StepWheels(PhysicsWorld& world, std::span<WheelCollider* const> wheels, float dt);
+    // Lists a step works with, kept by the caller so that steps allocate
+    // nothing once they have grown to the number of wheels.
+    struct StepScratch {
+        std::vector<BodyId> bodies;                   // per wheel
+        std::vector<std::pair<BodyId, int>> grounded; // per body: its wheels on the ground
+    };
+    static void StepWheels(PhysicsWorld& world, std::span<WheelCollider* const> wheels, float dt, StepScratch& scratch);
 
 private:
     void Suspend(PhysicsWorld& world, BodyId body, float dt);

@@ -184,5 +184,5 @@ TEST(GameComposition, StartUpNamesTheEmptyFramePositionsOnceAtDebugLevel) {
     Host::Log::SetMinLevel(Host::LogLevel::Info);
     EXPECT_EQ(log.Count(Host::LogLevel::Debug), 1) << log.Text();
     EXPECT_TRUE(log.Contains("Frame order: ")) << log.Text();
-    EXPECT_TRUE(log.Contains(" of 144 positions not built yet: 2 LoadSavedDataSystem, ")) << log.Text();
+    EXPECT_TRUE(log.Contains(" of 144 positions not built yet: 4 CheatsSystem, ")) << log.Text();
 }

@@ -73,7 +73,9 @@ inline std::string SeatPlayerInCar(Host::SceneObject& carObject) {
             body->GetTransform().SetLocalPosition(Host::Vector3(0.0f));
             body->GetTransform().SetLocalRotation(Host::IdentityQuaternion());
         }
-    world->GetPool<InCarComp>().Add(player).CarEntity = world->PackEntity(carEntity);
+    InCarComp& seat = world->GetPool<InCarComp>().Add(player);
+    seat.CarEntity = static_cast<int>(carEntity);
+    seat.PackedCarEntity = world->PackEntity(carEntity);
     bus->NewEventSingleton<InCarEvent>().CarEntityId = carEntity;
     return {};
 }

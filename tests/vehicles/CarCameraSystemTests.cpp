@@ -63,7 +63,7 @@ struct CameraRigFixture : ::testing::Test {
         o.AddBehaviour<Host::OrbitalFollow>();
         return o.AddBehaviour<Host::VirtualCamera>();
     }
-    void Seat() { world.GetPool<InCarComp>().Add(player).CarEntity = world.PackEntity(car); }
+    void Seat() { world.GetPool<InCarComp>().Add(player).PackedCarEntity = world.PackEntity(car); }
     float Bias(Host::VirtualCamera* camera) {
         return camera->Object().GetBehaviour<Host::OrbitalFollow>()->HeadingBias;
     }
@@ -130,7 +130,7 @@ TEST_F(CameraRigFixture, GettingInMakesTheCarCameraLiveAndInAndOutTogetherLeaveI
 }
 
 TEST_F(CameraRigFixture, TheCarBeingBrokenIntoIsWhatTheCarCameraWatches) {
-    world.GetPool<CarTheftProcessComp>().Add(player).CarEntity = world.PackEntity(car);
+    world.GetPool<CarTheftProcessComp>().Add(player).PackedCarEntity = world.PackEntity(car);
     Frame();
     EXPECT_EQ(carCamera->Follow.Get(), carObject);
     EXPECT_EQ(carCamera->LookAt.Get(), carObject);

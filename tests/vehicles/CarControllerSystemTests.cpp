@@ -38,7 +38,7 @@ struct DriverRig {
         world.GetPool<CarComp>().Add(car).car = HandleOf(*drive);
         player = world.NewEntity();
         world.GetPool<InputComp>().Add(player).Vector = Host::Vector2(0.5f, 0.5f);
-        world.GetPool<InCarComp>().Add(player).CarEntity = world.PackEntity(car);
+        world.GetPool<InCarComp>().Add(player).PackedCarEntity = world.PackEntity(car);
         world.GetPool<CameraDirectionComp>().Add(player).Direction = Host::Vector3(1, 0, 0);
         systems.Inject(config).Add<CarControllerSystem>();
         systems.Init();

@@ -64,7 +64,7 @@ void CarCameraSystem::Run(Host::Ecs::Systems& systems) {
         auto& thefts = _world->GetPool<CarTheftProcessComp>();
         for (Entity e : *_thefts) {
             Entity car;
-            if (!_world->Unpack(thefts.Get(e).CarEntity, car) || !cars.Has(car)) continue;
+            if (!_world->Unpack(thefts.Get(e).PackedCarEntity, car) || !cars.Has(car)) continue;
             if (PlayerCar* drive = cars.Get(car).car.Get())
                 carCamera->Follow = carCamera->LookAt = drive->Object().Handle();
         }
@@ -110,7 +110,7 @@ void CarCameraSystem::StartSwings(CameraRig& rig) {
     auto& swings = _world->GetPool<ChangeCameraBiasComp>();
     for (Entity e : *_drivers) {
         Entity car;
-        if (!_world->Unpack(seats.Get(e).CarEntity, car)) continue;
+        if (!_world->Unpack(seats.Get(e).PackedCarEntity, car)) continue;
         const Host::Transform* t = nullptr;
         if (objects.Has(car))
             if (Host::SceneObject* o = objects.Get(car).Transform.Get()) t = &o->GetTransform();

@@ -24,7 +24,7 @@ void CarControllerSystem::Run(Host::Ecs::Systems&) {
     for (Entity e : *_drivers) {
         // A car that is gone, or lost its record or its driving, is skipped.
         Entity carEntity;
-        if (!_world->Unpack(seats.Get(e).CarEntity, carEntity) || !cars.Has(carEntity)) continue;
+        if (!_world->Unpack(seats.Get(e).PackedCarEntity, carEntity) || !cars.Has(carEntity)) continue;
         PlayerCar* car = cars.Get(carEntity).car.Get();
         if (!car) continue;
         car->InputVector = inputs.Get(e).Vector;

@@ -2,21 +2,13 @@
 #pragma once
 
 #include "core/bridge/MonoLink.h"
+#include "core/data/FractureComp.h"
 #include "voxels/destruction/DestructableVoxels.h"
 #include "voxels/fracture/VoxelsFractureObject.h"
 
 #include <vector>
 
 namespace Kestrine {
-
-// An object that breaks into flying fragments.
-struct FractureComp {
-    Host::ComponentHandle<VoxelEngine::VoxelsFractureObject> fractureObject;
-    template <class V>
-    void Fields(V& v) {
-        v("fractureObject", fractureObject);
-    }
-};
 
 // A body whose collisions break fracture objects.
 struct FractureDestructorComp {
