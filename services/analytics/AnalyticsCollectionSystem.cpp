@@ -8,7 +8,6 @@
 #include "host/ecs/World.h"
 #include "host/scene/SceneObject.h"
 #include "services/AnalyticsTracker.h"
-#include "vehicles/police/PoliceUnitComp.h"
 
 namespace Kestrine {
 

@@ -13,7 +13,6 @@
 #include "services/AnalyticsPlayerData.h"
 #include "services/AnalyticsTracker.h"
 #include "tests/support/LiveGame.h"
-#include "vehicles/police/PoliceUnitComp.h"
 
 #include <gtest/gtest.h>
 

@@ -42,7 +42,7 @@ struct CarHitGame : Testing::LiveGame {
         Bind("Wall", wallMono);
         player = world->NewEntity();
         world->GetPool<PlayerComp>().Add(player);
-        world->GetPool<InCarComp>().Add(player).CarEntity = world->PackEntity(car);
+        world->GetPool<InCarComp>().Add(player).PackedCarEntity = world->PackEntity(car);
     }
     Entity Bind(const char* name, Host::ComponentHandle<MonoEntity>& handle) {
         Host::SceneObject& object = scene.CreateObject(name);

@@ -3,6 +3,7 @@
 #include "characters/damage/DamageComps.h"
 #include "characters/death/DeathComps.h"
 #include "characters/shared/CombatComps.h"
+#include "core/analytics/AnalyticsComps.h"
 #include "core/data/ApplyDestructionComp.h"
 #include "core/data/DestructibleComp.h"
 #include "core/events/GameEvents.h"

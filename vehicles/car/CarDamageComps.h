@@ -29,7 +29,5 @@ struct InContactWithCar {
     float Time = 0; // seconds of contact
     Host::Ecs::PackedEntity PackedCarEntity;
 };
-// The car reached 0 health; for the analytics.
-struct CarDestructionAnalyticsComp {};
 
 } // namespace Kestrine

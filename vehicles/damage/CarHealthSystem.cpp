@@ -3,6 +3,7 @@
 #include "characters/death/DeathComps.h"
 #include "characters/health/HealthComps.h"
 #include "characters/shared/CharacterComps.h"
+#include "core/analytics/AnalyticsComps.h"
 #include "core/config/GameConfig.h"
 #include "core/data/HealthComp.h"
 #include "core/events/EventBus.h"

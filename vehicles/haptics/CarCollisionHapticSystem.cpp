@@ -35,7 +35,7 @@ void CarCollisionHapticSystem::Run(Host::Ecs::Systems&) {
         const Entity car = event.SenderMonoEntity.Get()->Entity();
         for (Entity player : *_seated) {
             Entity seat = -1;
-            if (!_world->Unpack(seats.Get(player).CarEntity, seat) || seat != car || cooldowns.Has(car)) continue;
+            if (!_world->Unpack(seats.Get(player).PackedCarEntity, seat) || seat != car || cooldowns.Has(car)) continue;
             if (glm::length(event.Collision.relativeVelocity) >= settings.SpeedThreshold) {
                 requests.Add(_world->NewEntity()).Haptic = settings.HitPreset;
                 cooldowns.Add(car).Timer = settings.Cooldown;

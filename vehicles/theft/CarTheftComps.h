@@ -1,5 +1,5 @@
-// The player's way into a car: the intention before a break-in, the block
-// after leaving one, and the marks theft leaves on a car.
+// The player's way into a car: the intention before a break-in and the
+// block after leaving one.
 #pragma once
 
 #include "host/ecs/Entity.h"
@@ -15,7 +15,5 @@ struct CarTheftIntention {
 struct BlockCarTheft {
     float Time = 0;
 };
-// A car was entered by theft; for the analytics.
-struct TheftAnalyticsComp {};
 
 } // namespace Kestrine

@@ -4,6 +4,7 @@
 #include "characters/input/InputComps.h"
 #include "characters/shared/CharacterComps.h"
 #include "characters/shared/CombatComps.h"
+#include "core/analytics/AnalyticsComps.h"
 #include "core/bridge/EntityObjectComps.h"
 #include "core/bridge/MonoLink.h"
 #include "core/config/GameConfig.h"
