@@ -167,6 +167,14 @@ private:
             if (p->Has(entity)) return false;
         return true;
     }
+    // The same, for an entity that has just received a component of the included `added`.
+    bool MatchesPoolsBesides(Entity entity, const IPool& added) const {
+        for (IPool* p : _include)
+            if (p != &added && !p->Has(entity)) return false;
+        for (IPool* p : _exclude)
+            if (p->Has(entity)) return false;
+        return true;
+    }
     bool Contains(Entity entity) const {
         return static_cast<size_t>(entity) < _sparse.size() && _sparse[static_cast<size_t>(entity)] != 0;
     }

@@ -1,6 +1,6 @@
 // One pool per component type per world: components live densely in
 // fixed-size pages (swap-with-last on delete), found through a sparse table by
-// entity.
+// entity that points at each.
 //
 // Pages never move and are kept once allocated, so a reference returned by
 // Add or Get stays valid across any number of later adds. A removal moves one
@@ -12,6 +12,7 @@
 
 #include <bit>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <new>
 #include <string>
@@ -29,7 +30,7 @@ public:
     IPool& operator=(const IPool&) = delete;
 
     bool Has(Entity entity) const {
-        return static_cast<size_t>(entity) < _sparseSize && _sparseData[static_cast<size_t>(entity)] >= 0;
+        return static_cast<size_t>(entity) < _sparseSize && _sparseData[static_cast<size_t>(entity)] != nullptr;
     }
     // Removing an absent component does nothing; removing the last one
     // deletes the entity.
@@ -49,16 +50,17 @@ protected:
     World* _world;
     int _typeId;
     void GrowSparse(Entity entity) {
-        _sparse.resize(static_cast<size_t>(entity) + 1, -1);
+        _sparse.resize(static_cast<size_t>(entity) + 1, nullptr);
         _sparseData = _sparse.data();
         _sparseSize = _sparse.size();
     }
 
-    // entity -> the dense index of its component; -1 when absent. Indexes,
-    // not pointers: half the bytes that adds, clears and walks stream.
-    std::vector<int32_t> _sparse;
+    // entity -> its component; null when absent. Pointers, so Get is one
+    // lookup with no page to find; a removal finds the dense index from the
+    // page the component lies in.
+    std::vector<void*> _sparse;
     // Mirrors of _sparse for the hot lookups.
-    int32_t* _sparseData = nullptr;
+    void** _sparseData = nullptr;
     size_t _sparseSize = 0;
     // The filters that include, and that exclude, this pool's type.
     std::vector<Filter*> _includedBy;
@@ -80,8 +82,8 @@ public:
     T& Get(Entity entity) {
         const auto slot = static_cast<size_t>(entity); // negative ids wrap past any size
         if (slot < _sparseSize) [[likely]] {
-            if (const int32_t index = _sparseData[slot]; index >= 0) [[likely]]
-                return *SlotAt(static_cast<size_t>(index));
+            if (void* component = _sparseData[slot]) [[likely]]
+                return *static_cast<T*>(component);
         }
         ThrowMissing(entity);
     }
@@ -101,7 +103,7 @@ public:
 private:
     friend class Filter;
     // For walks of a filter that includes T: the entity has one.
-    T& GetPresent(Entity entity) { return *SlotAt(static_cast<size_t>(_sparseData[static_cast<size_t>(entity)])); }
+    T& GetPresent(Entity entity) { return *static_cast<T*>(_sparseData[static_cast<size_t>(entity)]); }
     size_t RemoveForDeletion(Entity entity) override { return Remove(entity); }
     size_t Remove(Entity entity);
     [[noreturn, gnu::noinline, gnu::cold]] void ThrowMissing(Entity entity) const;
@@ -109,10 +111,18 @@ private:
     [[gnu::noinline]] void GrowFor(Entity entity);
     [[gnu::noinline]] void AddPage();
     T* SlotAt(size_t index) const { return _pages[index / kPageSize] + index % kPageSize; }
+    // The dense index of a component of this pool.
+    size_t IndexOf(const T* component) const;
 
-    std::vector<T*> _pages;        // kPageSize slots each; constructed up to GetCount()
-    size_t _capacity = 0;          // slots in _pages; _entities is reserved as far
-    std::vector<Entity> _entities; // dense index -> owner
+    std::vector<T*> _pages; // kPageSize slots each; constructed up to GetCount()
+    struct PageStart {
+        const T* first;
+        size_t page;
+        bool operator<(const PageStart& other) const { return std::less<const T*>()(first, other.first); }
+    };
+    std::vector<PageStart> _pagesByAddress; // sorted, for IndexOf
+    size_t _capacity = 0;                   // slots in _pages; _entities is reserved as far
+    std::vector<Entity> _entities;          // dense index -> owner
 };
 
 } // namespace Host::Ecs

@@ -12,6 +12,7 @@
 #include "host/ecs/Pool.h"
 #include "host/ecs/TypeInfo.h"
 
+#include <algorithm>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -87,7 +88,7 @@ private:
     [[gnu::always_inline]] void OnComponentAdded(Entity entity, IPool& pool) {
         ++_records[static_cast<size_t>(entity)].Count;
         for (Filter* f : pool._includedBy)
-            if (f->MatchesPools(entity)) f->OnMatch(entity);
+            if (f->MatchesPoolsBesides(entity, pool)) f->OnMatch(entity);
         for (Filter* f : pool._excludedBy) f->OnUnmatch(entity);
     }
     // `index`: the dense index of the pool whose occupant changed.
@@ -141,7 +142,7 @@ inline T& Pool<T>::Add(Entity entity) {
         _world->ThrowDeadEntity(entity, GetTypeName());
     if (slot >= _sparseSize) [[unlikely]]
         GrowFor(entity);
-    if (_sparseData[slot] >= 0) [[unlikely]]
+    if (_sparseData[slot] != nullptr) [[unlikely]]
         ThrowPresent(entity);
     const size_t index = _entities.size();
     if (index == _capacity) [[unlikely]]
@@ -149,7 +150,7 @@ inline T& Pool<T>::Add(Entity entity) {
     // Constructed before it is listed: a throwing constructor leaves nothing to undo.
     T* component = ::new (static_cast<void*>(SlotAt(index))) T();
     _entities.push_back(entity); // reserved up to _capacity: cannot throw
-    _sparseData[slot] = static_cast<int32_t>(index);
+    _sparseData[slot] = component;
     _world->OnComponentAdded(entity, *this);
     return *component;
 }
@@ -165,7 +166,12 @@ void Pool<T>::AddPage() {
     if (_entities.capacity() < capacity) _entities.reserve(std::max(capacity, _entities.capacity() * 2));
     if (_pages.size() * kPageSize < capacity) {
         if (_pages.size() == _pages.capacity()) _pages.reserve(_pages.size() * 2 + 1);
-        _pages.push_back(std::allocator<T>().allocate(kPageSize)); // cannot throw once reserved
+        if (_pagesByAddress.size() == _pagesByAddress.capacity())
+            _pagesByAddress.reserve(_pagesByAddress.size() * 2 + 1);
+        T* page = std::allocator<T>().allocate(kPageSize);
+        _pages.push_back(page); // cannot throw once reserved
+        const PageStart start{page, _pages.size() - 1};
+        _pagesByAddress.insert(std::upper_bound(_pagesByAddress.begin(), _pagesByAddress.end(), start), start);
     }
     _capacity = capacity;
 }
@@ -178,20 +184,28 @@ void Pool<T>::Del(Entity entity) {
 }
 
 template <class T>
+size_t Pool<T>::IndexOf(const T* component) const {
+    // The last page that starts at or before it.
+    const auto after = std::upper_bound(_pagesByAddress.begin(), _pagesByAddress.end(), PageStart{component, 0});
+    const PageStart& start = *(after - 1);
+    return start.page * kPageSize + static_cast<size_t>(component - start.first);
+}
+
+template <class T>
 size_t Pool<T>::Remove(Entity entity) {
     const auto slot = static_cast<size_t>(entity);
-    const auto index = static_cast<size_t>(_sparseData[slot]);
+    T* component = static_cast<T*>(_sparseData[slot]);
+    const size_t index = IndexOf(component);
     const size_t last = _entities.size() - 1;
     T* lastComponent = SlotAt(last);
     if (index != last) {
-        T* component = SlotAt(index);
         *component = std::move(*lastComponent);
         const Entity moved = _entities[last];
         _entities[index] = moved;
-        _sparseData[static_cast<size_t>(moved)] = static_cast<int32_t>(index);
+        _sparseData[static_cast<size_t>(moved)] = component;
     }
     std::destroy_at(lastComponent);
-    _sparseData[slot] = -1;
+    _sparseData[slot] = nullptr;
     _entities.pop_back();
     return index;
 }
@@ -206,7 +220,7 @@ void Pool<T>::Clear() {
     while (!_entities.empty()) {
         const Entity entity = _entities.back();
         if constexpr (!std::is_trivially_destructible_v<T>) std::destroy_at(SlotAt(_entities.size() - 1));
-        _sparseData[static_cast<size_t>(entity)] = -1;
+        _sparseData[static_cast<size_t>(entity)] = nullptr;
         _entities.pop_back();
         _world->OnComponentCleared(entity, *this);
     }

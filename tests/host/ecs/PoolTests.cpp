@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <stdexcept>
 #include <vector>
 
@@ -74,6 +75,24 @@ TEST_F(EcsPool, ARemovalMovesOnlyTheLastComponent) {
     }
     EXPECT_EQ(pool.GetEntities()[static_cast<size_t>(removed)], last);
     EXPECT_EQ(&pool.GetAt(static_cast<size_t>(removed)), &pool.Get(last));
+}
+
+TEST_F(EcsPool, RemovalsFromAnyPageKeepEveryOwnerAtItsComponent) {
+    AddMany(kManyPages);
+    constexpr auto kPage = static_cast<Entity>(Pool<Health>::kPageSize);
+    // The first and last slot of a page, one inside a later page, the pool's last.
+    const Entity removals[] = {0, kPage - 1, kPage, 3 * kPage + 5, kManyPages - 1, 2 * kPage + 1};
+    for (const Entity removed : removals) {
+        SCOPED_TRACE(removed);
+        pool.Del(removed);
+        ASSERT_FALSE(pool.Has(removed));
+        const std::vector<Entity>& owners = pool.GetEntities();
+        for (size_t i = 0; i < owners.size(); ++i) {
+            ASSERT_EQ(&pool.GetAt(i), &pool.Get(owners[i])) << "dense index " << i;
+            ASSERT_EQ(pool.Get(owners[i]).Value, owners[i]);
+        }
+    }
+    EXPECT_EQ(pool.GetCount(), kManyPages - static_cast<int>(std::size(removals)));
 }
 
 TEST_F(EcsPool, ComponentsAreDestroyedOnceOnRemovalAndWithTheWorld) {
