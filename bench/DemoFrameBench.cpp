@@ -5,7 +5,10 @@
 // for the GPU (here Mesa's software rasteriser). The game's systems do not
 // run in the timed loop, so the figure is the cost of drawing alone. The
 // meshes drawn by one thread and in two, three and four screen bands at
-// once, side by side in one run (the start-up runs once per process).
+// once, side by side in one run (the start-up runs once per process). On a
+// shared machine compare best_ms, and cpu_ms: the processor time of every
+// thread of the process (the rasteriser's too) per frame, which tells how
+// much work a frame is when the wall time mostly tells the machine's load.
 //
 // KESTRINE_BENCH_PNG=FILE writes the last drawn frame; KESTRINE_BENCH_ALL_FACES=1
 // sends the GPU every face, also those turned away from the camera;
@@ -23,6 +26,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <string>
 
 using namespace Host;
@@ -32,14 +36,21 @@ namespace {
 constexpr int kWidth = 1280, kHeight = 720;
 constexpr int kWarmUpFrames = 180;
 
+double ProcessCpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) * 1e-6;
+}
+
 struct Timings {
-    double gather = 0, submit = 0, finish = 0;
+    double gather = 0, submit = 0, finish = 0, cpu = 0;
     double best = 1e9; // the fastest frame: on a shared machine, the nearest to an idle one
 };
 
 void DrawOnce(Engine& engine, RenderStage& stage, Desktop::GlRenderer& renderer, Timings* timings) {
     static const bool tiny = std::getenv("KESTRINE_BENCH_TINY") != nullptr;
     using Clock = std::chrono::steady_clock;
+    const double cpu0 = timings ? ProcessCpuMs() : 0.0;
     const auto t0 = Clock::now();
     stage.Run(engine.GetScene(), static_cast<float>(Engine::kDefaultHeadlessDelta));
     DrawList& list = stage.Frame();
@@ -50,6 +61,7 @@ void DrawOnce(Engine& engine, RenderStage& stage, Desktop::GlRenderer& renderer,
     renderer.Finish();
     if (!timings) return;
     const auto t3 = Clock::now();
+    timings->cpu += ProcessCpuMs() - cpu0;
     timings->gather += std::chrono::duration<double, std::milli>(t1 - t0).count();
     timings->submit += std::chrono::duration<double, std::milli>(t2 - t1).count();
     timings->finish += std::chrono::duration<double, std::milli>(t3 - t2).count();
@@ -71,6 +83,7 @@ void DrawDemoCity(benchmark::State& state, Engine& engine, Desktop::GlRenderer& 
     state.counters["submit_ms"] = timings.submit / n;
     state.counters["finish_ms"] = timings.finish / n;
     state.counters["best_ms"] = timings.best;
+    state.counters["cpu_ms"] = timings.cpu / n;
     const DrawList& list = stage.Frame();
     size_t triangles = 0;
     for (const MeshDraw& d : list.meshes) triangles += d.mesh->indices.size() / 3;
