@@ -34,6 +34,7 @@
 #include "ui/WindowsSummary.h"
 #include "vehicles/CarsSummary.h"
 #include "vehicles/RegisterVehicles.h"
+#include "vehicles/districts/DistrictSummary.h"
 #include "voxels/RegisterVoxels.h"
 
 #include <filesystem>
@@ -167,6 +168,7 @@ Host::AppComposition GameComposition() {
         Kestrine::RegisterUI(app.behaviours);
         Kestrine::RegisterServices(app.behaviours);
         Kestrine::AddWindowsSummary(app.engine);
+        Kestrine::AddDistrictSummary(app.engine);
         VoxelEngine::RegisterVoxels(app.behaviours, app.resources);
         VoxelEngine::AddVoxelsSummary(app.engine);
         Kestrine::RegisterGameSystems(parts->systems);

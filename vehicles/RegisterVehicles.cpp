@@ -14,10 +14,13 @@
 #include "vehicles/damage/DestructibleCollisionSystem.h"
 #include "vehicles/damage/EmptyCarSystem.h"
 #include "vehicles/damage/LoadSavedDataSystem.h"
+#include "vehicles/districts/DistrictLinks.h"
+#include "vehicles/districts/DistrictSystem.h"
 #include "vehicles/haptics/CarCollisionHapticSystem.h"
 #include "vehicles/skidmarks/Skidmarks.h"
 #include "vehicles/skidmarks/WheelSkid.h"
 #include "vehicles/theft/CarTheftSystem.h"
+#include "vehicles/wanted/WantedSystem.h"
 
 namespace Kestrine {
 
@@ -33,6 +36,8 @@ void RegisterVehicleSystems(EcsSystemsRegistry& registry) {
     registry.Add<CarHitNpcSystem>();
     registry.Add<CarDestructionSystem>();
     registry.Add<DestructibleCollisionSystem>();
+    registry.Add<DistrictSystem>();
+    registry.Add<WantedSystem>();
 }
 
 void RegisterVehicleBehaviours(Host::BehaviourRegistry& registry) {
@@ -46,6 +51,9 @@ void RegisterVehicleBehaviours(Host::BehaviourRegistry& registry) {
     registry.Register<PoliceVisorLink>("PoliceVisorLink");
     registry.Register<WheelSkid>("WheelSkid");
     registry.Register<Skidmarks>("Skidmarks");
+    registry.Register<DistrictLink>("DistrictLink");
+    registry.Register<InDistrictLink>("InDistrictLink");
+    registry.Register<DistrictConnectionPointLink>("DistrictConnectionPointLink");
 }
 
 } // namespace Kestrine
