@@ -3,6 +3,7 @@
 #include "characters/shared/CharacterComps.h"
 #include "characters/shared/CombatComps.h"
 #include "core/bridge/EntityObjectComps.h"
+#include "core/bridge/MonoEntity.h"
 #include "core/config/GameConfig.h"
 #include "core/data/PlayerComp.h"
 #include "core/events/EventBus.h"
@@ -10,6 +11,8 @@
 #include "core/spawn/SpawnComps.h"
 #include "core/systems/ObjectRequestComps.h"
 #include "host/camera/Camera.h"
+#include "host/content/BehaviourRegistry.h"
+#include "host/content/Resources.h"
 #include "host/ecs/Systems.h"
 #include "host/nav/NavMeshBuilder.h"
 #include "host/nav/NavMeshSurface.h"
@@ -17,6 +20,7 @@
 #include "host/scene/Engine.h"
 #include "host/scene/Scene.h"
 #include "host/scene/SceneObject.h"
+#include "tests/support/TempContent.h"
 #include "vehicles/police/PoliceSeeYouComp.h"
 #include "vehicles/traffic/TrafficComps.h"
 #include "vehicles/wanted/WantedComps.h"
@@ -24,6 +28,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <optional>
 
 using namespace Kestrine;
@@ -64,11 +69,13 @@ struct WantedGame {
     GameConfig config = MakeConfig();
     Host::ScriptedRandom random;
     Host::Camera* camera = nullptr;
+    Host::Resources* resources = nullptr;
     Entity player{};
 
     void Start() {
         systems.Inject(config).Inject(bus).Inject(engine.GetTime()).Inject<Host::IRandom>(random);
         if (camera) systems.Inject(*camera);
+        if (resources) systems.Inject(*resources);
         systems.Add<WantedSystem>();
         systems.Init();
         player = Placed("Player", {0, 0, 0});
@@ -452,8 +459,18 @@ struct SpawnAroundFixture : WantedFixture {
             ASSERT_TRUE(Host::NavMeshBuilder::Bake(ground, {}, data, error)) << error;
             surface.SetMesh(data);
         }
+        content.Write("Templates/Police/Officer.json",
+                      R"({"name": "Officer", "behaviours": [{"type": "MonoEntity"}]})");
+        behaviours.Register<MonoEntity>("MonoEntity");
+        store = std::make_unique<Host::Resources>(scene, Host::ContentRoot(content.Root()), behaviours);
+        resources = store.get();
+        config.policePrefab.path = "Templates/Police/Officer";
         Start();
     }
+    ContentTest::TempContent content;
+    Host::BehaviourRegistry behaviours;
+    std::unique_ptr<Host::Resources> store;
+
     std::vector<SpawnPrefabComp> Spawns() {
         std::vector<SpawnPrefabComp> out;
         auto& pool = world.GetPool<SpawnPrefabComp>();
@@ -476,6 +493,7 @@ TEST_F(SpawnAroundFixture, AnOffScreenPointIsPreferred) {
     ASSERT_EQ(spawns.size(), 1u);
     EXPECT_NEAR(spawns[0].Position.x, -10, 0.5f);
     EXPECT_NEAR(spawns[0].Position.z, 0, 0.5f);
+    EXPECT_TRUE(spawns[0].Prefab.IsAlive());
     EXPECT_TRUE(spawns[0].ReuseEntity);
     EXPECT_FALSE(spawns[0].UsePooling);
     EXPECT_TRUE(world.GetPool<NeedsClosestWayPoint>().Has(spawns[0].Entity));

@@ -13,6 +13,7 @@
 #include "core/systems/ObjectRequestComps.h"
 #include "host/camera/Camera.h"
 #include "host/content/Resources.h"
+#include "host/log/Log.h"
 #include "host/nav/NavMesh.h"
 #include "host/nav/NavMeshSurface.h"
 #include "host/random/IRandom.h"
@@ -381,10 +382,15 @@ void WantedSystem::SpawnAround() {
             if (const Host::SceneObject* object = objects.Has(player) ? ObjectOf(objects.Get(player)) : nullptr)
                 surface = Host::NavMeshSurface::Find(object->GetScene());
     }
+    const Host::ObjectHandle officerTemplate = PoliceTemplate();
+    if (!officerTemplate.IsAlive() && !_warnedNoTemplate) {
+        _warnedNoTemplate = true;
+        Host::Log::Warning("WantedSystem: no police template; no officer is called in");
+    }
     for (Entity r : *_spawnRequests) {
         const SpawnPoliceAroundComp request = requests.Get(r);
         _world->DelEntity(r);
-        if (!surface) continue;
+        if (!surface || !officerTemplate.IsAlive()) continue;
         float angle = _random->Value() * FullTurn;
         for (int attempt = 1; attempt <= SpawnTries; ++attempt) {
             angle += SpawnStep;
@@ -401,7 +407,7 @@ void WantedSystem::SpawnAround() {
             const Entity officer = _world->NewEntity();
             _world->GetPool<NeedsClosestWayPoint>().Add(officer);
             SpawnPrefabComp& spawn = _world->GetPool<SpawnPrefabComp>().Add(_world->NewEntity());
-            spawn.Prefab = PoliceTemplate();
+            spawn.Prefab = officerTemplate;
             spawn.Position = hit.position;
             spawn.Entity = officer;
             spawn.ReuseEntity = true;

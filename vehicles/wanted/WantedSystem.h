@@ -60,6 +60,7 @@ private:
     Host::IRandom* _random = nullptr;
     Host::Resources* _resources = nullptr;
     Host::ObjectHandle _policeTemplate;
+    bool _warnedNoTemplate = false;
     PoliceTableReader _tables;
 
     Host::Ecs::Filter* _players = nullptr;
