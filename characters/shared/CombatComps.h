@@ -5,6 +5,7 @@
 #pragma once
 
 #include "core/config/GunConfig.h"
+#include "core/data/PanicCommandComp.h"
 #include "host/content/ResourceRef.h"
 #include "host/math/Math.h"
 #include "host/scene/Fields.h"

@@ -1,6 +1,8 @@
 #include "core/spawn/PrefabFactory.h"
 
+#include "core/config/SceneConfig.h"
 #include "core/pooling/PoolingSystem.h"
+#include "host/ecs/Systems.h"
 
 #include <stdexcept>
 
@@ -45,6 +47,15 @@ PrefabFactory::Result PrefabFactory::Spawn(const SpawnPrefabComp& request) {
     mono->Make(*_world, result.Entity);
     result.Object->SetActive(true);
     return result;
+}
+
+PrefabFactory* FindPrefabFactory(Host::Ecs::Systems& systems) {
+    PrefabFactory* factory = systems.TryGet<PrefabFactory>();
+    if (factory == nullptr)
+        if (auto* sceneConfig = systems.TryGet<SceneConfig>())
+            factory = dynamic_cast<PrefabFactory*>(sceneConfig->prefabFactory.Get());
+    if (factory != nullptr && !factory->HasWorld()) factory->SetWorld(&systems.GetWorld());
+    return factory;
 }
 
 } // namespace Kestrine

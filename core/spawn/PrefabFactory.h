@@ -6,6 +6,10 @@
 #include "core/bridge/MonoEntity.h"
 #include "core/spawn/SpawnComps.h"
 
+namespace Host::Ecs {
+class Systems;
+} // namespace Host::Ecs
+
 namespace Kestrine {
 
 class PrefabFactory : public Host::Behaviour {
@@ -29,5 +33,10 @@ private:
     Host::Ecs::World* _world = nullptr;
     std::weak_ptr<const bool> _worldAlive;
 };
+
+// The game's prefab factory: the one offered to the systems, else the scene
+// configuration's; bound to the systems' world on first use. Null when the
+// game has none.
+PrefabFactory* FindPrefabFactory(Host::Ecs::Systems& systems);
 
 } // namespace Kestrine

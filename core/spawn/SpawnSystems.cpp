@@ -2,7 +2,6 @@
 
 #include "core/bridge/EntityObjectComps.h"
 #include "core/config/GameConfig.h"
-#include "core/config/SceneConfig.h"
 #include "core/pooling/PoolingSystem.h"
 #include "core/spawn/PrefabFactory.h"
 #include "host/content/Resources.h"
@@ -24,18 +23,9 @@ void SpawnSystem::Init(Host::Ecs::Systems& systems) {
     _requests = &systems.GetFilter<Inc<SpawnPrefabComp>, Exc<SleepComp>>();
 }
 
-PrefabFactory* SpawnSystem::FindFactory(Host::Ecs::Systems& systems) {
-    PrefabFactory* factory = systems.TryGet<PrefabFactory>();
-    if (factory == nullptr)
-        if (auto* sceneConfig = systems.TryGet<SceneConfig>())
-            factory = dynamic_cast<PrefabFactory*>(sceneConfig->prefabFactory.Get());
-    if (factory != nullptr && !factory->HasWorld()) factory->SetWorld(&systems.GetWorld());
-    return factory;
-}
-
 void SpawnSystem::Run(Host::Ecs::Systems& systems) {
     if (_requests->GetEntitiesCount() == 0) return;
-    PrefabFactory* factory = FindFactory(systems);
+    PrefabFactory* factory = FindPrefabFactory(systems);
     if (factory == nullptr) {
         if (!_warnedNoFactory) Host::Log::Error("SpawnSystem: no PrefabFactory; spawn requests wait");
         _warnedNoFactory = true;

@@ -25,7 +25,6 @@ public:
     void Run(Host::Ecs::Systems& systems) override;
 
 private:
-    PrefabFactory* FindFactory(Host::Ecs::Systems& systems);
     Host::Ecs::Filter* _requests = nullptr;
     bool _warnedNoFactory = false;
 };

@@ -4,7 +4,9 @@
 #include "core/bridge/MonoEntity.h"
 #include "core/config/GameConfig.h"
 #include "core/data/ApplyDestructionComp.h"
+#include "core/data/CarComp.h"
 #include "core/data/DestructibleComp.h"
+#include "core/data/PanicCommandComp.h"
 #include "core/data/PlayerComp.h"
 #include "core/physics/EcsPhysicsExtensions.h"
 #include "core/physics/PenetrationComponents.h"
@@ -71,6 +73,7 @@ void ApplyDestructionSystem::Run(Host::Ecs::Systems& systems) {
     auto& requests = systems.GetPool<ApplyDestructionComp>();
     auto& fractures = systems.GetPool<FractureComp>();
     auto& recovers = systems.GetPool<VoxelsRecoverComp>();
+    auto& cars = systems.GetPool<CarComp>();
     auto& destructibles = systems.GetPool<DestructibleComp>();
     auto& objects = systems.GetPool<GameObjectComp>();
     auto& spawns = systems.GetPool<SpawnPrefabComp>();
@@ -91,6 +94,9 @@ void ApplyDestructionSystem::Run(Host::Ecs::Systems& systems) {
                     if (Host::ParticleSystem* particles = effect->ParticleSystem()) particles->Play();
                 }
         }
+        if (cars.Has(entity))
+            if (Host::SceneObject* body = cars.Get(entity).destructableVoxels.Get())
+                MakeDamage(body->GetBehaviour<VoxelEngine::DestructableVoxels>(), request.point, request.radius);
         if (destructibles.Has(entity)) {
             DestructibleComp& destructible = destructibles.Get(entity);
             if (object)
@@ -170,7 +176,7 @@ void FractureCollisionSystem::Init(Host::Ecs::Systems& systems) {
     _config = systems.TryGet<GameConfig>();
     if (!_config) _config = &DefaultConfig();
     _time = systems.TryGet<Host::Time>();
-    PrefabFactory* factory = systems.TryGet<PrefabFactory>();
+    PrefabFactory* factory = FindPrefabFactory(systems);
     if (!factory) return;
     Host::PhysicsMaterial material;
     if (Host::Resources* resources = systems.TryGet<Host::Resources>(); resources && _config->fractureMaterial.IsSet())
@@ -194,6 +200,7 @@ void FractureCollisionSystem::Run(Host::Ecs::Systems& systems) {
     auto& penetrations = systems.GetPool<PenetrationRigidbodyModificatorComp>();
     auto& fractures = systems.GetPool<FractureComp>();
     auto& requests = systems.GetPool<ApplyDestructionComp>();
+    auto& panics = systems.GetPool<PanicCommandComp>();
     for (Host::Ecs::Entity e : *_collisions) {
         const OnCollisionEnterEvent& event = events.Get(e);
         if (!EcsPhysicsExtensions::IsValid(event)) continue;
@@ -215,6 +222,9 @@ void FractureCollisionSystem::Run(Host::Ecs::Systems& systems) {
             _time && _time->FixedDeltaTime() > 0 ? _time->FixedDeltaTime() : Host::Time::kDefaultFixedDeltaTime;
         request.force = event.Collision.relativeVelocity / step;
         request.skipVfx = false;
+        PanicCommandComp& panic = panics.Add(_world->NewEntity());
+        panic.Position = request.point;
+        panic.Radius = _config->playerConfig.actRadius;
     }
 }
 

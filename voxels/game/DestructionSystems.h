@@ -1,11 +1,13 @@
 // The game-side destruction systems:
 // - ApplyDestructionSystem turns every ApplyDestructionComp into voxel damage
-//   by the target's kind (fracture object, destructible prop) and removes it;
+//   by the target's kind (fracture object, car body, destructible prop) and
+//   removes it;
 // - DestructionsRecoverSystem restores hit fracture objects once their
 //   recovery time has passed and the player is far enough away;
 // - FractureCollisionSystem makes requests from collisions of fracture
 //   destructor bodies with fracture objects, and installs the game's pooled
-//   fragment factory when the systems start.
+//   fragment factory when the systems start; each request it makes also
+//   scares the bystanders around the hit.
 #pragma once
 
 #include "host/ecs/Systems.h"
