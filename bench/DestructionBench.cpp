@@ -1,6 +1,7 @@
 // The destruction hot paths, each beside its rival:
 // - the fracture cut of a 32³ object at radius 4 (with the hanging-part
-//   check), against the plain damage sphere of the same hit;
+//   check), against the same cut whose hanging-part check traces every piece
+//   (the way taken before the row masks) and the plain damage sphere;
 // - the cluster connection test of two 24³ clusters side by side: the
 //   surface index against the pairwise comparison of all surface cells;
 // - hit to new mesh: a 32³ prop hit 20 times a second at 60 frames a second,
@@ -64,6 +65,27 @@ void BM_Fracture32AtRadius4(benchmark::State& state) {
     }
     state.counters["fragments"] =
         benchmark::Counter(static_cast<double>(fragments), benchmark::Counter::kAvgIterations);
+}
+
+void BM_Fracture32AtRadius4ByTrace(benchmark::State& state) {
+    const NativeArray3d<int> source = Solid(32);
+    for (auto _ : state) {
+        state.PauseTiming();
+        NativeArray3d<int> grid = source.Copy(Allocator::Persistent);
+        FractureData result;
+        state.ResumeTiming();
+        FractureVoxelsJob job;
+        job.Radius = 4;
+        job.LocalPoint = {16, 16, 16};
+        job.Voxels = grid;
+        job.Result = &result;
+        job.Break();
+        job.CollapseByTrace();
+        benchmark::DoNotOptimize(result.ClustersLengths.data());
+        state.PauseTiming();
+        grid.Dispose();
+        state.ResumeTiming();
+    }
 }
 
 void BM_DamageSphere32AtRadius4(benchmark::State& state) {
@@ -201,6 +223,7 @@ void BM_PhysicsStep_Fragments(benchmark::State& state) { StepFragments(state, fa
 void BM_PhysicsStep_FragmentsColliding(benchmark::State& state) { StepFragments(state, true); }
 
 BENCHMARK(BM_Fracture32AtRadius4)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Fracture32AtRadius4ByTrace)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_DamageSphere32AtRadius4)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ClusterConnection_SurfaceIndex)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ClusterConnection_AllPairs)->Unit(benchmark::kMillisecond);

@@ -4,15 +4,13 @@
 #pragma once
 
 #include "host/math/Math.h"
+#include "voxels/destruction/SphereCells.h"
 #include "voxels/grid/NativeArray3d.h"
 #include "voxels/grid/VoxelData.h"
 
-#include <array>
 #include <vector>
 
 namespace VoxelEngine {
-
-using Int3 = std::array<int, 3>;
 
 struct DamageVoxelsJob {
     int Radius = 0;

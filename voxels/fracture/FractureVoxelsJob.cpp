@@ -1,6 +1,7 @@
 #include "voxels/fracture/FractureVoxelsJob.h"
 
 #include <algorithm>
+#include <bit>
 
 namespace VoxelEngine {
 
@@ -37,56 +38,132 @@ void FractureVoxelsJob::Break() {
     const uint32_t seed = static_cast<uint32_t>(Radius) + static_cast<uint32_t>(LocalPoint[0]) +
                           static_cast<uint32_t>(LocalPoint[1]) + static_cast<uint32_t>(LocalPoint[2]);
     FractureRandom random(seed);
-    const long long r = Radius;
-    const long long c[3] = {LocalPoint[0], LocalPoint[1], LocalPoint[2]};
-    const long long size[3] = {Voxels.SizeX, Voxels.SizeY, Voxels.SizeZ};
-    // Only the part of the cube inside the grid is walked; the order is the sphere's.
-    long long lo[3], hi[3];
-    for (int a = 0; a < 3; ++a) {
-        lo[a] = std::max(-r, -c[a]);
-        hi[a] = std::min(r, size[a] - 1 - c[a]);
-        if (lo[a] > hi[a]) return;
-    }
-    for (long long dx = lo[0]; dx <= hi[0]; ++dx)
-        for (long long dy = lo[1]; dy <= hi[1]; ++dy)
-            for (long long dz = lo[2]; dz <= hi[2]; ++dz) {
-                if (dx * dx + dy * dy + dz * dz > r * r) continue;
-                const Int3 seedCell{static_cast<int>(c[0] + dx), static_cast<int>(c[1] + dy),
-                                    static_cast<int>(c[2] + dz)};
-                if (Voxels(seedCell[0], seedCell[1], seedCell[2]) == 0) continue;
-                MoveVoxelToCluster(seedCell);
-                int count = 1;
-                const int fragmentSize = random.Range(MinSize, MaxSize);
-                currentDirection = random.Range(0, 6);
-                if (fragmentSize >= 2) {
-                    Int3 centre = seedCell, last = seedCell;
-                    int misses = 0, budget = kSearchBudget;
-                    while (count < fragmentSize && budget > 0) {
-                        if (misses >= kMissesBeforeRecentre) {
-                            centre = last;
-                            misses = 0;
-                        }
-                        --budget;
-                        if (const auto found = GetRandomNeighbourIndex(centre)) {
-                            MoveVoxelToCluster(*found);
-                            ++count;
-                            last = *found;
-                            budget = kSearchBudget;
-                        } else {
-                            ++currentDirection;
-                            ++misses;
-                        }
-                    }
+    ForEachSphereCell({Voxels.SizeX, Voxels.SizeY, Voxels.SizeZ}, LocalPoint, Radius, [&](int x, int y, int z) {
+        const Int3 seedCell{x, y, z};
+        if (Voxels(x, y, z) == 0) return;
+        MoveVoxelToCluster(seedCell);
+        int count = 1;
+        const int fragmentSize = random.Range(MinSize, MaxSize);
+        currentDirection = random.Range(0, 6);
+        if (fragmentSize >= 2) {
+            Int3 centre = seedCell, last = seedCell;
+            int misses = 0, budget = kSearchBudget;
+            while (count < fragmentSize && budget > 0) {
+                if (misses >= kMissesBeforeRecentre) {
+                    centre = last;
+                    misses = 0;
                 }
-                Result->ClustersLengths.push_back(count);
+                --budget;
+                if (const auto found = GetRandomNeighbourIndex(centre)) {
+                    MoveVoxelToCluster(*found);
+                    ++count;
+                    last = *found;
+                    budget = kSearchBudget;
+                } else {
+                    ++currentDirection;
+                    ++misses;
+                }
             }
+        }
+        Result->ClustersLengths.push_back(count);
+    });
 }
 
 void FractureVoxelsJob::Collapse() {
+    if (!MarkHangingCells()) {
+        CollapseByTrace();
+        return;
+    }
+    if (std::none_of(IntergrityCheck.begin(), IntergrityCheck.end(), [](uint8_t mark) { return mark != 0; })) return;
+    IntegrityQueue.reserve(IntergrityCheck.size());
+    TraceMarkedPieces();
+}
+
+void FractureVoxelsJob::CollapseByTrace() {
     const auto cells = Voxels.NativeArray.AsSpan();
     IntergrityCheck.assign(cells.size(), 0);
     for (size_t i = 0; i < cells.size(); ++i) IntergrityCheck[i] = cells[i] != 0;
     IntegrityQueue.reserve(cells.size());
+    TraceMarkedPieces();
+}
+
+namespace {
+
+// The cells of the runs of solid that hold a seed.
+uint64_t FillRuns(uint64_t solid, uint64_t seeds) {
+    uint64_t up = seeds & solid, down = up;
+    uint64_t upPass = solid, downPass = solid;
+    for (int shift = 1; shift < 64; shift *= 2) {
+        up |= upPass & (up << shift);
+        upPass &= upPass << shift;
+        down |= downPass & (down >> shift);
+        downPass &= downPass >> shift;
+    }
+    return up | down;
+}
+
+} // namespace
+
+// A piece that reaches the bottom layer stays whole and leaves nothing in the
+// result, so its cells need no trace: they are grown from the bottom layer a
+// row of cells at a time (rows along x as bit masks, each row taking from the
+// nine rows around it), and only the cells that are left, the hanging ones,
+// stay marked for the trace. False when the rows are too wide for one mask or
+// the growth has not settled in a few sweeps (a winding shape): the plain
+// trace decides then.
+bool FractureVoxelsJob::MarkHangingCells() {
+    constexpr int kMaxSweeps = 8;
+    const int sx = Voxels.SizeX, sy = Voxels.SizeY, sz = Voxels.SizeZ;
+    if (sx > 64) return false;
+    const auto cells = Voxels.NativeArray.AsSpan();
+    const size_t rows = static_cast<size_t>(sy) * static_cast<size_t>(sz);
+    std::vector<uint64_t> solid(rows, 0), fixed(rows, 0);
+    for (size_t row = 0; row < rows; ++row) {
+        const int* line = cells.data() + row * static_cast<size_t>(sx);
+        uint64_t bits = 0;
+        for (int x = 0; x < sx; ++x) bits |= static_cast<uint64_t>(line[x] != 0) << x;
+        solid[row] = bits;
+    }
+    for (int z = 0; z < sz; ++z)
+        fixed[static_cast<size_t>(sy) * static_cast<size_t>(z)] =
+            solid[static_cast<size_t>(sy) * static_cast<size_t>(z)];
+    auto grow = [&](int y, int z) {
+        uint64_t near = 0;
+        for (int nz = std::max(z - 1, 0); nz <= std::min(z + 1, sz - 1); ++nz)
+            for (int ny = std::max(y - 1, 0); ny <= std::min(y + 1, sy - 1); ++ny)
+                near |= fixed[static_cast<size_t>(ny) + static_cast<size_t>(sy) * static_cast<size_t>(nz)];
+        const size_t row = static_cast<size_t>(y) + static_cast<size_t>(sy) * static_cast<size_t>(z);
+        const uint64_t grown = FillRuns(solid[row], fixed[row] | near | (near << 1) | (near >> 1));
+        if (grown == fixed[row]) return false;
+        fixed[row] = grown;
+        return true;
+    };
+    bool settled = false;
+    for (int sweep = 0; sweep < kMaxSweeps && !settled; ++sweep) {
+        bool changed = false;
+        if (sweep % 2 == 0) {
+            for (int z = 0; z < sz; ++z)
+                for (int y = 0; y < sy; ++y) changed |= grow(y, z);
+        } else {
+            for (int z = sz - 1; z >= 0; --z)
+                for (int y = sy - 1; y >= 0; --y) changed |= grow(y, z);
+        }
+        settled = !changed;
+    }
+    if (!settled) return false;
+    IntergrityCheck.assign(cells.size(), 0);
+    for (size_t row = 0; row < rows; ++row) {
+        uint64_t hanging = solid[row] & ~fixed[row];
+        while (hanging) {
+            const int x = std::countr_zero(hanging);
+            hanging &= hanging - 1;
+            IntergrityCheck[row * static_cast<size_t>(sx) + static_cast<size_t>(x)] = 1;
+        }
+    }
+    return true;
+}
+
+void FractureVoxelsJob::TraceMarkedPieces() {
     for (int x = 0; x < Voxels.SizeX; ++x)
         for (int y = 0; y < Voxels.SizeY; ++y)
             for (int z = 0; z < Voxels.SizeZ; ++z) {

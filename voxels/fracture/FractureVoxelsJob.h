@@ -5,7 +5,8 @@
 // so the same hit always gives the same fragments. Writes the grid in place.
 #pragma once
 
-#include "voxels/destruction/DamageVoxelsJob.h"
+#include "voxels/destruction/SphereCells.h"
+#include "voxels/grid/NativeArray3d.h"
 
 #include <cstdint>
 #include <optional>
@@ -59,8 +60,13 @@ struct FractureVoxelsJob {
     void Execute();
     void Break();
     void Collapse();
+    // Collapse by tracing every piece, the ones that stay included; Collapse
+    // takes this way when its row masks do not apply, with the same result.
+    void CollapseByTrace();
 
 private:
+    bool MarkHangingCells();
+    void TraceMarkedPieces();
     void MoveVoxelToCluster(const Int3& voxelPos);
     std::optional<Int3> GetRandomNeighbourIndex(const Int3& voxelPos);
     void StartTrace(int i, int j, int k, bool& isFixed);

@@ -3,6 +3,7 @@
 #include "host/scene/Scene.h"
 #include "host/scene/SceneObject.h"
 #include "voxels/VoxelEngineConfig.h"
+#include "voxels/destruction/DamageVoxelsJob.h"
 #include "voxels/fracture/DynamicVoxelsObject.h"
 
 #include <algorithm>

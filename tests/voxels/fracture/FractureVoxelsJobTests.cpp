@@ -6,6 +6,7 @@
 
 #include <climits>
 #include <numeric>
+#include <random>
 #include <vector>
 
 using namespace VoxelEngine;
@@ -113,6 +114,82 @@ TEST(FractureJob, HangingPartsFallAsOneFragment) {
     EXPECT_EQ(falling.ClustersLengths[1], 7) << "the post's top two cells and the five-cell shelf";
     EXPECT_EQ(fallen(5, 3, 0), 0);
     EXPECT_NE(fallen(0, 1, 0), 0) << "a piece touching the floor stays";
+}
+
+// Collapse grows the pieces that stay from the bottom layer by row masks and
+// traces only the hanging ones; the result must be the full trace's, cell
+// for cell and in the same order, on sparse grids full of loose pieces,
+// pieces that hold by a corner only, and rows as wide as one mask or wider.
+TEST(FractureJob, CollapseGivesTheFullTracesResult) {
+    struct Case {
+        const char* name;
+        int sx, sy, sz;
+        double fill;
+        bool cutInHalf; // an empty layer halfway up: everything above it hangs
+        unsigned seed;
+    };
+    const Case cases[] = {
+        {"sparse 16 cube", 16, 16, 16, 0.25, false, 1},
+        {"dense 16 cube, cut", 16, 16, 16, 0.6, true, 2},
+        {"half full 32 cube, cut", 32, 32, 32, 0.45, true, 3},
+        {"rows of 64", 64, 6, 5, 0.3, false, 4},
+        {"rows of 65, cut (trace only)", 65, 6, 5, 0.3, true, 5},
+        {"thin rows", 1, 20, 20, 0.4, false, 6},
+        {"tall and sparse", 8, 40, 8, 0.2, false, 7},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::mt19937 random(c.seed);
+        std::bernoulli_distribution solid(c.fill);
+        NativeArray3d<int> fast(c.sx, c.sy, c.sz), traced(c.sx, c.sy, c.sz);
+        int i = 0;
+        for (int& cell : fast.NativeArray.AsSpan()) {
+            cell = solid(random) ? Utilities::MakeCell(1, 2, static_cast<uint8_t>(++i)) : 0;
+        }
+        if (c.cutInHalf)
+            for (int z = 0; z < c.sz; ++z)
+                for (int x = 0; x < c.sx; ++x) fast(x, c.sy / 2, z) = 0;
+        std::copy(fast.NativeArray.AsSpan().begin(), fast.NativeArray.AsSpan().end(),
+                  traced.NativeArray.AsSpan().begin());
+        FractureData byMasks, byTrace;
+        FractureVoxelsJob a, b;
+        a.Voxels = fast;
+        a.Result = &byMasks;
+        a.Collapse();
+        b.Voxels = traced;
+        b.Result = &byTrace;
+        b.CollapseByTrace();
+        EXPECT_FALSE(byTrace.ClustersLengths.empty()) << "the case has hanging pieces";
+        EXPECT_EQ(byMasks.ClustersLengths, byTrace.ClustersLengths);
+        ASSERT_EQ(byMasks.Voxels.size(), byTrace.Voxels.size());
+        for (size_t v = 0; v < byMasks.Voxels.size(); ++v) {
+            EXPECT_EQ(byMasks.Voxels[v].Position, byTrace.Voxels[v].Position);
+            EXPECT_EQ(byMasks.Voxels[v].Color, byTrace.Voxels[v].Color);
+        }
+        EXPECT_TRUE(std::equal(fast.NativeArray.AsSpan().begin(), fast.NativeArray.AsSpan().end(),
+                               traced.NativeArray.AsSpan().begin()))
+            << "the same cells are left";
+        fast.Dispose();
+        traced.Dispose();
+    }
+    // A cell held by a corner only, across rows, stays; one a cell further falls.
+    struct Pair {
+        Int3 second;
+        bool stays;
+    };
+    for (const Pair& p : {Pair{{1, 1, 1}, true}, Pair{{2, 1, 1}, false}, Pair{{0, 2, 0}, false}}) {
+        NativeArray3d<int> grid(4, 4, 4);
+        grid(0, 0, 0) = Utilities::MakeCell(1, 1, 1);
+        grid(p.second[0], p.second[1], p.second[2]) = Utilities::MakeCell(2, 2, 2);
+        FractureData result;
+        FractureVoxelsJob job;
+        job.Voxels = grid;
+        job.Result = &result;
+        job.Collapse();
+        EXPECT_EQ(grid(p.second[0], p.second[1], p.second[2]) != 0, p.stays);
+        EXPECT_EQ(result.ClustersLengths.size(), p.stays ? 0u : 1u);
+        grid.Dispose();
+    }
 }
 
 TEST(FractureSizes, LargeHitsEnlargeThemAndStepsThinFragments) {
