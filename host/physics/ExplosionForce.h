@@ -6,7 +6,9 @@
 //   falloff = radius > 0 ? 1 - d / radius : 1
 //   dir    = normalize(bodyPosition - lift), or up when the body sits on it
 //   F      = dir * explosionForce * falloff
-// F is then applied at the body's centre of mass with the caller's mode.
+// The world takes as bodyPosition the point of the body's solid colliders
+// nearest the centre (its centre of mass when it has none) and applies F
+// there with the caller's mode.
 #pragma once
 
 #include "host/math/Math.h"

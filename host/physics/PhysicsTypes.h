@@ -48,8 +48,9 @@ inline bool HasFlag(RigidbodyConstraints set, RigidbodyConstraints flag) {
     return (static_cast<uint32_t>(set) & static_cast<uint32_t>(flag)) == static_cast<uint32_t>(flag);
 }
 
-// Whether a query sees trigger colliders.
-enum class QueryTriggerInteraction { Ignore, Collide };
+// Whether a query sees trigger colliders; UseGlobal follows the world's
+// queries-hit-triggers setting.
+enum class QueryTriggerInteraction { Ignore, Collide, UseGlobal };
 
 enum class ColliderShape { Box, Sphere, Capsule, Mesh };
 

@@ -94,6 +94,10 @@ public:
     // way, kept as a rival for benchmarks. Off by default.
     void SetStaticPairsTested(bool on);
     bool StaticPairsTested() const;
+    // What queries asked with QueryTriggerInteraction::UseGlobal do with
+    // triggers: hit them (the default) or pass through.
+    void SetQueriesHitTriggers(bool hit) { _queriesHitTriggers = hit; }
+    bool QueriesHitTriggers() const { return _queriesHitTriggers; }
     Vector3 GetGravity() const { return _gravity; }
     void SetGravity(const Vector3& gravity);
     float FixedDeltaTime() const { return _fixedDeltaTime; }
@@ -202,18 +206,18 @@ public:
     // Rays look through the colliders in `skip` (e.g. the caster's own).
     bool Raycast(const Vector3& origin, const Vector3& direction, RaycastHit& hit, float maxDistance = kInfinity,
                  uint32_t layerMask = PhysicsLayers::kDefaultRaycastLayers,
-                 QueryTriggerInteraction triggers = QueryTriggerInteraction::Collide,
+                 QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal,
                  std::span<const ColliderId> skip = {}) const;
     int RaycastNonAlloc(const Vector3& origin, const Vector3& direction, std::span<RaycastHit> results,
                         float maxDistance = kInfinity, uint32_t layerMask = PhysicsLayers::kDefaultRaycastLayers,
-                        QueryTriggerInteraction triggers = QueryTriggerInteraction::Collide,
+                        QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal,
                         std::span<const ColliderId> skip = {}) const;
     int OverlapSphereNonAlloc(const Vector3& centre, float radius, std::span<ColliderId> results,
                               uint32_t layerMask = PhysicsLayers::kAllLayers,
-                              QueryTriggerInteraction triggers = QueryTriggerInteraction::Collide) const;
+                              QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal) const;
     int SphereCastNonAlloc(const Vector3& origin, float radius, const Vector3& direction, std::span<RaycastHit> results,
                            float maxDistance = kInfinity, uint32_t layerMask = PhysicsLayers::kDefaultRaycastLayers,
-                           QueryTriggerInteraction triggers = QueryTriggerInteraction::Collide) const;
+                           QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal) const;
 
     // --- contact modification
     // `continuous` hooks are kept for pairs found by continuous collision
@@ -228,6 +232,7 @@ public:
 private:
     PhysicsLayers _layers;
     Vector3 _gravity{0.0f, -9.81f, 0.0f};
+    bool _queriesHitTriggers = true;
     float _fixedDeltaTime = 0.02f;
     uint64_t _stepCount = 0;
     std::vector<PhysicsEvent> _events;

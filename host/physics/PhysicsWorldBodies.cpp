@@ -398,8 +398,23 @@ void PhysicsWorld::AddExplosionForce(BodyId id, float explosionForce, const Vect
                                      float upwardsModifier, ForceMode mode) {
     BodyRec* b = _impl->Body(id, "AddExplosionForce");
     if (!b || b->kinematic) return;
+    // Measured from the point of the body's solid colliders nearest the
+    // centre, and pushed there: a long fragment beside the blast is reached
+    // by its near end, and turns.
     Vector3 at = FromBt(b->rb->getCenterOfMassPosition());
-    if (auto f = ExplosionForceAt(at, explosionForce, centre, radius, upwardsModifier)) AddForce(id, *f, mode);
+    float nearest = -1.0f;
+    for (ColliderId c : b->colliders) {
+        const ColliderRec* rec = _impl->Collider(c, "AddExplosionForce");
+        if (!rec || rec->trigger || !rec->enabled || !rec->shape) continue;
+        const Vector3 p = ClosestPoint(c, centre);
+        const float d = glm::length(p - centre);
+        if (nearest < 0.0f || d < nearest) {
+            nearest = d;
+            at = p;
+        }
+    }
+    if (auto f = ExplosionForceAt(at, explosionForce, centre, radius, upwardsModifier))
+        AddForceAtPosition(id, *f, at, mode);
 }
 
 } // namespace Host

@@ -11,7 +11,9 @@ namespace Host {
 
 bool PhysicsWorld::Impl::PassesFilter(const ColliderRec& c, uint32_t mask, QueryTriggerInteraction triggers) const {
     if (!c.enabled || !((mask >> c.layer) & 1u)) return false;
-    return !(c.trigger && triggers == QueryTriggerInteraction::Ignore);
+    if (!c.trigger) return true;
+    if (triggers == QueryTriggerInteraction::UseGlobal) return owner.QueriesHitTriggers();
+    return triggers == QueryTriggerInteraction::Collide;
 }
 
 bool PhysicsWorld::Impl::ObjectMayPass(const btCollisionObject* o, uint32_t mask,

@@ -69,6 +69,8 @@ void ParticleEmitter::Spawn(const Matrix4x4& localToWorld) {
     p.size = startSize3D ? std::max({startSize3.x, startSize3.y, startSize3.z}) : startSize;
     p.rotation = startRotation3;
     p.color = startColor;
+    p.startColor = startColor;
+    p.startSize = p.size;
     _particles.push_back(p);
 }
 
@@ -127,8 +129,8 @@ void ParticleEmitter::Simulate(float dt, const Matrix4x4& localToWorld) {
         p.velocity += gravity * dt;
         p.position += p.velocity * dt;
         const float t = std::clamp(p.age / p.lifetime, 0.0f, 1.0f);
-        p.color = glm::mix(startColor, endColor, t);
-        p.size = startSize * glm::mix(1.0f, endSizeScale, t);
+        p.color = glm::mix(p.startColor, endColor, t);
+        p.size = p.startSize * glm::mix(1.0f, endSizeScale, t);
     }
     std::erase_if(_particles, [](const Particle& p) { return p.age >= p.lifetime; });
     if (!_emitting && _particles.empty() && _started) {

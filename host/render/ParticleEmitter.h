@@ -22,7 +22,9 @@ struct Particle {
     float size = 0.1f;
     Vector3 size3{0.1f};    // per axis, when the emitter's start size is 3D
     Vector3 rotation{0.0f}; // Euler degrees
-    Color color{1.0f};
+    Color color{1.0f};      // now: from startColor toward the emitter's end colour over the life
+    Color startColor{1.0f}; // the emitter's start colour, or the one a bulk set gave this particle
+    float startSize = 0.1f; // size at birth; size follows it over the life
 };
 
 struct ParticleBurst {

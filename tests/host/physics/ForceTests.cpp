@@ -93,9 +93,35 @@ TEST(Forces, ExplosionOnABodyUsesTheFormulaAndTheMode) {
     w.SetGravity(Vector3(0.0f));
     BodyId b = MakeBall(w, Vector3(0, 0, 4), 0.5f, 2.0f);
     w.AddExplosionForce(b, 10.0f, Vector3(0.0f), 8.0f, 0.0f, ForceMode::Impulse);
-    EXPECT_NEAR(w.GetVelocity(b).z, 10.0f * 0.5f / 2.0f, 1e-5f);
+    // Measured from the ball's near side, 3.5 from the centre.
+    EXPECT_NEAR(w.GetVelocity(b).z, 10.0f * (1.0f - 3.5f / 8.0f) / 2.0f, 1e-5f);
     BodyId far = MakeBall(w, Vector3(0, 0, 20));
     w.AddExplosionForce(far, 10.0f, Vector3(0.0f), 8.0f, 0.0f, ForceMode::VelocityChange);
+    EXPECT_EQ(w.GetVelocity(far), Vector3(0.0f));
+}
+
+// A long box turned 45 degrees about y, its near end 1 from the blast and
+// its centre 3 away, the blast a little off its axis: the push is measured from the near end (inside a
+// radius of 2 the centre would get nothing) and, pushed there, it turns.
+TEST(Forces, ExplosionReachesAnOrientedBoxByItsNearEndAndTurnsIt) {
+    PhysicsWorld w;
+    w.SetGravity(Vector3(0.0f));
+    const Quaternion turned = glm::angleAxis(glm::radians(45.0f), Vector3(0, 1, 0));
+    const Vector3 along = turned * Vector3(1, 0, 0);
+    BodyId b = w.CreateBody(Pose{along * 3.0f, turned});
+    ColliderId c = w.CreateCollider(ShapeDesc::Box(Vector3(0.0f), Vector3(4, 0.5f, 0.5f)));
+    w.AttachCollider(c, b, {});
+    w.SetAngularDrag(b, 0.0f);
+    const Vector3 beside = turned * Vector3(0, 0, 0.2f); // off the box's axis
+    w.AddExplosionForce(b, 10.0f, beside, 2.0f, 0.0f, ForceMode::Impulse);
+    EXPECT_GT(glm::dot(w.GetVelocity(b), along), 0.1f) << "pushed away from the blast";
+    EXPECT_GT(glm::length(w.GetAngularVelocity(b)), 0.01f) << "pushed off its centre, it turns";
+    // A trigger on the body is not a part it can be reached by.
+    BodyId far = MakeBall(w, Vector3(0, 0, 6), 0.5f);
+    ColliderId trigger = w.CreateCollider(ShapeDesc::Sphere(Vector3(0.0f), 5.5f));
+    w.SetTrigger(trigger, true);
+    w.AttachCollider(trigger, far, {});
+    w.AddExplosionForce(far, 10.0f, Vector3(0.0f), 3.0f, 0.0f, ForceMode::VelocityChange);
     EXPECT_EQ(w.GetVelocity(far), Vector3(0.0f));
 }
 

@@ -185,6 +185,35 @@ TEST_F(QueryScene, SphereOverlapByMaskTriggersAndBuffer) {
     }
 }
 
+// UseGlobal follows the world's queries-hit-triggers setting; the explicit
+// policies ignore it.
+TEST_F(QueryScene, TheGlobalSettingDecidesOnlyForUseGlobal) {
+    struct Case {
+        bool hitTriggers;
+        QueryTriggerInteraction triggers;
+        bool seesTrigger;
+    };
+    const Case cases[] = {
+        {true, QueryTriggerInteraction::UseGlobal, true},
+        {false, QueryTriggerInteraction::UseGlobal, false},
+        {false, QueryTriggerInteraction::Collide, true},
+        {true, QueryTriggerInteraction::Ignore, false},
+    };
+    for (const Case& c : cases) {
+        w.SetQueriesHitTriggers(c.hitTriggers);
+        std::array<ColliderId, 4> found{};
+        const int n = w.OverlapSphereNonAlloc(Vector3(10, 0, 0), 0.2f, found, PhysicsLayers::kAllLayers, c.triggers);
+        EXPECT_EQ(n == 1, c.seesTrigger) << "setting " << c.hitTriggers;
+        std::array<RaycastHit, 4> hits{};
+        const int rays =
+            w.RaycastNonAlloc(Vector3(7, 0, 0), Vector3(1, 0, 0), hits, 5.0f, PhysicsLayers::kAllLayers, c.triggers);
+        EXPECT_EQ(rays == 1, c.seesTrigger) << "ray, setting " << c.hitTriggers;
+    }
+    w.SetQueriesHitTriggers(true);
+    std::array<ColliderId, 4> found{};
+    EXPECT_EQ(w.OverlapSphereNonAlloc(Vector3(10, 0, 0), 0.2f, found), 1) << "queries hit triggers by default";
+}
+
 TEST_F(QueryScene, SphereSweepReturnsEveryHitNearestFirst) {
     std::array<RaycastHit, 10> hits;
     int n = w.SphereCastNonAlloc(Vector3(0, 1.2f, 0), 1.0f, Vector3(1, 0, 0), hits);

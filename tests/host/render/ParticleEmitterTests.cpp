@@ -96,4 +96,33 @@ TEST(ParticleEmitterTest, CapAndDeterminism) {
     for (size_t i = 0; i < a.size(); ++i) EXPECT_EQ(a[i].position, b[i].position);
 }
 
+// Particles emitted and then given their own start colour and size by a
+// bulk set (the voxel debris colours each like its cell) keep them as they
+// age: the life's fade starts from the particle's own, not the emitter's.
+TEST(ParticleEmitterTest, ABulkSetStartColourAndSizeSurviveTheSimulation) {
+    ParticleEmitter ps;
+    ps.startLifetime = 2.0f;
+    ps.startColor = Color(1.0f);
+    ps.endColor = Color(0.0f, 0.0f, 0.0f, 0.0f);
+    ps.endSizeScale = 1.0f;
+    ps.rateOverTime = 0.0f;
+    ps.Play();
+    ps.Emit(3, Identity);
+    std::vector<Particle> set(2);
+    ASSERT_EQ(ps.GetParticles(set, 1), 2) << "the last two, from offset 1";
+    for (Particle& p : set) {
+        p.startColor = p.color = Color(0.6f, 0.4f, 0.2f, 1.0f);
+        p.startSize = p.size = 0.5f;
+    }
+    ASSERT_EQ(ps.SetParticles(set, 1), 2);
+    ps.Simulate(1.0f, Identity); // half the life
+    const auto& live = ps.Particles();
+    ASSERT_GE(live.size(), 3u);
+    EXPECT_NEAR(live[0].color.r, 0.5f, 1e-4f) << "the emitter's white, halfway to black";
+    EXPECT_NEAR(live[1].color.r, 0.3f, 1e-4f) << "its own brown, halfway to black";
+    EXPECT_NEAR(live[2].color.b, 0.1f, 1e-4f);
+    EXPECT_NEAR(live[1].size, 0.5f, 1e-5f);
+    EXPECT_NEAR(live[0].size, ps.startSize, 1e-5f);
+}
+
 } // namespace
