@@ -49,15 +49,15 @@ void AddVoxelsSummary(Host::Engine& engine) {
             if (mesh && !mesh->indices.empty()) ++meshed;
         }
         lines.push_back("voxel objects: " + std::to_string(meshed) + " meshed of " + std::to_string(all));
-        // Props are objects of their own; clusters belong to a building's root.
+        // Props are objects of their own; clusters belonged to a building's root when they fell.
         int hits = 0, cells = 0, props = 0, clusters = 0, fragments = 0, recovered = 0;
         for (DestructableVoxels* voxels : engine.GetScene().FindAll<DestructableVoxels>(true)) {
             const DestructionTally& tally = voxels->Tally();
             hits += tally.hits;
             cells += tally.cellsRemoved;
             recovered += tally.recovers;
-            const bool inBuilding = voxels->Object().GetBehaviourInParent<DestructableVoxelsRoot>(true) != nullptr;
-            (inBuilding ? clusters : props) += tally.collapses;
+            clusters += tally.collapsesInBuilding;
+            props += tally.collapses - tally.collapsesInBuilding;
         }
         for (VoxelsFractureObject* fracture : engine.GetScene().FindAll<VoxelsFractureObject>(true)) {
             const DestructionTally& tally = fracture->Tally();

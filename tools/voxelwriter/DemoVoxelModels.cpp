@@ -163,6 +163,17 @@ NativeArray3d<int> StoneBlock() {
     return g;
 }
 
+// A stone slab that breaks: a crate's lid, or the ledge on the tower's weak
+// storey, where something heavy lands.
+NativeArray3d<int> StoneSlab() {
+    NativeArray3d<int> g(8, 2, 8);
+    const int stone = Rgb(135, 135, 140), fleck = Rgb(100, 100, 105);
+    for (int z = 0; z < 8; ++z)
+        for (int y = 0; y < 2; ++y)
+            for (int x = 0; x < 8; ++x) g(x, y, z) = (x * 5 + y * 3 + z * 7) % 9 == 0 ? fleck : stone;
+    return g;
+}
+
 // The cluster tower's parts: a solid base, hollow storeys with a floor slab
 // and a roof block.
 NativeArray3d<int> TowerBase() {
@@ -194,10 +205,12 @@ NativeArray3d<int> TowerRoof() {
 } // namespace
 
 std::vector<ClusterPart> ClusterTowerParts() {
-    return {{"Base", "Buildings/TowerBase", {0, 0, 0}, true},
-            {"Storey 1", "Buildings/TowerStorey", {0, 4, 0}, false},
-            {"Storey 2", "Buildings/TowerStorey", {0, 10, 0}, false},
-            {"Roof", "Buildings/TowerRoof", {0, 16, 0}, false}};
+    // The first storey is the weak one: a stone ledge juts out of its south
+    // wall, and a hit there takes a tenth of it.
+    return {{"Base", "Buildings/TowerBase", {0, 0, 0}, true, 35, false},
+            {"Storey 1", "Buildings/TowerStorey", {0, 4, 0}, false, 10, true},
+            {"Storey 2", "Buildings/TowerStorey", {0, 10, 0}, false, 35, false},
+            {"Roof", "Buildings/TowerRoof", {0, 16, 0}, false, 35, false}};
 }
 
 std::vector<VoxelModel> DemoVoxelModels() {
@@ -216,6 +229,7 @@ std::vector<VoxelModel> DemoVoxelModels() {
     models.push_back({"Buildings/ConcreteWindows", WallBlock(Rgb(175, 175, 170), Rgb(150, 150, 145), true)});
     models.push_back({"Buildings/Roof", RoofBlock()});
     models.push_back({"Props/StoneBlock", StoneBlock()});
+    models.push_back({"Props/StoneSlab", StoneSlab()});
     models.push_back({"Buildings/TowerBase", TowerBase()});
     models.push_back({"Buildings/TowerStorey", TowerStorey()});
     models.push_back({"Buildings/TowerRoof", TowerRoof()});

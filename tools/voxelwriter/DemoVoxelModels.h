@@ -18,12 +18,16 @@ std::vector<VoxelModel> DemoVoxelModels();
 
 // One cluster of the demo's cluster tower: its object name, its model, its
 // place in cells under the tower (one cell is one unit there) and whether it
-// is anchored.
+// is anchored; the share of its cells a hit must take to collapse it, and
+// whether a breakable stone ledge juts out of it (a hit on the ledge is a
+// hit on the cluster too).
 struct ClusterPart {
     std::string name;
     std::string model;
     int position[3];
     bool isFixed;
+    int collapsePercents;
+    bool ledge;
 };
 
 std::vector<ClusterPart> ClusterTowerParts();

@@ -24,6 +24,23 @@ namespace {
 namespace fs = std::filesystem;
 using Kestrine::Tools::ClusterPart;
 
+// The ledge under a cluster: its own grid breaks into fragments, and its
+// collisions count as the cluster's (the ledge's request reaches the
+// cluster's entity, which damages the cluster as well).
+std::string LedgeObject(const ClusterPart& part) {
+    std::ostringstream o;
+    o << ",\n      \"children\": [\n        {\n          \"name\": \"Ledge\",\n          \"layer\": "
+         "\"Destructibles\",\n"
+      << "          \"position\": [0, 0, -4],\n          \"behaviours\": [\n"
+      << "            {\"type\": \"MeshRenderer\"},\n            {\"type\": \"MeshCollider\"},\n"
+      << "            {\"type\": \"VoxelsContainer\", \"fields\": {\"Asset\": \"Voxels/Props/StoneSlab.bytes\"}},\n"
+      << "            {\"type\": \"VoxelsFractureObject\", \"fields\": {\"toughness\": 1, \"minFractureSize\": 3, "
+         "\"maxFractureSize\": 10, \"collapseHangingParts\": true}},\n"
+      << "            {\"type\": \"ColliderMonoEntity\", \"fields\": {\"monoEntity\": \"" << part.name << "\"}}\n"
+      << "          ]\n        }\n      ]";
+    return o.str();
+}
+
 std::string ClusterObject(const ClusterPart& part) {
     std::ostringstream o;
     o << "    {\n      \"name\": \"" << part.name << "\",\n      \"layer\": \"Destructibles\",\n"
@@ -32,12 +49,17 @@ std::string ClusterObject(const ClusterPart& part) {
       << "        {\"type\": \"MeshRenderer\"},\n        {\"type\": \"MeshCollider\"},\n"
       << "        {\"type\": \"VoxelsContainer\", \"fields\": {\"Asset\": \"Voxels/" << part.model << ".bytes\"}},\n"
       << "        {\"type\": \"DestructableVoxels\", \"fields\": {\"makePhysicalOnCollapse\": true, "
-         "\"collapsePercentsThresh\": 35}},\n"
+         "\"collapsePercentsThresh\": "
+      << part.collapsePercents << "}},\n"
       << "        {\"type\": \"MonoEntity\", \"fields\": {\"autoMake\": true}},\n"
       << "        {\"type\": \"DestructibleLink\", \"fields\": {\"value\": {\"destructibleVoxels\": \"" << part.name
-      << "\"}}},\n"
-      << "        {\"type\": \"ColliderMonoEntity\", \"fields\": {\"monoEntity\": \"" << part.name
-      << "\"}}\n      ]\n    }";
+      << "\"}}},\n";
+    if (part.ledge)
+        o << "        {\"type\": \"FractureLink\", \"fields\": {\"value\": {\"fractureObject\": \"" << part.name
+          << "/Ledge\"}}},\n";
+    o << "        {\"type\": \"ColliderMonoEntity\", \"fields\": {\"monoEntity\": \"" << part.name << "\"}}\n      ]";
+    if (part.ledge) o << LedgeObject(part);
+    o << "\n    }";
     return o.str();
 }
 

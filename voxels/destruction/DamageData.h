@@ -50,6 +50,7 @@ struct DestructionTally {
     int hits = 0;
     int cellsRemoved = 0;
     int collapses = 0;
+    int collapsesInBuilding = 0; // of those, as a cluster of a building (a collapse takes it out)
     int recovers = 0;
     int fragments = 0;
 };

@@ -99,6 +99,7 @@ void DestructableVoxels::HandleDamage(const IDamageData& damageData) {
 
 void DestructableVoxels::Collapse() {
     if (_isCollapsed) return;
+    if (Object().GetBehaviourInParent<DestructableVoxelsRoot>(true)) ++_tally.collapsesInBuilding;
     if (makePhysicalOnCollapse) MakePhysical();
     _isCollapsed = true;
     ++_tally.collapses;

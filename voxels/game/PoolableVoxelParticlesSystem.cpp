@@ -41,7 +41,8 @@ int PoolableVoxelParticlesSystem::Play(std::span<const VoxelEngine::VoxelData> c
         Host::Particle& particle = emitted[static_cast<size_t>(filled++)];
         particle.position = Host::MultiplyPoint(localToWorld, Offset + cells[i].Position);
         const VoxelEngine::Color32 c = cells[i].Color;
-        particle.color = Host::Color(c.r / 255.0f, c.g / 255.0f, c.b / 255.0f, c.a / 255.0f);
+        particle.startColor = Host::Color(c.r / 255.0f, c.g / 255.0f, c.b / 255.0f, c.a / 255.0f);
+        particle.color = particle.startColor;
     }
     emitter.SetParticles(std::span<const Host::Particle>(emitted.data(), static_cast<size_t>(read)), live);
     return read;

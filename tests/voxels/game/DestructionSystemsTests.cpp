@@ -7,6 +7,7 @@
 #include "core/config/GameConfig.h"
 #include "core/data/ApplyDestructionComp.h"
 #include "core/data/DestructibleComp.h"
+#include "core/data/PanicCommandComp.h"
 #include "core/data/PlayerComp.h"
 #include "core/physics/EcsPhysicsEvents.h"
 #include "core/physics/OnCollisionEnterChecker.h"
@@ -73,6 +74,7 @@ struct DestructionGame : Testing::LiveGame {
         config.speedFractureRadius.MaxTime = 10;
         config.speedFractureRadius.LeftValue = 0;
         config.speedFractureRadius.RightValue = 1;
+        config.playerConfig.actRadius = 7;
     }
     ~DestructionGame() {
         systems.reset();
@@ -207,7 +209,7 @@ TEST(DestructionSystems, ADestructibleMakesItsSpawnObjectOnceAndOnlyWithEffects)
 }
 
 // A body marked as a fracture destructor falls onto a breakable block: the
-// collision makes one request, the block breaks into pooled fragments on the
+// collision makes a request and a panic command, the block breaks into pooled fragments on the
 // fragment layer, and ten seconds later they are back in the pool.
 TEST(DestructionSystems, ADroppedDestructorBreaksABlockIntoPooledFragments) {
     DestructionGame game;
@@ -231,6 +233,15 @@ TEST(DestructionSystems, ADroppedDestructorBreaksABlockIntoPooledFragments) {
     }
     ASSERT_EQ(wall->Tally().hits, 1) << "the fall breaks the block";
     game.Frame(5);
+    // Nothing takes the panic commands in this group: one stays per request,
+    // applied (a hit) or made in the last frame.
+    auto& panics = game.world->GetPool<PanicCommandComp>();
+    EXPECT_EQ(panics.GetCount(), wall->Tally().hits + game.world->GetPool<ApplyDestructionComp>().GetCount())
+        << "each request scares the bystanders once";
+    for (Host::Ecs::Entity e : game.world->GetFilter<Host::Ecs::Inc<PanicCommandComp>>()) {
+        EXPECT_FLOAT_EQ(panics.Get(e).Radius, 7);
+        EXPECT_LT(panics.Get(e).Position.y, 1.5f) << "at the contact, on the block";
+    }
     const auto fragments = game.scene.FindAll<CustomDynamicVoxelsObject>();
     ASSERT_FALSE(fragments.empty());
     for (CustomDynamicVoxelsObject* fragment : fragments) {
