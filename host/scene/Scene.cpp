@@ -205,10 +205,28 @@ void Scene::OnActiveChanged(SceneObject& object, bool wasActiveInHierarchy) {
         Deactivate(object);
 }
 
+Scene::ActivationLists& Scene::TakeActivationLists() {
+    if (_activationDepth == _activationLists.size()) _activationLists.push_back(std::make_unique<ActivationLists>());
+    ActivationLists& lists = *_activationLists[_activationDepth++];
+    lists.objects.clear();
+    lists.behaviours.clear();
+    return lists;
+}
+
+namespace {
+// Gives the nesting level back however the walk ends.
+struct DepthGuard {
+    size_t& depth;
+    ~DepthGuard() { --depth; }
+};
+} // namespace
+
 void Scene::Activate(SceneObject& object) {
-    std::vector<SceneObject*> objects;
+    ActivationLists& lists = TakeActivationLists();
+    const DepthGuard guard{_activationDepth};
+    std::vector<SceneObject*>& objects = lists.objects;
     CollectSubtree(object, objects);
-    std::vector<Behaviour*> behaviours;
+    std::vector<Behaviour*>& behaviours = lists.behaviours;
     for (SceneObject* each : objects)
         for (const auto& behaviour : each->_behaviours) behaviours.push_back(behaviour.get());
     for (Behaviour* behaviour : behaviours) {
@@ -230,9 +248,11 @@ void Scene::Activate(SceneObject& object) {
 }
 
 void Scene::Deactivate(SceneObject& object) {
-    std::vector<SceneObject*> objects;
+    ActivationLists& lists = TakeActivationLists();
+    const DepthGuard guard{_activationDepth};
+    std::vector<SceneObject*>& objects = lists.objects;
     CollectSubtree(object, objects);
-    std::vector<Behaviour*> behaviours;
+    std::vector<Behaviour*>& behaviours = lists.behaviours;
     for (SceneObject* each : objects)
         for (const auto& behaviour : each->_behaviours) behaviours.push_back(behaviour.get());
     for (Behaviour* behaviour : behaviours)

@@ -211,7 +211,16 @@ private:
     std::vector<std::unique_ptr<Behaviour>> _graveyard; // freed, deleted after _ordered is compacted
     std::vector<Behaviour*> _stageOrdered[kStageCount]; // as _ordered, only the types with that callback
     std::vector<Behaviour*> _stageList;                 // the stage's copy of its list, reused
-    std::vector<ObjectHandle> _due;                     // ProcessDestroyed's buffers, reused
+    // Activate's and Deactivate's lists, one pair per nesting level (an
+    // OnEnable may activate another object), reused.
+    struct ActivationLists {
+        std::vector<SceneObject*> objects;
+        std::vector<Behaviour*> behaviours;
+    };
+    std::vector<std::unique_ptr<ActivationLists>> _activationLists;
+    size_t _activationDepth = 0;
+    ActivationLists& TakeActivationLists();
+    std::vector<ObjectHandle> _due; // ProcessDestroyed's buffers, reused
     std::vector<PendingDestroy> _later;
     std::vector<ComponentHandle<Behaviour>> _dueBehaviours;
     // Registries by TypeKey, and which of them each behaviour type joins.
