@@ -139,12 +139,6 @@ struct SelectGunComp {
     Host::ResourceRef<Kestrine::GunConfig> GunConfig;
 };
 
-// Scare everybody around a point; consumed by the panic commands in one frame.
-struct PanicCommandComp {
-    Host::Vector3 Position{0.0f};
-    float Radius = 0;
-};
-
 // On a car: put its passengers out on the street (theft, police stops).
 struct SpawnPassengersComp {
     bool AddPanic = false;
