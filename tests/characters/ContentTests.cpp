@@ -16,6 +16,7 @@
 #include "host/scene/Engine.h"
 #include "host/ui/RegisterUIToolkit.h"
 #include "services/RegisterServices.h"
+#include "vehicles/RegisterVehicles.h"
 
 #include <gtest/gtest.h>
 
@@ -37,6 +38,7 @@ TEST(CharacterContentTest, DemoContentLoadsCleanly) {
     Host::RegisterRenderBehaviours(registry); // the box-built bodies
     Host::RegisterUIToolkit(registry);        // their health bars
     RegisterServices(registry);               // the player's footsteps
+    RegisterVehicleBehaviours(registry);      // the player's district
     Host::Resources resources(engine.GetScene(), Host::ContentRoot(KESTRINE_CONTENT_DIR), registry);
     Host::InstallPhysicsContent(physics, resources); // the layers
     Host::AnimationModule& animation = Host::AnimationModule::Install(engine.GetScene(), resources.Root());

@@ -69,6 +69,7 @@ TEST(HudPicture, EachStateShowsItsPanelsColours) {
 
             world.GetPool<InCarComp>().Add(player);
             auto& wanted = world.GetPool<WantedComp>().Add(player);
+            wanted.Score = 300; // two stars in the demo's tables; the wanted system counts them from the score
             wanted.Stars = 2;
             bus.NewEventSingleton<InCarEvent>();
             bus.NewEventSingleton<PlayerWantedEvent>().After = 2;
