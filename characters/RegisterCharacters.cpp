@@ -7,7 +7,9 @@
 #include "characters/attack/AimSystem.h"
 #include "characters/attack/AttackComps.h"
 #include "characters/attack/AttackSystem.h"
+#include "characters/battle/BattleLinks.h"
 #include "characters/battle/BattleModeSystem.h"
+#include "characters/battle/RetreatSystem.h"
 #include "characters/clothing/ClothingComps.h"
 #include "characters/clothing/ClothingManagerSystem.h"
 #include "characters/damage/DamageAgroSystem.h"
@@ -18,6 +20,18 @@
 #include "characters/death/DeathLinks.h"
 #include "characters/death/DieSystem.h"
 #include "characters/death/UnderworldDeathSystem.h"
+#include "characters/explosions/ExplosionObject.h"
+#include "characters/explosions/ExplosionSystem.h"
+#include "characters/explosions/ParticleCollisionExplosionBehaviour.h"
+#include "characters/follow/AgentFollowSystem.h"
+#include "characters/follow/AgentFollowTargetMonoEntitySystem.h"
+#include "characters/follow/FollowComps.h"
+#include "characters/forceattack/AttackCirclePosition.h"
+#include "characters/forceattack/AttackIndicatorView.h"
+#include "characters/forceattack/AttackInteractionComps.h"
+#include "characters/forceattack/AttackInteractionSystem.h"
+#include "characters/forceattack/AttackInteractionVisualisationSystem.h"
+#include "characters/forceattack/ForceAttackSystem.h"
 #include "characters/guns/Gun.h"
 #include "characters/guns/GunDelaySystem.h"
 #include "characters/guns/GunLinks.h"
@@ -47,6 +61,9 @@
 #include "characters/numbers/NoAmmoTextSystem.h"
 #include "characters/numbers/NumberComps.h"
 #include "characters/numbers/NumberView.h"
+#include "characters/panic/PanicComps.h"
+#include "characters/panic/PanicSystem.h"
+#include "characters/panic/ProcessPanicCommandsSystem.h"
 #include "characters/player/CreatePlayerSystem.h"
 #include "characters/player/PlayerComps.h"
 #include "characters/player/RespawnPlayerSystem.h"
@@ -72,10 +89,13 @@ namespace Kestrine {
 
 void RegisterCharacterSystems(EcsSystemsRegistry& registry) {
     registry.Add<CreatePlayerSystem>();
+    registry.Add<ExplosionSystem>();
     registry.Add<HpBarSystem>();
     registry.Add<HealthSystem>();
     registry.Add<HealthRegenSystem>();
     registry.Add<ArmorSystem>();
+    registry.Add<ProcessPanicCommandsSystem>();
+    registry.Add<PanicSystem>();
     registry.Add<RespawnPlayerSystem>();
     registry.Add<ReadInputSystem>();
     registry.Add<CameraDirectionSystem>();
@@ -101,17 +121,25 @@ void RegisterCharacterSystems(EcsSystemsRegistry& registry) {
     registry.Add<DamageEffectSystem>();
     registry.Add<ObjectHightlightSysytem>();
     registry.Add<FollowerLineSystem>();
+    registry.Add<AgentFollowTargetMonoEntitySystem>();
+    registry.Add<AgentFollowSystem>();
     registry.Add<ClothingManagerSystem>();
     registry.Add<LoadGunSystem>();
     registry.Add<GunDelaySystem>();
+    registry.Add<ForceAttackSystem>();
     registry.Add<AttackTargetDetectSystem>();
+    registry.Add<AttackInteractionSystem>();
+    registry.Add<AttackInteractionVisualisationSystem>();
     registry.Add<AttackTargetSelectSystem>();
     registry.Add<BattleModeSystem>();
     registry.Add<AttackTargetLeaveSystem>();
     registry.Add<AimSystem>();
     registry.Add<AttackSystem>();
+    registry.Add<RetreatSystem>();
     registry.Add<WeaponVfxSystem>();
+    registry.AddCleaner<PanicActivatedComp>();
     registry.AddCleaner<CanAttackComp>();
+    registry.AddCleaner<AgentStopFollowComp>();
     registry.AddCleaner<AttackComp>();
     registry.AddCleaner<InputComp>();
     registry.AddEntityEndHandler(RemoveFromAttackTargets);
@@ -124,6 +152,7 @@ void RegisterCharacterBehaviours(Host::BehaviourRegistry& registry) {
     registry.Register<NavObstacleLink>("NavObstacleLink");
     registry.Register<WayPointLink>("WayPointLink");
     registry.Register<PatrolLink>("PatrolLink");
+    registry.Register<AgentFollowLink>("AgentFollowLink");
     registry.Register<AnimControllerLink>("AnimControllerLink");
     registry.Register<AnimParamsLink>("AnimParamsLink");
     registry.Register<RagDollLink>("RagDollLink");
@@ -139,11 +168,19 @@ void RegisterCharacterBehaviours(Host::BehaviourRegistry& registry) {
     registry.Register<FractionLink>("FractionLink");
     registry.Register<GunHolderLink>("GunHolderLink");
     registry.Register<BattleModeLink>("BattleModeLink");
+    registry.Register<BattleModeTriggerLink>("BattleModeTriggerLink");
+    registry.Register<RetreatToLink>("RetreatToLink");
     registry.Register<LoadGunLink>("LoadGunLink");
     registry.Register<AttackableLink>("AttackableLink");
     registry.Register<AttackPriorityLink>("AttackPriorityLink");
     registry.Register<TargetMarkLink>("TargetMarkLink");
+    registry.Register<AttackInteractionLink>("AttackInteractionLink");
+    registry.Register<AttackInteractionIndicatorLink>("AttackInteractionIndicatorLink");
+    registry.Register<AttackIndicatorView>("AttackIndicatorView");
+    registry.Register<AttackCirclePosition>("AttackCirclePosition");
     registry.Register<Gun>("Gun");
+    registry.Register<ExplosionObject>("ExplosionObject");
+    registry.Register<ParticleCollisionExplosionBehaviour>("ParticleCollisionExplosionBehaviour");
     registry.Register<BurnBar>("BurnBar");
     registry.Register<MaterialDamegeEffectLink>("MaterialDamegeEffectLink");
     registry.Register<NumberViewLink>("NumberViewLink");

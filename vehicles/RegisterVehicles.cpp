@@ -19,6 +19,8 @@
 #include "vehicles/haptics/CarCollisionHapticSystem.h"
 #include "vehicles/skidmarks/Skidmarks.h"
 #include "vehicles/skidmarks/WheelSkid.h"
+#include "vehicles/spawners/SpawnNpcSystem.h"
+#include "vehicles/spawners/SpawnerComps.h"
 #include "vehicles/theft/CarTheftSystem.h"
 #include "vehicles/wanted/WantedSystem.h"
 
@@ -38,6 +40,7 @@ void RegisterVehicleSystems(EcsSystemsRegistry& registry) {
     registry.Add<DestructibleCollisionSystem>();
     registry.Add<DistrictSystem>();
     registry.Add<WantedSystem>();
+    registry.Add<SpawnNpcSystem>();
 }
 
 void RegisterVehicleBehaviours(Host::BehaviourRegistry& registry) {
@@ -54,6 +57,8 @@ void RegisterVehicleBehaviours(Host::BehaviourRegistry& registry) {
     registry.Register<DistrictLink>("DistrictLink");
     registry.Register<InDistrictLink>("InDistrictLink");
     registry.Register<DistrictConnectionPointLink>("DistrictConnectionPointLink");
+    registry.Register<SpawnerData>("SpawnerData");
+    registry.Register<SpawnerLink>("SpawnerLink");
 }
 
 } // namespace Kestrine

@@ -39,6 +39,15 @@ struct AgentFollowComp {
     float FollowDistance = 0; // beyond it the follower stands still
     std::string RequreCarReferenceId;
     float StuckTimer = 0;
+    template <class V>
+    void Fields(V& v) {
+        v("LockInCar", LockInCar);
+        v("FollowSpeed", FollowSpeed);
+        v("StopDistance", StopDistance);
+        v("FollowDistance", FollowDistance);
+        v("RequreCarReferenceId", RequreCarReferenceId);
+        v("StuckTimer", StuckTimer);
+    }
 };
 // Leave any car and stop following.
 struct AgentStopFollowComp {};
@@ -82,7 +91,12 @@ struct InBattleComp {};
 
 // Health and state.
 struct DeadComp {};
-struct PanicComp {};
+// A running panic; Time is the seconds left (only RunAway counts down).
+struct PanicComp {
+    enum class Type : int32_t { RunAway = 0, Freeze = 1 };
+    Type PanicType = Type::RunAway;
+    float Time = 0;
+};
 // A ragdoll episode: the request (Time, and a push along Direction with
 // Impulse) and its running state.
 struct ActiveRagDollComp {

@@ -3,6 +3,7 @@
 #include "host/log/Log.h"
 #include "host/physics/CharacterJoint.h"
 #include "host/physics/Collider.h"
+#include "host/physics/PhysicsParticleCollisions.h"
 #include "host/physics/Rigidbody.h"
 #include "host/physics/WheelCollider.h"
 #include "host/scene/Engine.h"
@@ -31,6 +32,8 @@ bool Near(const Quaternion& a, const Quaternion& b) { return std::abs(glm::dot(a
 PhysicsScene::PhysicsScene(Engine& engine) : _engine(engine), _scene(&engine.GetScene()) {
     if (Bound().count(_scene)) throw std::logic_error("Physics: the scene already has a physics world");
     Bound()[_scene] = this;
+    _particleCollisions = std::make_unique<PhysicsParticleCollisions>(*this);
+    IParticleCollisionWorld::Bind(*_scene, _particleCollisions.get());
     _world.SetFixedDeltaTime(engine.GetTime().FixedDeltaTime());
     // The engine keeps these after this is gone: they look through _self.
     std::shared_ptr<PhysicsScene*> self = _self;
@@ -47,6 +50,8 @@ PhysicsScene::PhysicsScene(Engine& engine) : _engine(engine), _scene(&engine.Get
 PhysicsScene::~PhysicsScene() {
     *_self = nullptr;
     Bound().erase(_scene);
+    if (IParticleCollisionWorld::Find(*_scene) == _particleCollisions.get())
+        IParticleCollisionWorld::Bind(*_scene, nullptr);
 }
 
 bool PhysicsScene::IsBound(const Scene& scene, const PhysicsScene* physics) {

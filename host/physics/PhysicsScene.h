@@ -43,6 +43,7 @@ class Collider;
 class Rigidbody;
 class WheelCollider;
 class CharacterJoint;
+class IParticleCollisionWorld;
 
 class PhysicsScene {
 public:
@@ -94,6 +95,7 @@ private:
     Engine& _engine;
     Scene* _scene;
     std::shared_ptr<PhysicsScene*> _self = std::make_shared<PhysicsScene*>(this);
+    std::unique_ptr<IParticleCollisionWorld> _particleCollisions; // bound to the scene while this lives
     PhysicsWorld _world;
     std::unordered_map<ColliderId, ComponentHandle<Collider>> _colliders;
     std::unordered_map<BodyId, ComponentHandle<Rigidbody>> _bodies;

@@ -127,7 +127,9 @@ void ParticleEmitter::Simulate(float dt, const Matrix4x4& localToWorld) {
     for (Particle& p : _particles) {
         p.age += dt;
         p.velocity += gravity * dt;
+        const Vector3 before = p.position;
         p.position += p.velocity * dt;
+        if (collide && collide(p, before)) p.age = p.lifetime;
         const float t = std::clamp(p.age / p.lifetime, 0.0f, 1.0f);
         p.color = glm::mix(p.startColor, endColor, t);
         p.size = p.startSize * glm::mix(1.0f, endSizeScale, t);

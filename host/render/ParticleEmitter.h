@@ -76,6 +76,10 @@ public:
     float shapeAngle = 25.0f; // degrees, cone half-angle around local +z
     ParticleSimulationSpace simulationSpace = ParticleSimulationSpace::World;
     uint32_t seed = 1;
+    // Collision with the scene's solid surfaces (ParticleCollision.h): a
+    // particle that crosses one ends there and the system reports it.
+    bool collision = false;
+    uint32_t collisionMask = 0xFFFFFFFFu;
 
     template <class V>
     void Fields(V& v) {
@@ -100,6 +104,8 @@ public:
         v("shapeAngle", shapeAngle);
         v("simulationSpace", simulationSpace);
         v("seed", seed);
+        v("collision", collision);
+        v("collisionMask", collisionMask);
     }
 
     // Control. Play restarts from the start when stopped; Stop ends emission
@@ -131,6 +137,9 @@ public:
     void Simulate(float dt, const Matrix4x4& localToWorld);
 
     std::function<void()> onStopped;
+    // Asked after each particle's move with its position before it; true
+    // ends the particle. Set by the owner for the length of a Simulate.
+    std::function<bool(Particle&, const Vector3& before)> collide;
 
 private:
     void Spawn(const Matrix4x4& localToWorld);

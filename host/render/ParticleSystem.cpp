@@ -3,6 +3,8 @@
 #include "host/scene/Scene.h"
 #include "host/scene/SceneObject.h"
 
+#include <algorithm>
+
 namespace Host {
 
 template <class F>
@@ -46,7 +48,23 @@ void ParticleSystem::OnDisable() {
 void ParticleSystem::Simulate(float dt) {
     bool finished = false;
     emitter.onStopped = [&finished] { finished = true; };
-    emitter.Simulate(dt, GetTransform().LocalToWorldMatrix());
+    _collisions.clear();
+    const Matrix4x4 localToWorld = GetTransform().LocalToWorldMatrix();
+    const IParticleCollisionWorld* world = emitter.collision ? IParticleCollisionWorld::Find(GetScene()) : nullptr;
+    if (world) {
+        const bool local = emitter.simulationSpace == ParticleSimulationSpace::Local;
+        emitter.collide = [&](Particle& p, const Vector3& before) {
+            const Vector3 from = local ? Vector3(localToWorld * Vector4(before, 1.0f)) : before;
+            const Vector3 to = local ? Vector3(localToWorld * Vector4(p.position, 1.0f)) : p.position;
+            ParticleCollisionEvent hit;
+            if (!world->Linecast(from, to, emitter.collisionMask, hit)) return false;
+            _collisions.push_back(hit);
+            return true;
+        };
+    }
+    emitter.Simulate(dt, localToWorld);
+    emitter.collide = nullptr;
+    if (!_collisions.empty()) ReportCollisions();
     // The stop waits for the children, so destroying the object cuts no effect short.
     if (finished) _stopPending = true;
     if (!_stopPending || IsAlive(true)) return;
@@ -65,6 +83,31 @@ void ParticleSystem::Simulate(float dt) {
         Object().SendMessage("OnParticleSystemStopped");
         break;
     }
+}
+
+void ParticleSystem::ReportCollisions() {
+    _hitObjects.clear();
+    for (const ParticleCollisionEvent& event : _collisions)
+        if (std::find(_hitObjects.begin(), _hitObjects.end(), event.colliderObject) == _hitObjects.end())
+            _hitObjects.push_back(event.colliderObject);
+    // A copy: a receiver may add or remove behaviours.
+    std::vector<Behaviour*> receivers;
+    for (const auto& b : Object().Behaviours()) receivers.push_back(b.get());
+    for (const ObjectHandle& other : _hitObjects)
+        for (Behaviour* b : receivers) {
+            if (!b->Enabled() || b->IsPendingDestroy()) continue;
+            GetScene().Invoke(*b, "OnParticleCollision", [b, other] { b->OnParticleCollision(other); });
+        }
+}
+
+int ParticleSystem::GetCollisionEvents(ObjectHandle other, std::vector<ParticleCollisionEvent>& out) const {
+    int count = 0;
+    for (const ParticleCollisionEvent& event : _collisions)
+        if (event.colliderObject == other) {
+            out.push_back(event);
+            ++count;
+        }
+    return count;
 }
 
 } // namespace Host

@@ -5,10 +5,12 @@
 // "OnParticleSystemStopped" to the object's behaviours.
 #pragma once
 
+#include "host/render/ParticleCollision.h"
 #include "host/render/ParticleEmitter.h"
 #include "host/scene/Behaviour.h"
 
 #include <functional>
+#include <vector>
 
 namespace Host {
 
@@ -44,8 +46,12 @@ public:
     // Emitting or with live particles, here or (withChildren) below.
     bool IsAlive(bool withChildren = true) const;
 
-    // Called by the render stage once per frame with the scaled delta.
+    // Called by the render stage once per frame with the scaled delta. With
+    // collision on, the object's behaviours then hear OnParticleCollision
+    // once for each object its particles hit in this step.
     void Simulate(float dt);
+    // The collisions of the last step with `other`, appended to `out`; their count.
+    int GetCollisionEvents(ObjectHandle other, std::vector<ParticleCollisionEvent>& out) const;
 
     void OnEnable() override;
     void OnDisable() override;
@@ -53,7 +59,11 @@ public:
 private:
     template <class F>
     void ForEach(bool withChildren, F&& f);
+    void ReportCollisions();
+
     bool _stopPending = false;
+    std::vector<ParticleCollisionEvent> _collisions; // of the last step
+    std::vector<ObjectHandle> _hitObjects;
 };
 
 } // namespace Host

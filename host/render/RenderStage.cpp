@@ -6,6 +6,7 @@
 #include "host/render/LineRenderer.h"
 #include "host/render/ParticleSystem.h"
 #include "host/render/RenderSettings.h"
+#include "host/render/SpriteRenderer.h"
 #include "host/scene/Engine.h"
 #include "host/scene/Scene.h"
 #include "host/scene/SceneObject.h"
@@ -42,6 +43,7 @@ void RenderStage::Collect(const Scene& scene) {
     // Callbacks below may enable or disable renderers: work on copies of the lists.
     scene.Tracked<MeshRenderer>().CopyTo(_meshes);
     scene.Tracked<LineRenderer>().CopyTo(_lines);
+    scene.Tracked<SpriteRenderer>().CopyTo(_sprites);
     scene.Tracked<ParticleSystem>().CopyTo(_particles);
     scene.Tracked<CullingGroup>().CopyTo(_groups);
     _settings = scene.Tracked<RenderSettings>().First();
@@ -155,6 +157,18 @@ void RenderStage::Run(Scene& scene, float dt) {
         draw.startColor = line->startColor;
         draw.endColor = line->endColor;
         _frame.lines.push_back(std::move(draw));
+    }
+    for (SpriteRenderer* sprite : _sprites) {
+        std::shared_ptr<const Mesh> mesh = sprite->DrawnMesh();
+        if (!mesh || !((cullingMask >> sprite->Object().Layer()) & 1)) continue;
+        MeshDraw draw;
+        draw.mesh = std::move(mesh);
+        draw.localToWorld = sprite->GetTransform().LocalToWorldMatrix();
+        draw.color = sprite->DrawnColor();
+        const MaterialPtr material = sprite->GetMaterial();
+        draw.transparent = material->blend == BlendMode::Transparent;
+        draw.unlit = material->unlit;
+        _frame.meshes.push_back(std::move(draw));
     }
     for (ParticleSystem* system : _particles) {
         const bool local = system->emitter.simulationSpace == ParticleSimulationSpace::Local;

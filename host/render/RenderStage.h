@@ -19,6 +19,7 @@ namespace Host {
 class CullingGroup;
 class Engine;
 class LineRenderer;
+class SpriteRenderer;
 class ParticleSystem;
 class RenderSettings;
 class Scene;
@@ -66,6 +67,7 @@ private:
     // Reused from frame to frame, so a frame allocates nothing once they have grown.
     std::vector<MeshRenderer*> _meshes;
     std::vector<LineRenderer*> _lines;
+    std::vector<SpriteRenderer*> _sprites;
     std::vector<ParticleSystem*> _particles;
     std::vector<CullingGroup*> _groups;
     RenderSettings* _settings = nullptr;

@@ -1,0 +1,8 @@
+// Switched off by traffic control: a spawner carrying it does not spawn.
+#pragma once
+
+namespace Kestrine {
+
+struct DisableComp {};
+
+} // namespace Kestrine
