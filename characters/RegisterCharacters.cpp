@@ -157,6 +157,7 @@ void RegisterCharacterBehaviours(Host::BehaviourRegistry& registry) {
     registry.Register<AnimParamsLink>("AnimParamsLink");
     registry.Register<RagDollLink>("RagDollLink");
     registry.Register<CanDestructLink>("CanDestructLink");
+    registry.Register<KeepLoadedLink>("KeepLoadedLink");
     registry.Register<RootMotionHelper>("RootMotionHelper");
     registry.Register<AnimationEventControl>("AnimationEventControl");
     registry.Register<DynamicScreenStick>("DynamicScreenStick");

@@ -27,7 +27,7 @@ float GroundDistanceSqr(const Host::Vector3& a, const Host::Vector3& b) {
     return dx * dx + dz * dz;
 }
 
-bool Ranged(const GunConfig& gun) { return gun.category != GunCategory::None && gun.category != GunCategory::Cold; }
+bool Ranged(const GunConfig& gun) { return gun.rangeWeapon; }
 
 } // namespace
 
@@ -104,10 +104,12 @@ void AttackInteractionSystem::Complete(Entity e) {
 float AttackInteractionSystem::SearchRadius(Entity player) {
     const GunHolderComp& holder = _world->GetPool<GunHolderComp>().Get(player);
     if (holder.gunConfig && Ranged(*holder.gunConfig)) return holder.gunConfig->attackRadius;
+    // Loaded once: the frame does not look the default gun up again.
     const auto& fallback = _config->playerConfig.defaultGunConfig;
-    if (!_resources || !fallback.IsSet()) return 0;
-    const auto gun = _resources->LoadConfig<GunConfig>(fallback.path);
-    return gun ? gun->attackRadius : 0;
+    if (!_defaultGun && !_defaultGunTried && _resources && fallback.IsSet())
+        _defaultGun = _resources->LoadConfig<GunConfig>(fallback.path);
+    _defaultGunTried = true;
+    return _defaultGun ? _defaultGun->attackRadius : 0;
 }
 
 void AttackInteractionSystem::Player(Entity player) {

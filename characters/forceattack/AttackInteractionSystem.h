@@ -5,6 +5,8 @@
 
 #include "host/ecs/Systems.h"
 
+#include <memory>
+
 namespace Host {
 class Resources;
 class Time;
@@ -13,6 +15,7 @@ class Time;
 namespace Kestrine {
 
 struct GameConfig;
+struct GunConfig;
 
 class AttackInteractionSystem final : public Host::Ecs::IInitSystem, public Host::Ecs::IRunSystem {
 public:
@@ -41,6 +44,8 @@ private:
     Host::Time* _time = nullptr;
     const GameConfig* _config = nullptr;
     Host::Resources* _resources = nullptr;
+    std::shared_ptr<const GunConfig> _defaultGun;
+    bool _defaultGunTried = false;
     int _completed = 0;
 };
 

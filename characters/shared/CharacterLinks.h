@@ -9,5 +9,6 @@ namespace Kestrine {
 
 class RagDollLink : public MonoLink<RagDollComp> {};
 class CanDestructLink : public MonoLink<CanDestructComp> {};
+class KeepLoadedLink : public MonoLink<KeepLoadedComp> {};
 
 } // namespace Kestrine
