@@ -2,7 +2,9 @@
 
 #include "app/AdOverlay.h"
 #include "app/GameFrameOrder.h"
+#include "app/GameSystemsHost.h"
 #include "app/StartupServices.h"
+#include "characters/BattleSummary.h"
 #include "characters/CharacterHost.h"
 #include "characters/RegisterCharacters.h"
 #include "core/RegisterCore.h"
@@ -35,6 +37,7 @@
 #include "vehicles/CarsSummary.h"
 #include "vehicles/RegisterVehicles.h"
 #include "vehicles/districts/DistrictSummary.h"
+#include "vehicles/spawners/StreetLifeSummary.h"
 #include "voxels/RegisterVoxels.h"
 
 #include <filesystem>
@@ -171,6 +174,15 @@ Host::AppComposition GameComposition() {
         Kestrine::AddDistrictSummary(app.engine);
         VoxelEngine::RegisterVoxels(app.behaviours, app.resources);
         VoxelEngine::AddVoxelsSummary(app.engine);
+        // Battle and street life, read from the frame's systems at the end of the run.
+        app.engine.AddSummaryProvider([&scene = app.engine.GetScene()](std::vector<std::string>& lines) {
+            const Host::SceneObject* object = scene.FindObject(Kestrine::EcsSystemsRunner::kObjectName, true);
+            auto* host = object ? object->GetBehaviour<Kestrine::GameSystemsHost>() : nullptr;
+            const Host::Ecs::Systems* systems = host ? host->Runner().GetSystems() : nullptr;
+            if (!systems) return;
+            Kestrine::SummariseBattle(*systems, lines);
+            Kestrine::SummariseStreetLife(*systems, lines);
+        });
         Kestrine::RegisterGameSystems(parts->systems);
         Kestrine::RegisterPlayerDataClasses();
         parts->random = std::make_unique<Host::SeededRandom>(options.seed);

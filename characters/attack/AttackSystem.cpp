@@ -78,6 +78,13 @@ void AttackSystem::Run(Host::Ecs::Systems&) {
             if (const Gun* model = holders.Get(e).gun.Get())
                 if (Host::ImpulseSource* impulse = model->impulseSource.Get()) impulse->GenerateImpulse();
         if (!attacks.Has(e)) attacks.Add(e);
+        // Every attack scares the bystanders around the attacker.
+        auto& objects = _world->GetPool<GameObjectComp>();
+        if (const Host::SceneObject* object = objects.Has(e) ? objects.Get(e).Transform.Get() : nullptr) {
+            PanicCommandComp& scare = _world->GetPool<PanicCommandComp>().Add(_world->NewEntity());
+            scare.Position = object->GetTransform().Position();
+            scare.Radius = _config->playerConfig.actRadius;
+        }
     }
 }
 

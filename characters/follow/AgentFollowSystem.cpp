@@ -64,6 +64,7 @@ void AgentFollowSystem::Follow(Entity e, float dt) {
         return;
     }
 
+    if (const auto key = std::make_pair(e, _world->GetEntityGen(e)); !_chasers.contains(key)) _chasers.insert(key);
     AgentComp& agent = _world->GetPool<AgentComp>().Get(e);
     const Host::Vector3 targetAt = targetObject->GetTransform().Position();
     agent.speed = follow.FollowSpeed;

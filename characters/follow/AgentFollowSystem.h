@@ -4,6 +4,11 @@
 
 #include "host/ecs/Systems.h"
 
+#include <cstdint>
+#include <set>
+#include <string>
+#include <utility>
+
 namespace Host {
 class Time;
 }
@@ -21,6 +26,8 @@ public:
     void Run(Host::Ecs::Systems& systems) override;
 
     int BoardedCount() const { return _boarded; }
+    // Followers that walked after a resolved target, each counted once.
+    int ChaseCount() const { return static_cast<int>(_chasers.size()); }
 
 private:
     void Follow(Host::Ecs::Entity e, float dt);
@@ -35,6 +42,7 @@ private:
     Host::Ecs::Filter* _stops = nullptr;
     Host::Time* _time = nullptr;
     int _boarded = 0;
+    std::set<std::pair<int32_t, int32_t>> _chasers;
 };
 
 } // namespace Kestrine

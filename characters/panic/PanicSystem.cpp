@@ -58,6 +58,7 @@ void PanicSystem::Request(Entity e) {
     if (!panics.Has(e)) {
         _world->GetPool<PanicActivatedComp>().Add(e);
         panics.Add(e);
+        ++_activated;
         auto& agents = _world->GetPool<AgentComp>();
         if (agents.Has(e)) {
             agents.Get(e).speed = kRunSpeed;

@@ -19,6 +19,8 @@ public:
     void Init(Host::Ecs::Systems& systems) override;
     void Run(Host::Ecs::Systems& systems) override;
 
+    int ActivatedCount() const { return _activated; }
+
 private:
     void Request(Host::Ecs::Entity e);
 
@@ -27,6 +29,7 @@ private:
     Host::Ecs::Filter* _running = nullptr;
     Host::IRandom* _random = nullptr;
     Host::Time* _time = nullptr;
+    int _activated = 0;
 };
 
 } // namespace Kestrine
