@@ -24,6 +24,8 @@ public:
 private:
     uint32_t _roadMask = 0;
     Host::Vector3 _ground{0.0f};
+    Host::Vector3 _castFrom{0.0f}; // the parent's place at the last hit
+    bool _found = false;
 };
 
 } // namespace Kestrine
