@@ -27,7 +27,7 @@ class PairList {
 public:
     // Spares made up front, so pairs that come and go in a small world find
     // their storage ready.
-    static constexpr size_t kReservedPairs = 64;
+    static constexpr size_t kReservedPairs = 256; // the demo city with its street life touches about a hundred
     PairList() {
         _states.resize(kReservedPairs);
         for (PairState& s : _states) s.contactsLo.reserve(kReservedContacts);
@@ -42,8 +42,12 @@ public:
     void Clear() { _count = 0; }
     // A cleared state at the end.
     PairState& Push() {
-        // A new slot holds a manifold's four points without growing.
-        if (_count == _states.size()) _states.emplace_back().contactsLo.reserve(kReservedContacts);
+        // Spares grow by doubling, each holding a manifold's four points, so a
+        // busier moment allocates once rather than pair by pair.
+        if (_count == _states.size()) {
+            _states.resize(_states.size() * 2);
+            for (size_t i = _count; i < _states.size(); ++i) _states[i].contactsLo.reserve(kReservedContacts);
+        }
         PairState& s = _states[_count++];
         s.trigger = false;
         s.contactsLo.clear();
