@@ -180,8 +180,14 @@ int RunScreenshot(Engine& engine, RenderStage& stage, const Options& options) {
     int64_t ran = 0;
     // Only the written frame is rasterized: the ones before it cost most of
     // a long scripted run and nobody sees them.
+    // The same fixed steps as a headless run, so one seed gives one picture.
+    engine.LockJobSteps();
     for (; ran < frames && !engine.QuitRequested(); ++ran)
         frame.Step(Engine::kDefaultHeadlessDelta, options.width, options.height, false);
+    if (ran == 0) {
+        Log::Error("Screenshot: the game quit before its first frame; nothing to write");
+        return 1;
+    }
     frame.Rasterize(options.width, options.height);
     if (!frame.Target().IsComplete()) {
         Log::Error("Screenshot: the offscreen framebuffer is incomplete");

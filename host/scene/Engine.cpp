@@ -41,8 +41,10 @@ void Engine::RunFrame(double realDeltaSeconds) {
     ++_framesRun;
 }
 
+void Engine::LockJobSteps() { GetScene().Jobs().SetLockstep(true); }
+
 int64_t Engine::RunHeadless(int64_t frames, double delta) {
-    GetScene().Jobs().SetLockstep(true);
+    LockJobSteps();
     int64_t run = 0;
     while (run < frames && !_quitRequested && !_shutDown) {
         RunFrame(delta);

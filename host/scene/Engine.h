@@ -58,6 +58,9 @@ public:
     // request; returns the frames run. Puts the scene's jobs in lockstep, so
     // a run does not depend on how fast the workers were.
     int64_t RunHeadless(int64_t frames, double delta = kDefaultHeadlessDelta);
+    // Jobs finish within the frame that starts them, for runs that must
+    // repeat exactly (headless, scripted screenshots).
+    void LockJobSteps();
 
     // Frames per second the windowed loop aims at; <= 0 means unpaced.
     int TargetFrameRate() const { return _targetFrameRate; }

@@ -37,6 +37,27 @@ struct Shot {
     std::vector<Colour> colours;
 };
 
+// The game's scripted screenshot run; its exit status.
+int RunShot(const std::string& png, const char* script, int frames, const char* size) {
+    const char* content = std::getenv("KESTRINE_CONTENT"); // set for every test, as the game reads it
+    if (!content) return -1;
+    const std::string prefs =
+        (std::filesystem::temp_directory_path() / ("kestrine-shot-prefs-" + std::to_string(::getpid()) + ".db"))
+            .string();
+    const std::string command = "timeout 300 " + std::string(KESTRINE_EXECUTABLE) + " --screenshot " + png +
+                                " --frames " + std::to_string(frames) + " --size " + size +
+                                " --seed 1 --input-script " + content + "/Input/" + script + " --prefs " + prefs +
+                                " > /dev/null 2>&1";
+    const int status = std::system(command.c_str());
+    std::filesystem::remove(prefs);
+    return status;
+}
+
+std::string TempPng(const std::string& picture) {
+    return (std::filesystem::temp_directory_path() / ("kestrine-" + picture)).string() + "." +
+           std::to_string(::getpid());
+}
+
 TEST(ScriptedScreenshot, EachRunShowsThePanelsOfItsState) {
     const Shot shots[] = {
         // Frame 1500 (25 s): the pistol drawn on the last gang member standing.
@@ -52,20 +73,10 @@ TEST(ScriptedScreenshot, EachRunShowsThePanelsOfItsState) {
           {"HUD panel", kHud, 3, 0, 300},
           {"battle panel", kBattle, 4, 0, 300}}},
     };
-    const char* content = std::getenv("KESTRINE_CONTENT"); // set for every test, as the game reads it
-    ASSERT_NE(content, nullptr);
-    const auto temp = std::filesystem::temp_directory_path();
-    const std::string id = std::to_string(::getpid());
     for (const Shot& shot : shots) {
         SCOPED_TRACE(shot.picture);
-        const std::string png = (temp / ("kestrine-" + std::string(shot.picture))).string() + "." + id;
-        const std::string prefs = (temp / ("kestrine-shot-prefs-" + id + ".db")).string();
-        const std::string command = "timeout 300 " + std::string(KESTRINE_EXECUTABLE) + " --screenshot " + png +
-                                    " --frames " + std::to_string(shot.frames) +
-                                    " --size 1280x720 --seed 1 --input-script " + content + "/Input/" + shot.script +
-                                    " --prefs " + prefs + " > /dev/null 2>&1";
-        const int status = std::system(command.c_str());
-        std::filesystem::remove(prefs);
+        const std::string png = TempPng(shot.picture);
+        const int status = RunShot(png, shot.script, shot.frames, "1280x720");
         ASSERT_TRUE(WIFEXITED(status));
         ASSERT_EQ(WEXITSTATUS(status), 0);
         const Host::Desktop::Image image = Host::Desktop::ReadPng(png);
@@ -77,10 +88,27 @@ TEST(ScriptedScreenshot, EachRunShowsThePanelsOfItsState) {
             EXPECT_LT(near, colour.below) << colour.name;
         }
         if (std::getenv("KESTRINE_KEEP_PNG"))
-            std::filesystem::rename(png, (temp / ("kestrine-" + std::string(shot.picture))).string());
+            std::filesystem::rename(
+                png, (std::filesystem::temp_directory_path() / ("kestrine-" + std::string(shot.picture))).string());
         else
             std::filesystem::remove(png);
     }
+}
+
+// Jobs (meshing, destruction) run in step with the frames, as in a headless
+// run, so a seed gives one picture whatever the machine's load.
+TEST(ScriptedScreenshot, TheSameRunDrawsTheSamePicture) {
+    const std::string first = TempPng("repeat-a.png"), second = TempPng("repeat-b.png");
+    for (const std::string& png : {first, second}) {
+        const int status = RunShot(png, "WalkDownTheStreet.txt", 120, "320x180");
+        ASSERT_TRUE(WIFEXITED(status));
+        ASSERT_EQ(WEXITSTATUS(status), 0);
+    }
+    const Host::Desktop::Image a = Host::Desktop::ReadPng(first), b = Host::Desktop::ReadPng(second);
+    std::filesystem::remove(first);
+    std::filesystem::remove(second);
+    ASSERT_EQ(a.width, 320);
+    EXPECT_TRUE(a.pixels == b.pixels);
 }
 
 } // namespace
