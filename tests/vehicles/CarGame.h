@@ -106,7 +106,7 @@ struct CarGame : LiveGame {
         return e;
     }
 
-    struct CarSpec {
+    struct CarSetup {
         Host::Vector3 at{0.0f};
         float yaw = 0;
         bool open = false;
@@ -117,12 +117,12 @@ struct CarGame : LiveGame {
     };
     // A car like the content's: a 2.4 x 1.1 x 4.8 body on a rigid body, its
     // driving, wheels and wheel colliders, smoke and fire, and its links.
-    Host::Ecs::Entity Car(const std::string& name, const CarSpec& spec) {
+    Host::Ecs::Entity Car(const std::string& name, const CarSetup& setup) {
         Host::SceneObject& object = scene.CreateObject(name);
-        object.GetTransform().SetPositionAndRotation(spec.at, Host::Euler(Host::Vector3(0, spec.yaw, 0)));
+        object.GetTransform().SetPositionAndRotation(setup.at, Host::Euler(Host::Vector3(0, setup.yaw, 0)));
         auto& body = object.AddBehaviour<Host::Rigidbody>();
         body.SetMass(1200);
-        body.SetKinematic(spec.kinematic);
+        body.SetKinematic(setup.kinematic);
         auto& box = object.AddBehaviour<Host::BoxCollider>();
         box.SetCenter(Host::Vector3(0, 0.95f, 0));
         box.SetSize(Host::Vector3(2.4f, 1.1f, 4.8f));
@@ -135,10 +135,10 @@ struct CarGame : LiveGame {
         smoke.SetActive(false);
         Host::SceneObject& fire = scene.CreateObject("Fire", &object);
         fire.SetActive(false);
-        Host::TrafficVehicle* traffic = spec.traffic ? &object.AddBehaviour<Host::TrafficVehicle>() : nullptr;
+        Host::TrafficVehicle* traffic = setup.traffic ? &object.AddBehaviour<Host::TrafficVehicle>() : nullptr;
         CarComp& car = object.AddBehaviour<CarLink>().value;
-        car.open = spec.open;
-        car.empty = spec.empty;
+        car.open = setup.open;
+        car.empty = setup.empty;
         car.theftTime = 1;
         car.prefabIndex = 1;
         car.car = HandleOf(drive);
@@ -149,7 +149,7 @@ struct CarGame : LiveGame {
         car.fire = fire.Handle();
         if (traffic) car.trafficCar = HandleOf(*traffic);
         object.AddBehaviour<ColliderLink>().value.Collider = HandleOf<Host::Collider>(box);
-        if (spec.health) {
+        if (setup.health) {
             HealthComp& health = object.AddBehaviour<HealthLink>().value;
             health.health = health.maxHealth = 100;
         }

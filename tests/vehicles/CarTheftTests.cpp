@@ -164,7 +164,7 @@ TEST(CarTheft, ABreakInWhoseCarIsGoneOrPutAwayEndsWithoutEntering) {
 TEST(CarTheft, TheRollAndWhatEachOutcomeDoesToTheCar) {
     struct Case {
         std::string name;
-        Testing::CarGame::CarSpec spec;
+        Testing::CarGame::CarSetup setup;
         std::function<void(TheftGame&, Entity)> prepare;
         std::optional<float> draw; // none: no roll expected
         bool enters, crime, police = false;
@@ -239,7 +239,7 @@ TEST(CarTheft, TheRollAndWhatEachOutcomeDoesToTheCar) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         TheftGame g;
-        const Entity car = g.Car("Parked", c.spec);
+        const Entity car = g.Car("Parked", c.setup);
         if (c.prepare) c.prepare(g, car);
         // One value more than the roll needs: whether it was drawn shows.
         g.random.QueueValues({c.draw.value_or(0.5f), 0.5f});
