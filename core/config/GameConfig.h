@@ -246,4 +246,10 @@ struct GameConfig {
     }
 };
 
+// The designers' defaults, for a system started without a loaded config.
+inline const GameConfig& DefaultGameConfig() {
+    static const GameConfig config;
+    return config;
+}
+
 } // namespace Kestrine

@@ -19,21 +19,12 @@ namespace Kestrine {
 using Host::Ecs::Entity;
 using Host::Ecs::Inc;
 
-namespace {
-
-const GameConfig& DefaultConfig() {
-    static const GameConfig config;
-    return config;
-}
-
-} // namespace
-
 void CarDestructionSystem::Init(Host::Ecs::Systems& systems) {
     _world = &systems.GetWorld();
     _collisions = &systems.GetFilter<Inc<OnCollisionEnterEvent>>();
     _drivers = &systems.GetFilter<Inc<InCarComp, PlayerComp>>();
     _config = systems.TryGet<GameConfig>();
-    if (!_config) _config = &DefaultConfig();
+    if (!_config) _config = &DefaultGameConfig();
     _bus = systems.TryGet<EventBus>();
 }
 

@@ -17,11 +17,6 @@ using Host::Ecs::Inc;
 
 namespace {
 
-const GameConfig& DefaultConfig() {
-    static const GameConfig config;
-    return config;
-}
-
 float UpDot(const Host::SceneObject& object) { return glm::dot(object.GetTransform().Up(), Host::Vector3(0, 1, 0)); }
 
 } // namespace
@@ -33,7 +28,7 @@ void CarFlipSystem::Init(Host::Ecs::Systems& systems) {
         &systems
              .GetFilter<Inc<CarComp, HealthComp, GameObjectComp, CarFlipComp>, Exc<DeadComp, DieComp, CarFireComp>>();
     _config = systems.TryGet<GameConfig>();
-    if (!_config) _config = &DefaultConfig();
+    if (!_config) _config = &DefaultGameConfig();
     _time = systems.TryGet<Host::Time>();
 }
 

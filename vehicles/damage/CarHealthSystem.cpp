@@ -20,11 +20,6 @@ using Host::Ecs::Inc;
 
 namespace {
 
-const GameConfig& DefaultConfig() {
-    static const GameConfig config;
-    return config;
-}
-
 void SetActive(const Host::ObjectHandle& handle, bool on) {
     if (Host::SceneObject* object = handle.Get()) object->SetActive(on);
 }
@@ -42,7 +37,7 @@ void CarHealthSystem::Init(Host::Ecs::Systems& systems) {
     _burning = &systems.GetFilter<Inc<CarFireComp, CarComp>, Exc<DeadComp, DieComp>>();
     _deadBars = &systems.GetFilter<Inc<CarComp, DeadComp, HpBarUpdateComp>>();
     _config = systems.TryGet<GameConfig>();
-    if (!_config) _config = &DefaultConfig();
+    if (!_config) _config = &DefaultGameConfig();
     _time = systems.TryGet<Host::Time>();
     _bus = systems.TryGet<EventBus>();
 }

@@ -30,11 +30,6 @@ using Host::Ecs::Inc;
 
 namespace {
 
-const GameConfig& DefaultConfig() {
-    static const GameConfig config;
-    return config;
-}
-
 float FlatSpeed(const Host::Rigidbody& body) {
     const Host::Vector3 v = body.Velocity();
     return std::sqrt(v.x * v.x + v.z * v.z);
@@ -49,7 +44,7 @@ void CarHitNpcSystem::Init(Host::Ecs::Systems& systems) {
     _exits = &systems.GetFilter<Inc<OnCollisionExitEvent>>();
     _contacts = &systems.GetFilter<Inc<InContactWithCar>>();
     _config = systems.TryGet<GameConfig>();
-    if (!_config) _config = &DefaultConfig();
+    if (!_config) _config = &DefaultGameConfig();
     _time = systems.TryGet<Host::Time>();
     _bus = systems.TryGet<EventBus>();
 }

@@ -13,20 +13,11 @@ namespace Kestrine {
 using Host::Ecs::Entity;
 using Host::Ecs::Inc;
 
-namespace {
-
-const GameConfig& DefaultConfig() {
-    static const GameConfig config;
-    return config;
-}
-
-} // namespace
-
 void DestructibleCollisionSystem::Init(Host::Ecs::Systems& systems) {
     _world = &systems.GetWorld();
     _collisions = &systems.GetFilter<Inc<OnCollisionEnterEvent>>();
     _config = systems.TryGet<GameConfig>();
-    if (!_config) _config = &DefaultConfig();
+    if (!_config) _config = &DefaultGameConfig();
 }
 
 void DestructibleCollisionSystem::Run(Host::Ecs::Systems&) {

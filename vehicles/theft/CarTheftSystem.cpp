@@ -42,11 +42,6 @@ using Host::Ecs::Inc;
 
 namespace {
 
-const GameConfig& DefaultConfig() {
-    static const GameConfig config;
-    return config;
-}
-
 Host::Vector3 Flat(const Host::Vector3& v) { return {v.x, 0.0f, v.z}; }
 
 // The collider's closest point to `position`; false when the position is
@@ -88,7 +83,7 @@ void CarTheftSystem::Init(Host::Ecs::Systems& systems) {
     _blockedPlayers = &systems.GetFilter<Inc<BlockCarTheft>>();
     _blockedCars = &systems.GetFilter<Inc<BlockedCarComp>>();
     _config = systems.TryGet<GameConfig>();
-    if (!_config) _config = &DefaultConfig();
+    if (!_config) _config = &DefaultGameConfig();
     _scene = systems.TryGet<SceneConfig>();
     _playerService = systems.TryGet<PlayerService>();
     _bus = systems.TryGet<EventBus>();

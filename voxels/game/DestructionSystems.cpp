@@ -29,11 +29,6 @@ namespace Kestrine {
 
 namespace {
 
-const GameConfig& DefaultConfig() {
-    static const GameConfig config;
-    return config;
-}
-
 Host::Routine MakeDamageAsync(Host::ComponentHandle<VoxelEngine::DestructableVoxels> target, Host::Vector3 point,
                               float radius, Host::Resources* resources, Host::TemplateRef effect) {
     VoxelEngine::DestructableVoxels* voxels = target.Get();
@@ -57,7 +52,7 @@ void ApplyDestructionSystem::Init(Host::Ecs::Systems& systems) {
     _world = &systems.GetWorld();
     _filter = &systems.GetFilter<Host::Ecs::Inc<ApplyDestructionComp>>();
     _config = systems.TryGet<GameConfig>();
-    if (!_config) _config = &DefaultConfig();
+    if (!_config) _config = &DefaultGameConfig();
     _resources = systems.TryGet<Host::Resources>();
 }
 
@@ -140,7 +135,7 @@ void DestructionsRecoverSystem::Init(Host::Ecs::Systems& systems) {
     _ignored = &systems.GetFilter<Host::Ecs::Inc<IgnoreVoxelsRecoverComp, VoxelsRecoverComp>>();
     _players = &systems.GetFilter<Host::Ecs::Inc<PlayerComp, GameObjectComp>>();
     _config = systems.TryGet<GameConfig>();
-    if (!_config) _config = &DefaultConfig();
+    if (!_config) _config = &DefaultGameConfig();
     _time = systems.TryGet<Host::Time>();
 }
 
@@ -174,7 +169,7 @@ void FractureCollisionSystem::Init(Host::Ecs::Systems& systems) {
     _world = &systems.GetWorld();
     _collisions = &systems.GetFilter<Host::Ecs::Inc<OnCollisionEnterEvent>>();
     _config = systems.TryGet<GameConfig>();
-    if (!_config) _config = &DefaultConfig();
+    if (!_config) _config = &DefaultGameConfig();
     _time = systems.TryGet<Host::Time>();
     PrefabFactory* factory = FindPrefabFactory(systems);
     if (!factory) return;
