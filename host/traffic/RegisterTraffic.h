@@ -1,5 +1,5 @@
-// Makes the traffic behaviours known to content by name: "TrafficVehicle",
-// "VehicleLights".
+// Makes the traffic behaviours known to content by name:
+// "TrafficSimulation", "TrafficVehicle", "VehicleLights".
 #pragma once
 
 namespace Host {

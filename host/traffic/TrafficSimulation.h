@@ -1,0 +1,169 @@
+// The traffic package: cars of the given templates drive the lanes of a
+// waypoint network (TrafficNetwork.h) around a reference object (the main
+// camera's object). Designer fields: "network" (asset path), "vehicles"
+// (template paths), "maxVehicles", "spawnRadius" / "despawnRadius" (m, the
+// ring: cars appear out of view between the two, and go back to the pool
+// out of view beyond the outer one), "probeRadius", "probeMask" (layers the
+// forward probe stops for), "lookAhead" (m along the lane the car steers
+// to), "acceleration", "braking" (m/s2).
+//
+// Each frame (Update): vehicles whose object went away leave the pool;
+// surplus, far or jammed (standing 8 s) cars out of view are parked in the
+// pool (inactive, kept for reuse); missing cars are spawned, pooled ones first; then every car
+// traffic drives follows its lane at the speed limit, slowing before turns,
+// behind the car ahead and for whatever the forward probe meets, and picks
+// a link at random (the run's seeded source) at each crossing. A car with a
+// dynamic body moves by velocity, so its hits carry real speeds; a
+// kinematic one (culled) by MovePosition. Its brake lamps light while it
+// slows or stands. One car at a time goes through a crossing, and only when
+// its exit is free; the others wait at its edge. A car whose TrafficVehicle is disabled, destroyed, or
+// stopped (StopDriving) is left alone, but still counts as active.
+#pragma once
+
+#include "host/content/ResourceRef.h"
+#include "host/scene/Behaviour.h"
+#include "host/scene/ObjectHandle.h"
+#include "host/traffic/TrafficControl.h"
+#include "host/traffic/TrafficNetwork.h"
+
+#include <cstdint>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace Host {
+
+class IRandom;
+class Resources;
+class Rigidbody;
+class SceneObject;
+class TrafficVehicle;
+class VehicleLights;
+
+struct TrafficStats {
+    double startedAt = -1; // seconds since the run began; -1 until started
+    int active = 0;        // vehicles in traffic (driven, stopped or taken)
+    int driven = 0;        // of them, driven by traffic now
+    int moving = 0;        // driven and faster than 1 m/s
+    float meanSpeed = 0;   // of the moving ones, m/s
+    int stuck = 0;         // driven, standing 10 s or more
+    int spawned = 0;       // placed on a lane since the start
+    int respawned = 0;     // of them, pooled cars placed again
+    int culled = 0;        // active cars with a kinematic body
+    int stopped = 0;       // active cars traffic does not drive (taken over)
+};
+
+class TrafficSimulation : public Behaviour, public TrafficControl {
+public:
+    ResourceRef<TrafficNetworkAsset> network;
+    std::vector<TemplateRef> vehicles;
+    int maxVehicles = 30;
+    float spawnRadius = 40.0f;
+    float despawnRadius = 100.0f;
+    float probeRadius = 0.7f;
+    uint32_t probeMask = 0xFFFFFFFFu;
+    float lookAhead = 6.0f;
+    float acceleration = 3.0f;
+    float braking = 7.0f;
+
+    template <class V>
+    void Fields(V& v) {
+        v("network", network);
+        v("vehicles", vehicles);
+        v("maxVehicles", maxVehicles);
+        v("spawnRadius", spawnRadius);
+        v("despawnRadius", despawnRadius);
+        v("probeRadius", probeRadius);
+        v("probeMask", probeMask);
+        v("lookAhead", lookAhead);
+        v("acceleration", acceleration);
+        v("braking", braking);
+    }
+
+    // Starts with the network and templates of the designer fields; false
+    // (logged) when the network does not load. Cars run from the next Update.
+    bool StartSimulation(SceneObject& reference, Resources& resources, IRandom& random);
+    // The same with the network and templates given (tests, tools).
+    void StartSimulation(SceneObject& reference, TrafficNetwork net, std::vector<ObjectHandle> templates,
+                         IRandom& random);
+    bool IsRunning() const { return _running; }
+
+    int MaxVehicles() const { return maxVehicles; }
+    // Clamped to 0..MaxVehicles(); starts at the maximum.
+    void SetActiveVehicles(int count);
+    int TargetVehicles() const { return _target; }
+
+    // False (nothing changes) until the simulation runs. The centre of a
+    // disable request is not needed: names are unique in a network.
+    bool EnableWaypointsByNames(const std::set<std::string>& names);
+    bool DisableWaypointsByNames(const std::set<std::string>& names, const Vector3& centre);
+    void DisableWaypointsInSphere(const Vector3& centre, float radius);
+    void EnableAllWaypoints();
+    const TrafficNetwork& Network() const { return _network; }
+
+    // The car leaves traffic: deactivated and kept in the pool for reuse.
+    // A car the simulation did not make is left as it is. False then.
+    bool RemoveVehicle(SceneObject& car);
+    bool Owns(const SceneObject& car) const { return Find(car) >= 0; }
+
+    void StopDriving(TrafficVehicle& vehicle) override;
+    // Traffic takes the car back on the lane nearest to where it stands.
+    void ContinueDriving(TrafficVehicle& vehicle) override;
+
+    TrafficStats Stats() const;
+    // "Traffic: started at 0.1 s, 30 of 30 active, ..." ("not started" before).
+    std::string SummaryLine() const;
+
+    void Update() override;
+
+private:
+    struct Vehicle {
+        ObjectHandle object;
+        ComponentHandle<TrafficVehicle> driver;
+        ComponentHandle<Rigidbody> body;
+        ComponentHandle<VehicleLights> lights;
+        int segment = -1; // index in the network's segments
+        int next = -1;    // waypoint after the segment's end; -1 none chosen yet
+        float speed = 0;
+        float standing = 0; // seconds driven at a standstill
+        bool inUse = false;
+        bool braking = false;
+        int holds = -1;   // the crossing it has the right of way on
+        float along = 0;  // metres along its segment
+    };
+    // One car at a time crosses a junction: no gridlock of cars waiting for
+    // each other in the middle. Held from a few metres before the crossing
+    // until the car is out of it.
+    struct Junction {
+        ObjectHandle holder;
+        float heldFor = 0; // a holder that got stuck inside gives way after a while
+    };
+    bool HoldsOrTakes(Vehicle& vehicle, int junction);
+    // No car stands within a car's length and a gap of the point (a crossing's exit).
+    bool RoomAt(const Vehicle& vehicle, const Vector3& point) const;
+    void Release(Vehicle& vehicle);
+
+    int Find(const SceneObject& car) const;
+    bool InView(const Vector3& point, float radius) const;
+    void Park(Vehicle& vehicle);
+    void Spawn();
+    bool Place(Vehicle& vehicle, int segment, float along);
+    void Drive(Vehicle& vehicle, float dt);
+    int ChooseNext(int waypoint);
+    float ClearDistance(const Vehicle& vehicle, const Vector3& position, const Vector3& forward, float reach) const;
+    bool IsDrivenVehicle(const SceneObject* object) const;
+
+    bool _running = false;
+    double _startedAt = -1;
+    ObjectHandle _reference;
+    IRandom* _random = nullptr;
+    TrafficNetwork _network;
+    std::vector<ObjectHandle> _templates;
+    std::vector<Vehicle> _vehicles;
+    std::vector<Junction> _junctions;
+    int _target = 0;
+    int _spawned = 0;
+    int _respawned = 0;
+};
+
+} // namespace Host

@@ -1,0 +1,227 @@
+#include "host/random/SeededRandom.h"
+#include "host/scene/Engine.h"
+#include "host/scene/Scene.h"
+#include "host/scene/SceneObject.h"
+#include "host/traffic/TrafficSimulation.h"
+#include "host/traffic/TrafficVehicle.h"
+#include "host/traffic/VehicleLights.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <limits>
+
+using namespace Host;
+
+namespace {
+
+// A rectangular loop of 80 x 40 m: one lane driving round clockwise seen
+// from above, and, when asked, a second one 3 m inside it the other way.
+TrafficNetworkAsset Loop(bool twoLanes) {
+    TrafficNetworkAsset asset;
+    asset.speedLimit = 36.0f; // 10 m/s
+    const Vector3 outer[] = {{-40, 0, -20}, {-40, 0, 20}, {40, 0, 20}, {40, 0, -20}};
+    for (int i = 0; i < 4; ++i)
+        asset.waypoints.push_back({"out " + std::to_string(i), outer[i], {"out " + std::to_string((i + 1) % 4)}});
+    if (twoLanes) {
+        const Vector3 inner[] = {{-37, 0, -17}, {37, 0, -17}, {37, 0, 17}, {-37, 0, 17}};
+        for (int i = 0; i < 4; ++i)
+            asset.waypoints.push_back({"in " + std::to_string(i), inner[i], {"in " + std::to_string((i + 1) % 4)}});
+    }
+    return asset;
+}
+
+// Distance of a point from the nearest lane of the network, and the name of
+// that lane's first waypoint.
+std::pair<float, std::string> OffLane(const TrafficNetwork& network, const Vector3& p) {
+    std::pair<float, std::string> best{std::numeric_limits<float>::max(), ""};
+    for (const auto& [from, to] : network.Segments()) {
+        const Vector3 a = network.At(from).position, b = network.At(to).position;
+        if (float d = Distance(Lerp(a, b, ProjectOnSegment(a, b, p)), p); d < best.first)
+            best = {d, network.At(from).name.substr(0, 2)};
+    }
+    return best;
+}
+
+struct TrafficLoop : ::testing::Test {
+    Engine engine;
+    Scene& scene = engine.GetScene();
+    SeededRandom random{7};
+    SceneObject& reference = scene.CreateObject("Camera");
+    TrafficSimulation& traffic = scene.CreateObject("Traffic").AddBehaviour<TrafficSimulation>();
+    SceneObject& car = scene.CreateTemplate("Car");
+
+    void Start(int cars, bool twoLanes) {
+        car.AddBehaviour<TrafficVehicle>();
+        car.AddBehaviour<VehicleLights>();
+        traffic.maxVehicles = cars;
+        traffic.spawnRadius = 0;
+        traffic.despawnRadius = 1000;
+        traffic.StartSimulation(reference, TrafficNetwork(Loop(twoLanes)), {car.Handle()}, random);
+    }
+    void Run(double seconds) {
+        for (int i = 0; i < static_cast<int>(seconds * 60); ++i) engine.RunFrame(1.0 / 60);
+    }
+    std::vector<SceneObject*> Cars() {
+        std::vector<SceneObject*> found;
+        for (TrafficVehicle* v : scene.FindAll<TrafficVehicle>()) found.push_back(&v->Object());
+        return found;
+    }
+};
+
+} // namespace
+
+TEST_F(TrafficLoop, CarsKeepToTheirLanesAtTheLimitAndKeepTheirGaps) {
+    Start(8, true);
+    Run(1.0);
+    ASSERT_EQ(traffic.Stats().active, 8);
+    float worstOffLane = 0, closest = std::numeric_limits<float>::max(), fastest = 0;
+    for (int frame = 0; frame < 20 * 60; ++frame) {
+        engine.RunFrame(1.0 / 60);
+        const auto cars = Cars();
+        for (size_t i = 0; i < cars.size(); ++i) {
+            const Vector3 p = cars[i]->GetTransform().Position();
+            const auto [off, lane] = OffLane(traffic.Network(), p);
+            worstOffLane = std::max(worstOffLane, off);
+            for (size_t j = i + 1; j < cars.size(); ++j)
+                if (const Vector3 q = cars[j]->GetTransform().Position(); OffLane(traffic.Network(), q).second == lane)
+                    closest = std::min(closest, Distance(p, q));
+        }
+        fastest = std::max(fastest, traffic.Stats().meanSpeed);
+    }
+    EXPECT_LT(worstOffLane, 1.5f) << "a car left its lane";
+    EXPECT_GE(closest, 5.0f) << "two cars in a lane came closer than a car's length and a metre";
+    EXPECT_GT(fastest, 7.0f) << "the cars never got near the limit";
+    EXPECT_LE(fastest, 10.0f + 1e-3f) << "a car broke the limit";
+    EXPECT_EQ(traffic.Stats().stuck, 0);
+}
+
+TEST_F(TrafficLoop, AStoppedCarStaysAndTheOneBehindQueuesThenBothGoOnFromWhereTheyStand) {
+    Start(2, false);
+    Run(3.0);
+    auto cars = Cars();
+    ASSERT_EQ(cars.size(), 2u);
+    // The one the other follows stops.
+    SceneObject* lead = cars[0];
+    TrafficVehicle& driver = *lead->GetBehaviour<TrafficVehicle>();
+    traffic.StopDriving(driver);
+    EXPECT_FALSE(driver.IsDriven());
+    const Vector3 stoppedAt = lead->GetTransform().Position();
+    Run(40.0); // the loop is 240 m: the other one catches up
+    EXPECT_LT(Distance(lead->GetTransform().Position(), stoppedAt), 1e-4f);
+    SceneObject* follower = cars[1];
+    const float gap = Distance(follower->GetTransform().Position(), stoppedAt);
+    EXPECT_GT(gap, 5.0f);
+    EXPECT_LT(gap, 9.0f) << "the car behind did not come up to the stopped one";
+    EXPECT_TRUE(follower->GetBehaviour<VehicleLights>()->BrakeLightsOn());
+    EXPECT_EQ(traffic.Stats().stopped, 1);
+
+    const Vector3 queuedAt = follower->GetTransform().Position();
+    traffic.ContinueDriving(driver);
+    engine.RunFrame(1.0 / 60);
+    EXPECT_LT(Distance(lead->GetTransform().Position(), stoppedAt), 0.2f) << "continued somewhere else";
+    Run(3.0);
+    EXPECT_GT(Distance(lead->GetTransform().Position(), stoppedAt), 5.0f);
+    EXPECT_GT(Distance(follower->GetTransform().Position(), queuedAt), 5.0f);
+    EXPECT_EQ(traffic.Stats().stopped, 0);
+    EXPECT_EQ(traffic.Stats().moving, 2);
+}
+
+TEST_F(TrafficLoop, FewerActiveCarsGoBackToThePoolAndMoreReuseIt) {
+    Start(6, true);
+    Run(0.5);
+    const int objects = scene.ObjectCount();
+    ASSERT_EQ(traffic.Stats().active, 6);
+    struct Case {
+        int active, expected;
+    };
+    for (const Case c : {Case{2, 2}, Case{-3, 0}, Case{99, 6}, Case{4, 4}}) {
+        traffic.SetActiveVehicles(c.active);
+        Run(0.5);
+        EXPECT_EQ(traffic.Stats().active, c.expected) << c.active;
+        EXPECT_EQ(scene.ObjectCount(), objects) << "the pool made or lost cars";
+    }
+    EXPECT_EQ(traffic.Stats().respawned, 6); // back from 0 to 6
+
+    // A removed car is kept, inactive, and comes back in place of a new one.
+    SceneObject* removed = Cars().front();
+    ASSERT_TRUE(traffic.RemoveVehicle(*removed));
+    EXPECT_FALSE(removed->ActiveSelf());
+    EXPECT_EQ(traffic.Stats().active, 3);
+    traffic.SetActiveVehicles(6);
+    Run(1.0);
+    EXPECT_TRUE(removed->ActiveSelf());
+    EXPECT_EQ(traffic.Stats().active, 6);
+    EXPECT_EQ(scene.ObjectCount(), objects);
+    SceneObject& stranger = scene.CreateObject("Parked");
+    EXPECT_FALSE(traffic.RemoveVehicle(stranger));
+}
+
+TEST_F(TrafficLoop, WaypointRequestsWaitForTheStartAndDisabledOnesAreNeverDrivenTo) {
+    EXPECT_FALSE(traffic.EnableWaypointsByNames({"out 1"}));
+    EXPECT_FALSE(traffic.DisableWaypointsByNames({"out 1"}, Vector3(0.0f)));
+    Start(1, false);
+    EXPECT_TRUE(traffic.DisableWaypointsByNames({"out 2"}, Vector3(0.0f)));
+    EXPECT_FALSE(traffic.Network().Usable(traffic.Network().IndexOf("out 2")));
+    // The car drives up to the segment that leads to the switched-off
+    // waypoint and waits at its start (or, left waiting unseen, is placed
+    // again on a lane still open): it never drives along the top of the loop.
+    bool waited = false;
+    for (int frame = 0; frame < 40 * 60; ++frame) {
+        engine.RunFrame(1.0 / 60);
+        const Vector3 p = Cars().front()->GetTransform().Position();
+        ASSERT_FALSE(p.z > 18.0f && p.x > -37.0f) << "drove towards the switched-off waypoint";
+        if (Distance(p, traffic.Network().At(traffic.Network().IndexOf("out 1")).position) < 1.5f &&
+            traffic.Stats().moving == 0)
+            waited = true;
+    }
+    EXPECT_TRUE(waited);
+
+    EXPECT_TRUE(traffic.EnableWaypointsByNames({"out 2"}));
+    Run(2.0);
+    EXPECT_EQ(traffic.Stats().moving, 1);
+    // A sphere takes every waypoint inside it, the boundary too; all come back.
+    traffic.DisableWaypointsInSphere(Vector3(-40, 0, 0), 20.0f);
+    EXPECT_FALSE(traffic.Network().Usable(traffic.Network().IndexOf("out 0")));
+    EXPECT_FALSE(traffic.Network().Usable(traffic.Network().IndexOf("out 1")));
+    EXPECT_TRUE(traffic.Network().Usable(traffic.Network().IndexOf("out 2")));
+    traffic.EnableAllWaypoints();
+    for (int i = 0; i < traffic.Network().Count(); ++i) EXPECT_TRUE(traffic.Network().Usable(i));
+}
+
+TEST(TrafficSeed, TheSameSeedDrivesTheSameTraffic) {
+    auto run = [](uint64_t seed) {
+        Engine engine;
+        Scene& scene = engine.GetScene();
+        SeededRandom random(seed);
+        SceneObject& reference = scene.CreateObject("Camera");
+        SceneObject& car = scene.CreateTemplate("Car");
+        car.AddBehaviour<TrafficVehicle>();
+        auto& traffic = scene.CreateObject("Traffic").AddBehaviour<TrafficSimulation>();
+        traffic.maxVehicles = 5;
+        traffic.spawnRadius = 0;
+        TrafficNetworkAsset asset = Loop(true);
+        // A crossing: the outer lane may cut across to the inner one.
+        asset.waypoints[1].next.push_back("in 3");
+        traffic.StartSimulation(reference, TrafficNetwork(asset), {car.Handle()}, random);
+        for (int i = 0; i < 600; ++i) engine.RunFrame(1.0 / 60);
+        std::vector<Vector3> at;
+        for (TrafficVehicle* v : scene.FindAll<TrafficVehicle>()) at.push_back(v->GetTransform().Position());
+        return at;
+    };
+    const auto first = run(3), again = run(3), other = run(4);
+    ASSERT_EQ(first.size(), 5u);
+    EXPECT_EQ(first, again);
+    EXPECT_NE(first, other);
+}
+
+TEST(TrafficNetworkAsset, UnknownAndSelfLinksAndTwinNamesAreDropped) {
+    TrafficNetworkAsset asset;
+    asset.waypoints = {{"a", {0, 0, 0}, {"b", "nowhere", "a"}}, {"b", {10, 0, 0}, {"a"}}, {"a", {5, 0, 5}, {"b"}}};
+    const TrafficNetwork network(asset);
+    EXPECT_EQ(network.Count(), 2);
+    ASSERT_EQ(network.Segments().size(), 2u);
+    EXPECT_EQ(network.At(0).next, std::vector<int>{1});
+    EXPECT_EQ(network.NearestSegment({5, 0, 1}, {1, 0, 0}), 0);
+    EXPECT_EQ(network.NearestSegment({5, 0, 1}, {-1, 0, 0}), 1);
+}
