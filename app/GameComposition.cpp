@@ -26,6 +26,7 @@
 #include "host/prefs/Prefs.h"
 #include "host/random/SeededRandom.h"
 #include "host/traffic/RegisterTraffic.h"
+#include "host/traffic/TrafficSummary.h"
 #include "host/ui/RegisterUIToolkit.h"
 #include "services/RegisterServices.h"
 #include "services/buildinfo/AppBuildInfo.h"
@@ -162,6 +163,7 @@ Host::AppComposition GameComposition() {
         Host::RegisterAnim(app.behaviours);
         Kestrine::RegisterCharacterBehaviours(app.behaviours);
         Host::RegisterTrafficBehaviours(app.behaviours);
+        Host::AddTrafficSummary(app.engine);
         Kestrine::RegisterVehicleBehaviours(app.behaviours);
         Kestrine::AddCarsSummary(app.engine);
         if (!Kestrine::InstallCharacterHost(app.engine, app.resources, options.Value("--input-script")))

@@ -24,6 +24,7 @@
 #include "host/random/IRandom.h"
 #include "host/scene/Engine.h"
 #include "host/scene/SceneObject.h"
+#include "host/traffic/TrafficSimulation.h"
 #include "services/AnalyticsPlayerData.h"
 #include "services/AnalyticsTracker.h"
 #include "services/ads/AdsService.h"
@@ -171,6 +172,11 @@ StartupSequence MakeStartupSequence(Host::Engine& engine, Host::Resources& resou
             order.FrameOffers.emplace_back([haptics](Host::Ecs::Systems& systems) { systems.Inject(*haptics); });
         if (Host::PhysicsScene* physics = Host::PhysicsScene::Find(engine.GetScene()))
             order.FrameOffers.emplace_back([physics](Host::Ecs::Systems& systems) { systems.Inject(*physics); });
+        // The world object's traffic package answers the cars' stop and continue.
+        order.FrameOffers.emplace_back([&engine](Host::Ecs::Systems& systems) {
+            if (auto* traffic = engine.GetScene().FindFirst<Host::TrafficSimulation>())
+                systems.Inject<Host::TrafficControl>(*traffic);
+        });
         if (c.resources) InstallSpawnProbe(engine, *c.resources, order);
         if (c.resources) OfferCharacterObjects(order, engine, *c.resources);
         order.FrameOffers.emplace_back(

@@ -4,12 +4,17 @@
 // duplicated (named apart, their own references renamed with them, set a
 // step aside) up to the asked number of NPCs, walks the player down the
 // street with the scripted input and times the game's frames after start-up.
-// ms_per_frame is the whole frame; us_per_npc is what each NPC beyond the
-// demo's five adds, against the five-NPC run of the same benchmark run.
+// ms_per_frame is the whole frame, median_ms its median; us_per_npc is what
+// each NPC beyond the demo's five adds, against the five-NPC run of the same
+// benchmark run. The second argument is the traffic's car count (the demo's
+// 30, or none); us_per_car is what each car adds against the run with the
+// same NPCs and no traffic.
 // Each run is a child process: the game enters its saved-record classes once per process.
 #include "app/GameComposition.h"
 #include "host/nav/NavMeshAgent.h"
 #include "host/scene/Engine.h"
+#include "host/scene/Scene.h"
+#include "host/traffic/TrafficSimulation.h"
 
 #include <benchmark/benchmark.h>
 #include <nlohmann/json.hpp>
@@ -17,10 +22,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <string>
 #include <utility>
@@ -31,7 +38,9 @@ using namespace Host;
 namespace {
 
 constexpr int kDemoNpcs = 5;
+constexpr int kDemoCars = 30;
 double g_fiveNpcFrameMs = 0.0;
+std::map<int, double> g_noTrafficFrameMs; // by NPC count
 
 // Renames every path into `from` (the object itself or below it) to `to`.
 void RenamePaths(nlohmann::json& node, const std::string& from, const std::string& to) {
@@ -43,15 +52,21 @@ void RenamePaths(nlohmann::json& node, const std::string& from, const std::strin
     }
 }
 
-// The content with `npcs` NPCs in the street life, in a fresh temporary folder.
+// The content with `npcs` NPCs in the street life and at most `cars` in the
+// traffic, in a fresh temporary folder.
 class NpcContent {
 public:
-    explicit NpcContent(int npcs) {
+    NpcContent(int npcs, int cars) {
         namespace fs = std::filesystem;
-        _root = fs::temp_directory_path() /
-                ("kestrine-npc-bench-" + std::to_string(::getpid()) + "-" + std::to_string(npcs));
+        _root = fs::temp_directory_path() / ("kestrine-npc-bench-" + std::to_string(::getpid()) + "-" +
+                                             std::to_string(npcs) + "-" + std::to_string(cars));
         fs::remove_all(_root);
         fs::copy(KESTRINE_CONTENT_DIR, _root, fs::copy_options::recursive);
+        const fs::path worldFile = _root / "Templates" / "Core" / "World.json";
+        nlohmann::json world = nlohmann::json::parse(std::ifstream(worldFile));
+        for (auto& behaviour : world["behaviours"])
+            if (behaviour["type"] == "TrafficSimulation") behaviour["fields"]["maxVehicles"] = cars;
+        std::ofstream(worldFile) << world.dump(2);
         const fs::path file = _root / "Characters" / "StreetLife.json";
         nlohmann::json life = nlohmann::json::parse(std::ifstream(file));
         std::vector<std::pair<std::string, nlohmann::json*>> groups;
@@ -89,12 +104,13 @@ constexpr int kTimedFrames = 600;
 
 struct NpcRun {
     int npcs = 0; // NPCs found in the scene
+    int cars = 0; // traffic cars driving
     double frameMs[kTimedFrames] = {};
 };
 
 // One run of the game; the game's start-up enters its saved-record classes once
 // per process, so each run happens in a child process of its own.
-bool RunWithNpcs(int npcs, NpcRun& run) {
+bool RunWithNpcs(int npcs, int cars, NpcRun& run) {
     int channel[2];
     if (::pipe(channel) != 0) return false;
     const pid_t child = ::fork();
@@ -102,13 +118,15 @@ bool RunWithNpcs(int npcs, NpcRun& run) {
     if (child == 0) {
         ::close(channel[0]);
         auto result = std::make_unique<NpcRun>();
-        NpcContent content(npcs);
+        NpcContent content(npcs, cars);
         const std::string prefs = content.Root() + "-prefs.db";
         AppComposition composition = Kestrine::GameComposition();
         composition.runWindowed = [&](AppContext& app) {
             // Start-up, the gameplay window and the first spawns, outside the timing.
             for (int i = 0; i < 240; ++i) app.engine.RunFrame(Engine::kDefaultHeadlessDelta);
             result->npcs = static_cast<int>(app.engine.GetScene().FindAll<NavMeshAgent>(true).size());
+            if (const auto* traffic = app.engine.GetScene().FindFirst<TrafficSimulation>())
+                result->cars = traffic->Stats().driven;
             using Clock = std::chrono::steady_clock;
             for (double& ms : result->frameMs) {
                 const auto start = Clock::now();
@@ -151,8 +169,9 @@ bool RunWithNpcs(int npcs, NpcRun& run) {
 
 void BM_HeadlessFrameWithNpcs(benchmark::State& state) {
     const int npcs = static_cast<int>(state.range(0));
+    const int cars = static_cast<int>(state.range(1));
     auto run = std::make_unique<NpcRun>();
-    if (!RunWithNpcs(npcs, *run)) {
+    if (!RunWithNpcs(npcs, cars, *run)) {
         state.SkipWithError("the start scene did not run");
         return;
     }
@@ -165,17 +184,26 @@ void BM_HeadlessFrameWithNpcs(benchmark::State& state) {
         state.SetIterationTime(ms / 1000.0);
     }
     const double frameMs = totalMs / static_cast<double>(state.iterations());
-    if (npcs == kDemoNpcs) g_fiveNpcFrameMs = frameMs;
+    std::vector<double> sorted(std::begin(run->frameMs), std::end(run->frameMs));
+    std::nth_element(sorted.begin(), sorted.begin() + kTimedFrames / 2, sorted.end());
+    if (npcs == kDemoNpcs && cars == kDemoCars) g_fiveNpcFrameMs = frameMs;
+    if (cars == 0) g_noTrafficFrameMs[npcs] = frameMs;
     state.counters["npcs"] = run->npcs;
+    state.counters["cars"] = run->cars;
     state.counters["ms_per_frame"] = frameMs;
-    if (npcs > kDemoNpcs && g_fiveNpcFrameMs > 0.0)
+    state.counters["median_ms"] = sorted[kTimedFrames / 2];
+    if (npcs > kDemoNpcs && cars == kDemoCars && g_fiveNpcFrameMs > 0.0)
         state.counters["us_per_npc"] = (frameMs - g_fiveNpcFrameMs) * 1000.0 / (npcs - kDemoNpcs);
+    if (cars > 0 && g_noTrafficFrameMs.count(npcs))
+        state.counters["us_per_car"] = (frameMs - g_noTrafficFrameMs[npcs]) * 1000.0 / cars;
 }
-// Fixed counts: each run is a whole start-up in a child process.
+// Fixed counts: each run is a whole start-up in a child process. The run
+// without traffic comes first, the rival of the one with it.
 BENCHMARK(BM_HeadlessFrameWithNpcs)
-    ->Arg(kDemoNpcs)
-    ->Arg(50)
-    ->Arg(100)
+    ->Args({kDemoNpcs, kDemoCars})
+    ->Args({50, kDemoCars})
+    ->Args({100, 0})
+    ->Args({100, kDemoCars})
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime()
     ->Iterations(kTimedFrames);

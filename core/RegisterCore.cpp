@@ -12,6 +12,9 @@
 #include "core/bridge/CoreLinks.h"
 #include "core/bridge/MonoEntity.h"
 #include "core/config/SceneConfig.h"
+#include "core/culling/CarCulling.h"
+#include "core/culling/ParticleSystemCulling.h"
+#include "core/culling/ShadowCasterCulling.h"
 #include "core/events/DropEvents.h"
 #include "core/events/EventBus.h"
 #include "core/events/GameEventOrders.h"
@@ -117,6 +120,9 @@ void RegisterCoreBehaviours(Host::BehaviourRegistry& registry) {
     registry.Register<OnCollisionEnterChecker>("OnCollisionEnterChecker");
     registry.Register<OnCollisionExitChecker>("OnCollisionExitChecker");
     registry.Register<VisibleChecker>("VisibleChecker");
+    registry.Register<CarCulling>("CarCulling");
+    registry.Register<ParticleSystemCulling>("ParticleSystemCulling");
+    registry.Register<ShadowCasterCulling>("ShadowCasterCulling");
     registry.Register<FaceCamera>("FaceCamera");
     registry.Register<FollowerLine>("FollowerLine");
     registry.Register<NoRotation>("NoRotation");

@@ -17,11 +17,16 @@
 #include "vehicles/districts/DistrictLinks.h"
 #include "vehicles/districts/DistrictSystem.h"
 #include "vehicles/haptics/CarCollisionHapticSystem.h"
+#include "vehicles/offsight/OffSightLinks.h"
+#include "vehicles/optimization/DisableByDistanceSystem.h"
+#include "vehicles/optimization/VisibilitySystem.h"
 #include "vehicles/skidmarks/Skidmarks.h"
 #include "vehicles/skidmarks/WheelSkid.h"
 #include "vehicles/spawners/SpawnNpcSystem.h"
 #include "vehicles/spawners/SpawnerComps.h"
 #include "vehicles/theft/CarTheftSystem.h"
+#include "vehicles/traffic/InitializeTrafficSystem.h"
+#include "vehicles/traffic/TrafficControlSystem.h"
 #include "vehicles/wanted/WantedSystem.h"
 
 namespace Kestrine {
@@ -41,6 +46,10 @@ void RegisterVehicleSystems(EcsSystemsRegistry& registry) {
     registry.Add<DistrictSystem>();
     registry.Add<WantedSystem>();
     registry.Add<SpawnNpcSystem>();
+    registry.Add<InitializeTrafficSystem>();
+    registry.Add<TrafficControlSystem>();
+    registry.Add<VisibilitySystem>();
+    registry.Add<DisableByDistanceSystem>();
 }
 
 void RegisterVehicleBehaviours(Host::BehaviourRegistry& registry) {
@@ -59,6 +68,8 @@ void RegisterVehicleBehaviours(Host::BehaviourRegistry& registry) {
     registry.Register<DistrictConnectionPointLink>("DistrictConnectionPointLink");
     registry.Register<SpawnerData>("SpawnerData");
     registry.Register<SpawnerLink>("SpawnerLink");
+    registry.Register<OffSightTriggerLink>("OffSightTriggerLink");
+    registry.Register<DisableByDistanceLink>("DisableByDistanceLink");
 }
 
 } // namespace Kestrine

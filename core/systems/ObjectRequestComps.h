@@ -1,5 +1,6 @@
 // Requests that the common entity systems serve on an entity's scene object,
-// and two components that only carry designer data (HumanComp, WorldComp).
+// components that only carry designer data (HumanComp, WorldComp) and the
+// quest marks.
 #pragma once
 
 #include "host/math/Math.h"
@@ -7,6 +8,7 @@
 #include "host/scene/Behaviour.h"
 #include "host/scene/Fields.h"
 #include "host/scene/ObjectHandle.h"
+#include "host/traffic/TrafficSimulation.h"
 
 template <>
 struct Host::EnumNames<Host::ForceMode> {
@@ -70,9 +72,14 @@ struct HumanComp {
     }
 };
 
-// The world object's traffic controller.
+// Quest marks that other subsystems honour: a quest's target and the
+// objects a quest placed are spared when traffic clears an area.
+struct QuestTargetComp {};
+struct QuestObjectComp {};
+
+// The world object's traffic package.
 struct WorldComp {
-    Host::ComponentHandle<Host::Behaviour> trafficComponent;
+    Host::ComponentHandle<Host::TrafficSimulation> trafficComponent;
 
     template <class V>
     void Fields(V& v) {

@@ -7,7 +7,8 @@
 
 namespace Host {
 
-TrafficNetwork::TrafficNetwork(const TrafficNetworkAsset& asset) : _speedLimit(std::max(0.0f, asset.speedLimit) / 3.6f) {
+TrafficNetwork::TrafficNetwork(const TrafficNetworkAsset& asset)
+    : _speedLimit(std::max(0.0f, asset.speedLimit) / 3.6f) {
     std::map<std::string, int, std::less<>> byName;
     for (const TrafficWaypointData& data : asset.waypoints) {
         if (!byName.emplace(data.name, static_cast<int>(_points.size())).second) {
@@ -35,7 +36,8 @@ TrafficNetwork::TrafficNetwork(const TrafficNetworkAsset& asset) : _speedLimit(s
     std::vector<int> parent(_points.size());
     for (size_t i = 0; i < parent.size(); ++i) parent[i] = static_cast<int>(i);
     auto root = [&](int i) {
-        while (parent[static_cast<size_t>(i)] != i) i = parent[static_cast<size_t>(i)] = parent[static_cast<size_t>(parent[static_cast<size_t>(i)])];
+        while (parent[static_cast<size_t>(i)] != i)
+            i = parent[static_cast<size_t>(i)] = parent[static_cast<size_t>(parent[static_cast<size_t>(i)])];
         return i;
     };
     std::vector<bool> inCrossing(_points.size(), false);
@@ -49,7 +51,8 @@ TrafficNetwork::TrafficNetwork(const TrafficNetworkAsset& asset) : _speedLimit(s
     }
     std::map<int, int> ids;
     for (size_t i = 0; i < _points.size(); ++i)
-        if (inCrossing[i]) _points[i].junction = ids.emplace(root(static_cast<int>(i)), static_cast<int>(ids.size())).first->second;
+        if (inCrossing[i])
+            _points[i].junction = ids.emplace(root(static_cast<int>(i)), static_cast<int>(ids.size())).first->second;
     _junctions = static_cast<int>(ids.size());
 }
 

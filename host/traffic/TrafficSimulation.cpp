@@ -20,15 +20,17 @@ namespace Host {
 
 namespace {
 
-constexpr float kCarLength = 4.8f;   // bumper to bumper, for gaps
-constexpr float kStopGap = 2.0f;     // left to the car ahead when standing
-constexpr float kCornerSpeed = 4.5f; // m/s through a turn
-constexpr float kTurnRoundSpeed = 2.5f; // m/s turning round at a street's end
-constexpr float kJunctionWait = 12.0f;  // m before a crossing where a car asks for the right of way
+constexpr float kCarLength = 4.8f;        // bumper to bumper, for gaps
+constexpr float kStopGap = 2.0f;          // left to the car ahead when standing
+constexpr float kCornerSpeed = 4.5f;      // m/s through a turn
+constexpr float kTurnRoundSpeed = 2.5f;   // m/s turning round at a street's end
+constexpr float kJunctionWait = 12.0f;    // m before a crossing where a car asks for the right of way
 constexpr float kJunctionGiveWay = 10.0f; // s a car may hold a crossing
-constexpr float kTurnRate = 110.0f;  // degrees a second
-constexpr float kStuckAfter = 10.0f; // seconds standing while driven
-constexpr float kJammedFor = 8.0f;   // seconds standing before an unseen car is placed elsewhere
+constexpr float kTurnRate = 110.0f;       // degrees a second
+constexpr float kStuckAfter = 10.0f;      // seconds standing while driven
+constexpr float kJammedFor = 8.0f;        // seconds standing before an unseen car is placed elsewhere
+constexpr float kSpawnGap = 10.0f;        // m between a new car and any other
+constexpr float kLampWarmUp = 0.5f;       // seconds a new car's lamps stay lit
 
 Vector3 Flat(const Vector3& v) { return {v.x, 0.0f, v.z}; }
 
@@ -64,7 +66,7 @@ void TrafficSimulation::StartSimulation(SceneObject& reference, TrafficNetwork n
     _reference = reference.Handle();
     _random = &random;
     maxVehicles = std::max(0, maxVehicles);
-    _target = maxVehicles;
+    _target = startVehicles < 0 ? maxVehicles : std::min(startVehicles, maxVehicles);
     _junctions.assign(static_cast<size_t>(_network.JunctionCount()), {});
     _vehicles.reserve(static_cast<size_t>(maxVehicles));
     _running = true;
@@ -123,8 +125,9 @@ void TrafficSimulation::Release(Vehicle& vehicle) {
 
 bool TrafficSimulation::RoomAt(const Vehicle& vehicle, const Vector3& point) const {
     for (const Vehicle& other : _vehicles)
-        if (const SceneObject* o = other.object.Get(); other.inUse && o && &other != &vehicle &&
-                                                       Distance(Flat(o->GetTransform().Position()), Flat(point)) < kCarLength + kStopGap)
+        if (const SceneObject* o = other.object.Get();
+            other.inUse && o && &other != &vehicle &&
+            Distance(Flat(o->GetTransform().Position()), Flat(point)) < kCarLength + kStopGap)
             return false;
     return true;
 }
@@ -221,22 +224,27 @@ void TrafficSimulation::Spawn() {
     int inUse = 0;
     for (const Vehicle& v : _vehicles) inUse += v.inUse ? 1 : 0;
     const int segments = static_cast<int>(_network.Segments().size());
-    for (int tries = 16; inUse < _target && tries > 0; --tries) {
+    // Many tries while the traffic fills, a few a frame after that.
+    for (int tries = _filled ? 16 : 64; inUse < _target && tries > 0; --tries) {
         const int segment = _random->Range(0, segments);
         const float along = _random->Value();
         const auto [from, to] = _network.Segments()[static_cast<size_t>(segment)];
         if (!_network.Usable(from) || !_network.Usable(to)) continue;
         // Never inside a crossing, nor where cars wait for one.
         const int crossing = _network.At(to).junction;
-        if (crossing >= 0 && (crossing == _network.At(from).junction ||
-                              Distance(_network.At(from).position, _network.At(to).position) * (1.0f - along) < kJunctionWait + 3.0f))
+        if (crossing >= 0 &&
+            (crossing == _network.At(from).junction ||
+             Distance(_network.At(from).position, _network.At(to).position) * (1.0f - along) < kCarLength * 2.0f))
             continue;
         const Vector3 position = Lerp(_network.At(from).position, _network.At(to).position, along);
         const float distance = Distance(Flat(position), Flat(centre));
-        if (distance < spawnRadius || distance > despawnRadius * 0.9f || InView(position, 3.0f)) continue;
+        // The first fill, behind the start-up's transition, places cars anywhere.
+        if (!_filled && distance > despawnRadius * 0.9f) continue;
+        if (_filled && (distance < spawnRadius || distance > despawnRadius * 0.9f || InView(position, 3.0f))) continue;
         bool free = true;
         for (const Vehicle& v : _vehicles)
-            if (const SceneObject* o = v.object.Get(); v.inUse && o && Distance(o->GetTransform().Position(), position) < 12.0f)
+            if (const SceneObject* o = v.object.Get();
+                v.inUse && o && Distance(o->GetTransform().Position(), position) < kSpawnGap)
                 free = false;
         if (!free) continue;
         if (PhysicsScene* physics = PhysicsScene::Find(GetScene())) {
@@ -253,7 +261,8 @@ void TrafficSimulation::Spawn() {
             }
         const bool reused = chosen != nullptr;
         if (!chosen && static_cast<int>(_vehicles.size()) < maxVehicles && !_templates.empty()) {
-            const ObjectHandle& original = _templates[static_cast<size_t>(_random->Range(0, static_cast<int>(_templates.size())))];
+            const ObjectHandle& original =
+                _templates[static_cast<size_t>(_random->Range(0, static_cast<int>(_templates.size())))];
             if (!original.IsAlive()) continue;
             SceneObject& car = GetScene().Instantiate(*original, nullptr);
             Vehicle v;
@@ -263,13 +272,21 @@ void TrafficSimulation::Spawn() {
             v.lights = car.GetHandle<VehicleLights>();
             _vehicles.push_back(v);
             chosen = &_vehicles.back();
-            if (VehicleLights* lights = v.lights.Get()) lights->Initialise();
+            // The lamps start lit for half a second: their renderers start
+            // now, while the traffic fills, and not in a settled frame later.
+            if (VehicleLights* lights = v.lights.Get()) {
+                lights->Initialise();
+                lights->SetBrakeLights(true);
+                lights->UpdateLights(static_cast<float>(GetTime().TimeSinceStart()));
+                chosen->lampsWarming = kLampWarmUp;
+            }
         }
         if (!chosen || !Place(*chosen, segment, along)) continue;
         ++inUse;
         ++_spawned;
         if (reused) ++_respawned;
     }
+    if (_target > 0 && inUse >= _target) _filled = true;
 }
 
 float TrafficSimulation::ClearDistance(const Vehicle& vehicle, const Vector3& position, const Vector3& forward,
@@ -296,15 +313,20 @@ float TrafficSimulation::ClearDistance(const Vehicle& vehicle, const Vector3& po
     // Anything else in the way: people, props, parked cars, cars taken out of traffic.
     const SceneObject* own = vehicle.object.Get();
     if (PhysicsScene* physics = PhysicsScene::Find(GetScene())) {
+        // Three rays across the car's width: a sweep would allocate in the
+        // physics every frame.
         std::array<RaycastHit, 8> hits{};
-        const Vector3 start = position + forward * (kCarLength * 0.5f) + Vector3(0, 1.0f, 0);
-        const int count = physics->World().SphereCastNonAlloc(start, probeRadius, forward, hits, clear, probeMask,
-                                                              QueryTriggerInteraction::Ignore);
-        for (int i = 0; i < count; ++i) {
-            const RaycastHit& hit = hits[static_cast<size_t>(i)];
-            const SceneObject* hitObject = physics->GetColliderObject(hit.collider);
-            if (IsPartOf(hitObject, own) || IsDrivenVehicle(hitObject)) continue;
-            clear = std::min(clear, hit.distance);
+        const Vector3 side = Vector3(forward.z, 0.0f, -forward.x) * probeRadius;
+        const Vector3 front = position + forward * (kCarLength * 0.5f) + Vector3(0, 1.0f, 0);
+        for (const Vector3& start : {front - side, front, front + side}) {
+            const int count = physics->World().RaycastNonAlloc(start, forward, hits, clear, probeMask,
+                                                               QueryTriggerInteraction::Ignore);
+            for (int i = 0; i < count; ++i) {
+                const RaycastHit& hit = hits[static_cast<size_t>(i)];
+                const SceneObject* hitObject = physics->GetColliderObject(hit.collider);
+                if (IsPartOf(hitObject, own) || IsDrivenVehicle(hitObject)) continue;
+                clear = std::min(clear, hit.distance);
+            }
         }
     }
     return clear;
@@ -376,8 +398,7 @@ void TrafficSimulation::Drive(Vehicle& v, float dt) {
     }
     // The right of way at the next crossing, given back once out of it.
     const int junctionFrom = _network.At(from).junction, junctionTo = _network.At(to).junction;
-    if (v.holds >= 0 && v.holds == junctionFrom && junctionTo != junctionFrom && length * t01 > kCarLength)
-        Release(v);
+    if (v.holds >= 0 && v.holds == junctionFrom && junctionTo != junctionFrom && length * t01 > kCarLength) Release(v);
     const bool exitBlocked = v.holds != junctionTo && (v.next < 0 || !RoomAt(v, _network.At(v.next).position));
     if (junctionTo >= 0 && junctionTo != junctionFrom && remaining < kJunctionWait &&
         (exitBlocked || !HoldsOrTakes(v, junctionTo)))
@@ -387,7 +408,8 @@ void TrafficSimulation::Drive(Vehicle& v, float dt) {
     target = std::min(target, SpeedFor(clear - kStopGap, braking * 0.6f));
 
     v.braking = target < v.speed - 0.05f || target < 0.5f;
-    v.speed = target > v.speed ? std::min(target, v.speed + acceleration * dt) : std::max(target, v.speed - braking * dt);
+    v.speed =
+        target > v.speed ? std::min(target, v.speed + acceleration * dt) : std::max(target, v.speed - braking * dt);
     v.standing = v.speed < 0.3f ? v.standing + dt : 0.0f;
 
     const Vector3 toAim = Flat(aim - position);
@@ -398,8 +420,11 @@ void TrafficSimulation::Drive(Vehicle& v, float dt) {
     }
     const Quaternion rotation = LookRotation(forward);
     if (dynamic) {
-        const Vector3 velocity = body->Velocity();
-        body->SetVelocity(forward * v.speed + Vector3(0, velocity.y, 0));
+        // Traffic holds the car at the lane's height: its wheel colliders
+        // are off while traffic drives it.
+        const float laneY = LerpUnclamped(a.y, b.y, t01);
+        const float lift = Clamp((laneY - position.y) / dt, -5.0f, 5.0f);
+        body->SetVelocity(forward * v.speed + Vector3(0, lift, 0));
         body->SetAngularVelocity(Vector3(0.0f));
         body->MoveRotation(rotation);
     } else {
@@ -412,7 +437,9 @@ void TrafficSimulation::Drive(Vehicle& v, float dt) {
             t.SetPositionAndRotation(next, rotation);
         }
     }
-    if (VehicleLights* lights = v.lights.Get()) {
+    if (v.lampsWarming > 0.0f) {
+        v.lampsWarming -= dt;
+    } else if (VehicleLights* lights = v.lights.Get()) {
         lights->SetBrakeLights(v.braking);
         lights->UpdateLights(static_cast<float>(GetTime().TimeSinceStart()));
     }

@@ -1,7 +1,8 @@
 // The traffic package: cars of the given templates drive the lanes of a
 // waypoint network (TrafficNetwork.h) around a reference object (the main
 // camera's object). Designer fields: "network" (asset path), "vehicles"
-// (template paths), "maxVehicles", "spawnRadius" / "despawnRadius" (m, the
+// (template paths), "maxVehicles", "startVehicles" (active at the start,
+// the maximum when negative), "spawnRadius" / "despawnRadius" (m, the
 // ring: cars appear out of view between the two, and go back to the pool
 // out of view beyond the outer one), "probeRadius", "probeMask" (layers the
 // forward probe stops for), "lookAhead" (m along the lane the car steers
@@ -9,7 +10,8 @@
 //
 // Each frame (Update): vehicles whose object went away leave the pool;
 // surplus, far or jammed (standing 8 s) cars out of view are parked in the
-// pool (inactive, kept for reuse); missing cars are spawned, pooled ones first; then every car
+// pool (inactive, kept for reuse); missing cars are spawned, pooled ones
+// first (the first fill anywhere on the lanes, later only out of view); then every car
 // traffic drives follows its lane at the speed limit, slowing before turns,
 // behind the car ahead and for whatever the forward probe meets, and picks
 // a link at random (the run's seeded source) at each crossing. A car with a
@@ -58,6 +60,7 @@ public:
     ResourceRef<TrafficNetworkAsset> network;
     std::vector<TemplateRef> vehicles;
     int maxVehicles = 30;
+    int startVehicles = -1; // the active count at the start; -1: the maximum
     float spawnRadius = 40.0f;
     float despawnRadius = 100.0f;
     float probeRadius = 0.7f;
@@ -71,6 +74,7 @@ public:
         v("network", network);
         v("vehicles", vehicles);
         v("maxVehicles", maxVehicles);
+        v("startVehicles", startVehicles);
         v("spawnRadius", spawnRadius);
         v("despawnRadius", despawnRadius);
         v("probeRadius", probeRadius);
@@ -89,7 +93,7 @@ public:
     bool IsRunning() const { return _running; }
 
     int MaxVehicles() const { return maxVehicles; }
-    // Clamped to 0..MaxVehicles(); starts at the maximum.
+    // Clamped to 0..MaxVehicles(); starts at startVehicles.
     void SetActiveVehicles(int count);
     int TargetVehicles() const { return _target; }
 
@@ -128,8 +132,9 @@ private:
         float standing = 0; // seconds driven at a standstill
         bool inUse = false;
         bool braking = false;
-        int holds = -1;   // the crossing it has the right of way on
-        float along = 0;  // metres along its segment
+        int holds = -1;         // the crossing it has the right of way on
+        float along = 0;        // metres along its segment
+        float lampsWarming = 0; // seconds the lamps stay lit after the car is made
     };
     // One car at a time crosses a junction: no gridlock of cars waiting for
     // each other in the middle. Held from a few metres before the crossing
@@ -164,6 +169,7 @@ private:
     int _target = 0;
     int _spawned = 0;
     int _respawned = 0;
+    bool _filled = false; // the count was reached once
 };
 
 } // namespace Host

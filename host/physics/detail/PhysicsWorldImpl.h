@@ -51,8 +51,11 @@ struct PhysicsWorld::Impl {
     int32_t nextJoint = 1;
     int32_t nextId = 1;
     PairList pairs;
-    PairList nowPairs;                      // this step's, reused
-    std::vector<PairContact> stepContacts;  // reused
+    PairList nowPairs;                     // this step's, reused
+    std::vector<PairContact> stepContacts; // reused
+    // What a query collects, reused from one query to the next (queries do not nest).
+    mutable std::vector<RaycastHit> queryHits;
+    mutable std::vector<ColliderId> queryOverlaps;
     std::vector<PhysicsEvent> leavingExits; // of pairs left between steps, for the next step
     std::vector<HookEntry> hooks;
     int nextHook = 1;

@@ -19,7 +19,11 @@ class QueryCollector {
 public:
     QueryCollector(const PhysicsWorld::Impl& impl, uint32_t mask, QueryTriggerInteraction triggers,
                    std::span<const ColliderId> skip = {})
-        : _impl(impl), _mask(mask), _triggers(triggers), _skip(skip) {}
+        : _impl(impl), _mask(mask), _triggers(triggers), _skip(skip), _hits(impl.queryHits),
+          _overlaps(impl.queryOverlaps) {
+        _hits.clear();
+        _overlaps.clear();
+    }
 
     // Broadphase stage: may any collider of this object pass?
     bool MayPass(const btBroadphaseProxy* proxy) const;
@@ -38,8 +42,8 @@ private:
     uint32_t _mask;
     QueryTriggerInteraction _triggers;
     std::span<const ColliderId> _skip; // colliders the query looks through
-    std::vector<RaycastHit> _hits;
-    std::vector<ColliderId> _overlaps;
+    std::vector<RaycastHit>& _hits;    // the world's, kept between queries so a query allocates nothing
+    std::vector<ColliderId>& _overlaps;
 };
 
 template <class Callback>

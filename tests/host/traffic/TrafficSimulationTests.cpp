@@ -1,3 +1,6 @@
+#include "host/physics/BoxCollider.h"
+#include "host/physics/PhysicsScene.h"
+#include "host/physics/Rigidbody.h"
 #include "host/random/SeededRandom.h"
 #include "host/scene/Engine.h"
 #include "host/scene/Scene.h"
@@ -224,4 +227,38 @@ TEST(TrafficNetworkAsset, UnknownAndSelfLinksAndTwinNamesAreDropped) {
     EXPECT_EQ(network.At(0).next, std::vector<int>{1});
     EXPECT_EQ(network.NearestSegment({5, 0, 1}, {1, 0, 0}), 0);
     EXPECT_EQ(network.NearestSegment({5, 0, 1}, {-1, 0, 0}), 1);
+}
+
+TEST(TrafficBodies, ADynamicCarDrivesByVelocityAtItsLaneHeightAndAKinematicOneByMovePosition) {
+    for (const bool kinematic : {false, true}) {
+        Engine engine;
+        PhysicsScene physics(engine);
+        Scene& scene = engine.GetScene();
+        SeededRandom random(5);
+        SceneObject& car = scene.CreateTemplate("Car");
+        car.AddBehaviour<TrafficVehicle>();
+        Rigidbody& body = car.AddBehaviour<Rigidbody>();
+        body.SetKinematic(kinematic);
+        car.AddBehaviour<BoxCollider>();
+        auto& traffic = scene.CreateObject("Traffic").AddBehaviour<TrafficSimulation>();
+        traffic.maxVehicles = 1;
+        traffic.spawnRadius = 0;
+        traffic.StartSimulation(scene.CreateObject("Camera"), TrafficNetwork(Loop(false)), {car.Handle()}, random);
+        for (int i = 0; i < 180; ++i) engine.RunFrame(1.0 / 60);
+        Rigidbody* driven = scene.FindFirst<Rigidbody>();
+        ASSERT_NE(driven, nullptr);
+        EXPECT_EQ(driven->IsKinematic(), kinematic);
+        const Vector3 before = driven->GetTransform().Position();
+        const float speed = traffic.Stats().meanSpeed;
+        EXPECT_GT(speed, 5.0f);
+        for (int i = 0; i < 30; ++i) engine.RunFrame(1.0 / 60);
+        const Vector3 after = driven->GetTransform().Position();
+        // Half a second's drive, a corner perhaps on the way.
+        EXPECT_GT(Distance(before, after), speed * 0.5f * 0.7f) << kinematic;
+        EXPECT_LT(Distance(before, after), speed * 0.5f * 1.1f) << kinematic;
+        EXPECT_NEAR(after.y, 0.0f, 0.05f) << "fell off its lane's height";
+        if (!kinematic) {
+            EXPECT_NEAR(Magnitude(driven->Velocity()), traffic.Stats().meanSpeed, 0.5f);
+        }
+    }
 }

@@ -1,0 +1,78 @@
+#!/usr/bin/env python3
+"""Writes content/Traffic/CarWaypoints.json: the demo city's car lanes.
+
+Six streets (x = -40, 0, 40 running north-south, z = -40, 0, 40 running
+east-west), one lane each way driving on the right, 1.35 m off the middle,
+between the outer crossings: the street ends beyond them are left to parked
+cars. At each crossing a car may go straight on, turn right or turn left,
+wherever the street it turns into goes on; at the corners of the city it can
+only turn inwards, so no lane ends.
+"""
+import json
+import os
+
+STREETS = [-40, 0, 40]
+LANE = 1.35     # from the middle of the street
+CROSSING = 7.0  # from a crossing's centre to where its lanes begin
+
+# Direction: (axis the street runs along, sign, lane offset on the other axis)
+# Left-handed, +x right, +z forward: driving +z the right is +x; +x, -z.
+DIRS = {"N": ("z", +1, +LANE), "S": ("z", -1, -LANE), "E": ("x", +1, -LANE), "W": ("x", -1, +LANE)}
+RIGHT = {"N": "E", "E": "S", "S": "W", "W": "N"}
+LEFT = {v: k for k, v in RIGHT.items()}
+
+
+def street_of(direction, at):
+    return ("x%d" % at) if DIRS[direction][0] == "z" else ("z%d" % at)
+
+
+def point(direction, at, along):
+    axis, _, offset = DIRS[direction]
+    return [at + offset, 0, along] if axis == "z" else [along, 0, at + offset]
+
+
+def waypoint(direction, at, crossing, side):
+    cross = ("z%d" % crossing) if DIRS[direction][0] == "z" else ("x%d" % crossing)
+    return "%s %s %s %s" % (street_of(direction, at), direction, cross, side)
+
+
+def goes_on(direction, after):
+    """A crossing lies beyond `after` driving this way."""
+    sign = DIRS[direction][1]
+    return any(s * sign > after * sign for s in STREETS)
+
+
+def main():
+    points = {}
+    for direction, (_, sign, _) in DIRS.items():
+        for at in STREETS:
+            crossings = sorted(STREETS, key=lambda c: c * sign)
+            for i, c in enumerate(crossings):
+                if i > 0:  # reached from the crossing before
+                    turns = []
+                    if goes_on(direction, c):
+                        turns.append(waypoint(direction, at, c, "out"))
+                    for turn in (RIGHT[direction], LEFT[direction]):
+                        if goes_on(turn, at):
+                            turns.append(waypoint(turn, c, at, "out"))
+                    name = waypoint(direction, at, c, "in")
+                    points[name] = {"name": name, "position": point(direction, at, c - CROSSING * sign),
+                                    "next": turns}
+                if i + 1 < len(crossings):  # leads on to the next one
+                    name = waypoint(direction, at, c, "out")
+                    points[name] = {"name": name, "position": point(direction, at, c + CROSSING * sign),
+                                    "next": [waypoint(direction, at, crossings[i + 1], "in")]}
+    for p in points.values():
+        assert p["next"], p["name"]
+        for n in p["next"]:
+            assert n in points, n
+    here = os.path.dirname(os.path.abspath(__file__))
+    out = os.path.join(here, "..", "..", "content", "Traffic", "CarWaypoints.json")
+    with open(out, "w") as f:
+        json.dump({"speedLimit": 40, "waypoints": list(points.values())}, f, indent=1)
+        f.write("\n")
+    print("%d waypoints" % len(points))
+
+
+if __name__ == "__main__":
+    main()
