@@ -151,7 +151,7 @@ TEST_F(TrafficGame, ClearingAnAreaUnloadsOtherCarsButSparesThePlayersQuestCarsAn
     world.GetPool<QuestObjectComp>().Add(object);
     const Entity player = world.NewEntity();
     world.GetPool<PlayerComp>().Add(player);
-    world.GetPool<InCarComp>().Add(player).CarEntity = world.PackEntity(players);
+    world.GetPool<InCarComp>().Add(player).PackedCarEntity = world.PackEntity(players);
     auto person = [&](Host::Vector3 at, bool isPlayer) {
         Host::SceneObject& o = game.scene.CreateObject("Person");
         o.GetTransform().SetPosition(at);

@@ -119,7 +119,7 @@ void TrafficControlSystem::ClearArea(const ClearTrafficOnAreaComp& request) {
         Entity playerCar = 0;
         bool inCar = false;
         for (Entity player : *_playersInCars)
-            inCar = _world->Unpack(_world->GetPool<InCarComp>().Get(player).CarEntity, playerCar);
+            inCar = _world->Unpack(_world->GetPool<InCarComp>().Get(player).PackedCarEntity, playerCar);
         for (Entity car : *_cars) {
             if (inCar && car == playerCar) continue;
             Host::SceneObject* object = _world->GetPool<GameObjectComp>().Get(car).GameObject.Get();
