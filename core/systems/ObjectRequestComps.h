@@ -3,6 +3,7 @@
 // quest marks.
 #pragma once
 
+#include "core/data/QuestObjectComp.h"
 #include "host/math/Math.h"
 #include "host/physics/PhysicsTypes.h"
 #include "host/scene/Behaviour.h"
@@ -75,7 +76,6 @@ struct HumanComp {
 // Quest marks that other subsystems honour: a quest's target and the
 // objects a quest placed are spared when traffic clears an area.
 struct QuestTargetComp {};
-struct QuestObjectComp {};
 
 // The world object's traffic package.
 struct WorldComp {

@@ -236,16 +236,6 @@ private:
     int32_t _nextInstanceId = 1;
     uint64_t _nextSequence = 1;
     int _batchDepth = 0;
-    // The lists an activation walks, kept for the next one so that
-    // switching an object on or off allocates nothing once they have grown;
-    // one pair per nesting level (an OnEnable may switch other objects).
-    struct ActivationLists {
-        std::vector<SceneObject*> objects;
-        std::vector<Behaviour*> behaviours;
-    };
-    std::vector<std::unique_ptr<ActivationLists>> _activationLists;
-    size_t _activationDepth = 0;
-    ActivationLists& LeaseActivationLists(SceneObject& object);
     int _liveObjects = 0;
     int _templateObjects = 0;
     bool _rethrow = false;

@@ -40,7 +40,8 @@ TEST(TrafficLive, ADensityRequestFillsTheCitysLanes) {
             ASSERT_GE(nearest, 0);
             const auto [from, to] = traffic->Network().Segments()[static_cast<size_t>(nearest)];
             const Host::Vector3 a = traffic->Network().At(from).position, b = traffic->Network().At(to).position;
-            EXPECT_LT(Host::Distance(Host::Lerp(a, b, Host::ProjectOnSegment(a, b, p)), p), 2.4f) << car->Object().Name();
+            EXPECT_LT(Host::Distance(Host::Lerp(a, b, Host::ProjectOnSegment(a, b, p)), p), 2.4f)
+                << car->Object().Name();
         }
 
         world->GetPool<ChangeTrafficDensityComp>().Add(world->NewEntity()).Density = 0.5f;
