@@ -1,3 +1,5 @@
+#include "characters/shared/CharacterComps.h"
+#include "core/bridge/MonoEntity.h"
 #include "core/runner/ServiceLocator.h"
 #include "core/systems/ObjectRequestComps.h"
 #include "host/scene/Engine.h"
@@ -5,6 +7,7 @@
 #include "host/traffic/TrafficSimulation.h"
 #include "host/traffic/TrafficVehicle.h"
 #include "tests/support/StartScene.h"
+#include "vehicles/car/CarDamageComps.h"
 #include "vehicles/traffic/TrafficComps.h"
 
 #include <gtest/gtest.h>
@@ -12,9 +15,9 @@
 using namespace Kestrine;
 
 // The demo city starts with its traffic package running and no car active;
-// a density request through the game's own systems fills the lanes. (The
-// parked cars still stand in the lanes, so how far the cars get is not
-// asserted here; the package's own tests drive the lanes.)
+// a density request through the game's own systems fills the lanes. Every
+// pooled car keeps its driver and stays in traffic (no parked-car mark
+// takes it out); the parked cars are out of traffic for good.
 TEST(TrafficLive, ADensityRequestFillsTheCitysLanes) {
     Testing::WithStartScene([](Host::AppContext& app) {
         Host::Ecs::World* world = nullptr;
@@ -31,7 +34,28 @@ TEST(TrafficLive, ADensityRequestFillsTheCitysLanes) {
         EXPECT_EQ(traffic->TargetVehicles(), 30);
         EXPECT_EQ(full.active, 30) << traffic->SummaryLine();
         EXPECT_EQ(full.driven, 30) << traffic->SummaryLine();
+        EXPECT_EQ(full.stopped, 0) << traffic->SummaryLine();
         EXPECT_LE(full.meanSpeed * 3.6f, 40.5f) << traffic->SummaryLine();
+        auto& cars = world->GetPool<CarComp>();
+        auto& passengers = world->GetPool<CarPassengersComp>();
+        int parked = 0;
+        for (MonoEntity* mono : app.engine.GetScene().FindAll<MonoEntity>()) {
+            const Host::Ecs::Entity e = mono->Entity();
+            if (!cars.Has(e)) continue;
+            const CarComp& car = cars.Get(e);
+            if (traffic->Owns(mono->Object())) {
+                EXPECT_FALSE(car.empty) << mono->Object().Name();
+                EXPECT_NE(car.trafficCar.Get(), nullptr) << mono->Object().Name();
+                ASSERT_TRUE(passengers.Has(e)) << mono->Object().Name();
+                EXPECT_GE(passengers.Get(e).count, 1) << mono->Object().Name();
+                EXPECT_FALSE(world->GetPool<EmptyCarComp>().Has(e)) << mono->Object().Name();
+            } else {
+                ++parked;
+                EXPECT_TRUE(car.empty) << mono->Object().Name();
+                EXPECT_EQ(car.trafficCar.Get(), nullptr) << mono->Object().Name();
+            }
+        }
+        EXPECT_GE(parked, 18);
         // Every car stands on a lane of the network, within a car's width.
         for (Host::TrafficVehicle* car : app.engine.GetScene().FindAll<Host::TrafficVehicle>()) {
             if (!traffic->Owns(car->Object())) continue;
@@ -49,3 +73,4 @@ TEST(TrafficLive, ADensityRequestFillsTheCitysLanes) {
         EXPECT_EQ(traffic->TargetVehicles(), 15);
     });
 }
+
