@@ -18,6 +18,8 @@
 #include "vehicles/districts/DistrictSystem.h"
 #include "vehicles/haptics/CarCollisionHapticSystem.h"
 #include "vehicles/offsight/OffSightLinks.h"
+#include "vehicles/offsight/OffSightSystem.h"
+#include "vehicles/offsight/UnloadSystem.h"
 #include "vehicles/optimization/DisableByDistanceSystem.h"
 #include "vehicles/optimization/VisibilitySystem.h"
 #include "vehicles/skidmarks/Skidmarks.h"
@@ -48,6 +50,8 @@ void RegisterVehicleSystems(EcsSystemsRegistry& registry) {
     registry.Add<SpawnNpcSystem>();
     registry.Add<InitializeTrafficSystem>();
     registry.Add<TrafficControlSystem>();
+    registry.Add<OffSightSystem>();
+    registry.Add<UnloadSystem>();
     registry.Add<VisibilitySystem>();
     registry.Add<DisableByDistanceSystem>();
 }

@@ -107,7 +107,7 @@ public:
 
     // The car leaves traffic: deactivated and kept in the pool for reuse.
     // A car the simulation did not make is left as it is. False then.
-    bool RemoveVehicle(SceneObject& car);
+    bool RemoveVehicle(SceneObject& car) override;
     bool Owns(const SceneObject& car) const { return Find(car) >= 0; }
 
     void StopDriving(TrafficVehicle& vehicle) override;

@@ -1,5 +1,7 @@
 #include "characters/shared/CharacterComps.h"
 #include "core/bridge/MonoEntity.h"
+#include "core/data/HealthComp.h"
+#include "core/data/PlayerComp.h"
 #include "core/runner/ServiceLocator.h"
 #include "core/systems/ObjectRequestComps.h"
 #include "host/scene/Engine.h"
@@ -8,6 +10,8 @@
 #include "host/traffic/TrafficVehicle.h"
 #include "tests/support/StartScene.h"
 #include "vehicles/car/CarDamageComps.h"
+#include "vehicles/car/PlayerCar.h"
+#include "vehicles/offsight/OffSightComps.h"
 #include "vehicles/traffic/TrafficComps.h"
 
 #include <gtest/gtest.h>
@@ -74,3 +78,76 @@ TEST(TrafficLive, ADensityRequestFillsTheCitysLanes) {
     });
 }
 
+namespace {
+
+Host::Ecs::Entity EntityOf(const Host::SceneObject& object) {
+    const MonoEntity* mono = object.GetBehaviour<MonoEntity>();
+    return mono ? mono->Entity() : 0;
+}
+
+} // namespace
+
+// An unloaded traffic car comes back to the pool whole and locked, out of
+// everybody's hands; a car out of traffic for good and a person are destroyed.
+TEST(TrafficLive, UnloadingResetsTrafficCarsAndDestroysTheRest) {
+    Testing::WithStartScene([](Host::AppContext& app) {
+        Host::Ecs::World* world = nullptr;
+        ASSERT_TRUE(ServiceLocator::TryGet(world) && world);
+        Host::Scene& scene = app.engine.GetScene();
+        auto* traffic = scene.FindFirst<Host::TrafficSimulation>();
+        ASSERT_NE(traffic, nullptr);
+        world->GetPool<ChangeTrafficDensityComp>().Add(world->NewEntity()).Density = 1.0f;
+        for (int i = 0; i < 60; ++i) app.engine.RunFrame(Host::Engine::kDefaultHeadlessDelta);
+
+        auto& cars = world->GetPool<CarComp>();
+        Host::SceneObject* taken = nullptr;
+        Host::SceneObject* parked = nullptr;
+        for (MonoEntity* mono : scene.FindAll<MonoEntity>()) {
+            if (!cars.Has(mono->Entity())) continue;
+            if (!taken && traffic->Owns(mono->Object())) taken = &mono->Object();
+            if (!parked && !traffic->Owns(mono->Object())) parked = &mono->Object();
+        }
+        ASSERT_TRUE(taken && parked);
+        const Host::Ecs::Entity car = EntityOf(*taken), standing = EntityOf(*parked);
+        // A stolen, burnt, dropped car the AI once had.
+        CarComp& comp = cars.Get(car);
+        comp.open = true;
+        comp.empty = true;
+        comp.trafficCar.Get()->SetEnabled(false);
+        if (PlayerCar* drive = comp.car.Get()) drive->SetEnabled(true);
+        comp.wheels.Get()->SetActive(false);
+        comp.wheelsControl.Get()->SetActive(true);
+        world->GetPool<HealthComp>().Get(car).health = 7;
+        world->GetPool<AiCarComp>().Add(car) = AiCarComp::Chase();
+        world->GetPool<DeadComp>().Add(car);
+        world->GetPool<CarFireComp>().Add(car).Time = 3;
+        world->GetPool<DroppedCarComp>().Add(car);
+        world->GetPool<CarPassengersComp>().Get(car).spawned = true;
+        world->GetPool<UnloadComp>().Add(car);
+        world->GetPool<UnloadComp>().Add(standing);
+        const Host::Ecs::Entity person = world->GetPool<HumanComp>().GetEntities().front();
+        ASSERT_FALSE(world->GetPool<PlayerComp>().Has(person));
+        world->GetPool<UnloadComp>().Add(person);
+
+        app.engine.RunFrame(Host::Engine::kDefaultHeadlessDelta);
+        EXPECT_TRUE(traffic->Owns(*taken)) << "the car is back in the pool";
+        EXPECT_FALSE(comp.open);
+        EXPECT_FALSE(comp.empty);
+        EXPECT_TRUE(comp.trafficCar.Get()->Enabled());
+        if (PlayerCar* drive = comp.car.Get()) {
+            EXPECT_FALSE(drive->Enabled());
+        }
+        EXPECT_TRUE(comp.wheels.Get()->ActiveSelf());
+        EXPECT_FALSE(comp.wheelsControl.Get()->ActiveSelf());
+        EXPECT_EQ(world->GetPool<HealthComp>().Get(car).health, world->GetPool<HealthComp>().Get(car).maxHealth);
+        for (bool has : {world->GetPool<AiCarComp>().Has(car), world->GetPool<DeadComp>().Has(car),
+                         world->GetPool<CarFireComp>().Has(car), world->GetPool<DroppedCarComp>().Has(car),
+                         world->GetPool<UnloadComp>().Has(car)})
+            EXPECT_FALSE(has);
+        EXPECT_FALSE(world->GetPool<CarPassengersComp>().Get(car).spawned);
+
+        for (int i = 0; i < 5; ++i) app.engine.RunFrame(Host::Engine::kDefaultHeadlessDelta);
+        EXPECT_FALSE(world->IsEntityAlive(standing) && cars.Has(standing)) << "a parked car is destroyed";
+        EXPECT_FALSE(world->IsEntityAlive(person) && world->GetPool<HumanComp>().Has(person));
+    });
+}

@@ -1,6 +1,7 @@
 // What a hit is: a world point and a radius, and for fractures a push.
 #pragma once
 
+#include "core/data/DestructibleVoxels.h"
 #include "host/math/Math.h"
 
 namespace VoxelEngine {
@@ -35,15 +36,7 @@ struct ForceDamageData : IForceDamageData {
     Host::Vector3 Force() const override { return force; }
 };
 
-// What quests and the car unloading need of any destructible voxel object.
-class IDestructibleVoxels {
-public:
-    virtual ~IDestructibleVoxels() = default;
-    virtual bool IsInitialized() const = 0;
-    virtual int InitialVoxelsCount() const = 0;
-    virtual int VoxelsCount() = 0;
-    virtual void Recover() = 0;
-};
+using Kestrine::IDestructibleVoxels;
 
 // What one object has been through, for the run summary.
 struct DestructionTally {
