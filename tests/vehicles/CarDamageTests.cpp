@@ -262,3 +262,56 @@ TEST(EmptyCar, AParkedCarLeavesTrafficForGoodAndStandsOnItsWheels) {
     EXPECT_FALSE(g.Has<PoliceUnitComp>(car));
     EXPECT_FALSE(g.Has<CarPassengersComp>(car));
 }
+
+TEST(CarHitNpc, APushOfNpcPushRagdollTimeKnocksAnNpcDownNeverThePlayer) {
+    // The car noses into the person at walking pace (a soft contact), then
+    // speeds up to `speed` and keeps pushing him along.
+    struct Case {
+        std::string name;
+        bool player;
+        float speed;
+        bool knocked;
+    };
+    const std::vector<Case> cases = {
+        {"an NPC pushed above the limit", false, 9, true},
+        {"the player pushed the same way", true, 9, false},
+        {"an NPC pushed below the limit", false, 4, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DamageGame g;
+        const Entity person = g.Person("Pushed", Host::Vector3(0, 0, 0), c.player, false);
+        const Entity car = g.Rolling("Car", Host::Vector3(-3.0f, 0, 0), 1.5f);
+        Host::Rigidbody& body = *g.Get<CarComp>(car).rigidbody.Get();
+        g.engine.AddStage(Host::FramePhase::Input, "push", [&](Host::Engine&) {
+            const float v = std::min(c.speed, body.Velocity().x + 0.4f);
+            body.SetVelocity(Host::Vector3(std::max(v, 1.5f), 0, 0));
+        });
+        double touched = -1, fell = -1; // seconds of game time
+        g.engine.AddStage(Host::FramePhase::Render, "watch", [&](Host::Engine&) {
+            const double now = g.engine.GetTime().TimeSinceStart();
+            if (touched < 0 && g.Has<InContactWithCar>(person)) touched = now;
+            if (fell < 0 && g.Has<ActiveRagDollComp>(person)) fell = now;
+        });
+        // The events end with the frame, as the game's cleaners end them.
+        g.Group<CarHitNpcSystem, Host::Ecs::Cleaner<OnCollisionEnterEvent>, Host::Ecs::Cleaner<OnCollisionExitEvent>>();
+        g.Frame(90);
+        const Host::Vector3 moved = g.ObjectOf(person).GetTransform().Position();
+        ASSERT_GT(moved.x, 5.0f) << "the car did not push him along";
+        if (c.player) {
+            EXPECT_LT(touched, 0.0) << "the player gets no push contact";
+        } else {
+            ASSERT_GE(touched, 0.0) << "the first touch was not soft";
+        }
+        ASSERT_EQ(fell >= 0, c.knocked);
+        EXPECT_EQ(g.Has<SleepComp>(person), c.knocked);
+        if (!c.knocked) continue;
+        // The frame that finds the contact counts its own delta.
+        const double pushed = fell - touched + g.delta;
+        EXPECT_GE(pushed, CarHitNpcSystem::NpcPushRagdollTime - 1e-3);
+        EXPECT_LT(pushed, CarHitNpcSystem::NpcPushRagdollTime + g.delta + 1e-3) << "he fell later than the push time";
+        EXPECT_FLOAT_EQ(g.Get<ActiveRagDollComp>(person).Time, g.config.npcRagDollTime);
+        EXPECT_FLOAT_EQ(g.Get<SleepComp>(person).Time, g.config.npcRagDollTime);
+        EXPECT_EQ(g.Get<HealthComp>(person).health, 100.0f) << "a push is no hit";
+    }
+}
