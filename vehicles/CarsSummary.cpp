@@ -194,9 +194,10 @@ std::string Summarise(const CarsRecord& record) {
     if (record.burntOut) {
         line += record.destroyed ? "; car burnt out, destroyed" : "; car burning";
         if (record.outAfterWreck) {
-            std::snprintf(buffer, sizeof buffer, "; player out at (%.1f, %.1f, %.1f)",
-                          static_cast<double>(record.outAt.x), static_cast<double>(record.outAt.y),
-                          static_cast<double>(record.outAt.z));
+            // Rounded first, so a point at ground height prints 0.0 and never -0.0.
+            const auto tenths = [](float v) { return std::round(static_cast<double>(v) * 10.0) / 10.0 + 0.0; };
+            std::snprintf(buffer, sizeof buffer, "; player out at (%.1f, %.1f, %.1f)", tenths(record.outAt.x),
+                          tenths(record.outAt.y), tenths(record.outAt.z));
             line += buffer;
             line += record.lastCarSaved ? ", a last car saved" : ", no last car saved";
         }
