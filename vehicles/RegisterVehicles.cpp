@@ -30,6 +30,7 @@
 #include "vehicles/traffic/InitializeTrafficSystem.h"
 #include "vehicles/traffic/TrafficControlSystem.h"
 #include "vehicles/wanted/WantedSystem.h"
+#include "vehicles/wreck/DeadCarVfxSystem.h"
 
 namespace Kestrine {
 
@@ -54,6 +55,7 @@ void RegisterVehicleSystems(EcsSystemsRegistry& registry) {
     registry.Add<UnloadSystem>();
     registry.Add<VisibilitySystem>();
     registry.Add<DisableByDistanceSystem>();
+    registry.Add<DeadCarVfxSystem>();
 }
 
 void RegisterVehicleBehaviours(Host::BehaviourRegistry& registry) {

@@ -162,7 +162,11 @@ struct PlayDamageEffectComp {
     Host::Vector3 point{0.0f};
 };
 
-// The burning-wreck effect of a dead car.
-struct DeadCarVfxComp {};
+// The wreck sequence of a dead car: Started after its explosion frame, then
+// Delay seconds until the disappearance.
+struct DeadCarVfxComp {
+    bool Started = false;
+    float Delay = 0;
+};
 
 } // namespace Kestrine

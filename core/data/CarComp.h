@@ -8,6 +8,8 @@
 #include <vector>
 
 namespace Host {
+class ImpulseSource;
+class MeshRenderer;
 class Rigidbody;
 class TrafficVehicle;
 } // namespace Host
@@ -43,8 +45,10 @@ struct CarComp {
     Host::ObjectHandle disappearVfx;
     Host::ObjectHandle speedVfx; // on while the player drives
     Host::ObjectHandle wheelsSmokeVfx;
-    std::vector<Host::ObjectHandle> exhausts; // on while driven
-    Host::ObjectHandle flashLight;            // the police light bar
+    std::vector<Host::ObjectHandle> exhausts;                                 // on while driven
+    Host::ComponentHandle<Host::ImpulseSource> impulseSource;                 // the camera shake of its explosion
+    std::vector<Host::ComponentHandle<Host::MeshRenderer>> bodyMeshRenderers; // take the burnt look
+    Host::ObjectHandle flashLight;                                            // the police light bar
     bool hasFlashLight = false;
 
     template <class V>
@@ -71,6 +75,8 @@ struct CarComp {
         v("speedVfx", speedVfx);
         v("wheelsSmokeVfx", wheelsSmokeVfx);
         v("exhausts", exhausts);
+        v("impulseSource", impulseSource);
+        v("bodyMeshRenderers", bodyMeshRenderers);
         v("flashLight", flashLight);
         v("hasFlashLight", hasFlashLight);
     }

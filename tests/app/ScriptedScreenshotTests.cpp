@@ -1,9 +1,11 @@
 // The scripted runs drawn offscreen by `kestrine --screenshot` at a frame
 // inside the state each run's summary reports: the fight with the gang (the
-// battle panel over the HUD, no leave-car button) and the death under the
-// marksman's fire before Continue is tapped (the WASTED banner over no HUD).
-// Each panel has a colour of its own. With KESTRINE_KEEP_PNG set the
-// pictures stay in the temporary folder (kestrine-hud-battle.png,
+// battle panel over the HUD, no leave-car button), its combat feedback (the
+// yellow damage number floating over the hit gang member, which his jacket's
+// few stripes do not reach) and the death under the marksman's fire before
+// Continue is tapped (the WASTED banner over no HUD). Each panel has a
+// colour of its own. With KESTRINE_KEEP_PNG set the pictures stay in the
+// temporary folder (kestrine-hud-battle.png, kestrine-feedback.png,
 // kestrine-game-over.png) for a person to look at.
 #include "host/desktop/Image.h"
 
@@ -21,7 +23,7 @@ namespace {
 using Host::Color;
 
 const Color kBattle{0.95f, 0.45f, 0.05f, 1}, kLeaveCar{0.05f, 0.8f, 0.6f, 1}, kWasted{0.8f, 0.0f, 0.1f, 1},
-    kHud{0.1f, 0.13f, 0.22f, 1};
+    kHud{0.1f, 0.13f, 0.22f, 1}, kDamageNumber{1.0f, 0.85f, 0.2f, 1};
 
 struct Colour {
     const char* name;
@@ -65,6 +67,9 @@ TEST(ScriptedScreenshot, EachRunShowsThePanelsOfItsState) {
          "FightTheGang.txt",
          1500,
          {{"battle panel", kBattle, 4, 5000, 1280 * 720}, {"leave-car button", kLeaveCar, 4, 0, 300}}},
+        // Frame 1514: a shot's muzzle flash, the last gang member still
+        // fading from the hit before it, its damage number over his head.
+        {"feedback.png", "FightTheGang.txt", 1514, {{"damage number", kDamageNumber, 4, 50, 2000}}},
         // Frame 2580 (43 s): killed at about 41.5 s, Continue tapped at 44 s.
         {"game-over.png",
          "Wasted.txt",

@@ -34,6 +34,7 @@
 #include "vehicles/car/CarLinks.h"
 #include "vehicles/car/PlayerCar.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -81,10 +82,13 @@ struct CarGame : LiveGame {
     CarGame(const CarGame&) = delete;
     CarGame& operator=(const CarGame&) = delete;
 
+    // `more` injects what a test offers besides (a fake, the resources).
     template <class... S>
-    void Group() {
-        LiveGame::Group<S...>(
-            [&](Host::Ecs::Systems& group) { group.Inject(config).Inject(bus).Inject(playerService); });
+    void Group(const std::function<void(Host::Ecs::Systems&)>& more = {}) {
+        LiveGame::Group<S...>([&](Host::Ecs::Systems& group) {
+            group.Inject(config).Inject(bus).Inject(playerService);
+            if (more) more(group);
+        });
     }
 
     template <class T>

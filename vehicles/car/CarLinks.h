@@ -3,7 +3,9 @@
 
 #include "characters/shared/CharacterComps.h"
 #include "core/bridge/MonoLink.h"
+#include "host/camera/ImpulseSource.h"
 #include "host/physics/Rigidbody.h"
+#include "host/render/MeshRenderer.h"
 #include "host/traffic/TrafficVehicle.h"
 #include "vehicles/car/CarDamageComps.h"
 #include "vehicles/car/PlayerCar.h"
