@@ -51,9 +51,8 @@ struct WreckGame : Testing::CarGame {
         config.carExplosionImpulse = 800;
         config.carExplosionDamage = 150;
         config.carDestroyedMaterial.path = "Configs/CarDestroyedMaterial";
-        Group<DieSystem, DeadCarVfxSystem>([&](Host::Ecs::Systems& group) {
-            group.Inject(resources).Inject<Host::TrafficControl>(traffic);
-        });
+        Group<DieSystem, DeadCarVfxSystem>(
+            [&](Host::Ecs::Systems& group) { group.Inject(resources).Inject<Host::TrafficControl>(traffic); });
     }
 
     // A traffic car with the effect objects of the content's cars: the

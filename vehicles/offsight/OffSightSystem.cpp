@@ -34,7 +34,9 @@ void OffSightSystem::Run(Host::Ecs::Systems&) {
     auto& unload = _world->GetPool<UnloadComp>();
     for (Entity e : *_exits) {
         const OnTriggerExitEvent& exit = exits.Get(e);
-        if (!MonoEntityExtensions::IsValid(exit.SenderMonoEntity) || !MonoEntityExtensions::IsValid(exit.ColliderMonoEntity)) continue;
+        if (!MonoEntityExtensions::IsValid(exit.SenderMonoEntity) ||
+            !MonoEntityExtensions::IsValid(exit.ColliderMonoEntity))
+            continue;
         const Entity sender = exit.SenderMonoEntity.Get()->Entity();
         const Entity leaving = exit.ColliderMonoEntity.Get()->Entity();
         if (!triggers.Has(sender)) continue;

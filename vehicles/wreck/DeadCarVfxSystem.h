@@ -8,8 +8,8 @@
 
 #include "host/ecs/Systems.h"
 #include "host/render/Material.h"
-#include "host/traffic/TrafficControl.h"
 #include "host/tasks/Routine.h"
+#include "host/traffic/TrafficControl.h"
 
 namespace Host {
 class Time;
