@@ -3,6 +3,7 @@
 #include "core/config/CurveField.h"
 #include "core/runner/EcsSystemsRegistry.h"
 #include "host/content/BehaviourRegistry.h"
+#include "vehicles/ai/AiCarChaseSystem.h"
 #include "vehicles/car/CarCameraSystem.h"
 #include "vehicles/car/CarControllerSystem.h"
 #include "vehicles/car/CarLinks.h"
@@ -35,6 +36,7 @@
 namespace Kestrine {
 
 void RegisterVehicleSystems(EcsSystemsRegistry& registry) {
+    registry.Add<AiCarChaseSystem>();
     registry.Add<CarControllerSystem>();
     registry.Add<CarCameraSystem>();
     registry.Add<CarCollisionHapticSystem>();

@@ -1,0 +1,233 @@
+#include "vehicles/ai/AiCarChaseSystem.h"
+
+#include "characters/shared/CharacterComps.h"
+#include "core/bridge/EntityObjectComps.h"
+#include "core/config/GameConfig.h"
+#include "core/data/PlayerComp.h"
+#include "host/scene/SceneObject.h"
+#include "host/time/Time.h"
+#include "host/traffic/TrafficVehicle.h"
+#include "vehicles/car/PlayerCar.h"
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+
+namespace Kestrine {
+
+using Host::Ecs::Entity;
+using Host::Ecs::Exc;
+using Host::Ecs::Inc;
+
+namespace {
+
+void SetActive(const Host::ObjectHandle& handle, bool active) {
+    if (Host::SceneObject* object = handle.Get()) object->SetActive(active);
+}
+
+Host::Vector2 Direction(Host::Vector2 v) {
+    const float length = glm::length(v);
+    return length > 1e-5f ? v / length : Host::Vector2(0.0f);
+}
+
+// A normaliser of 0 would divide by zero: such a controller's output is taken as it is.
+float Normalised(float output, float normaliser) {
+    return std::clamp(normaliser != 0.0f ? output / normaliser : output, -1.0f, 1.0f);
+}
+
+float GroundDistance(const Host::Vector3& a, const Host::Vector3& b) {
+    return std::hypot(a.x - b.x, a.z - b.z);
+}
+
+} // namespace
+
+void AiCarChaseSystem::Init(Host::Ecs::Systems& systems) {
+    _world = &systems.GetWorld();
+    _time = systems.TryGet<Host::Time>();
+    _config = systems.TryGet<GameConfig>();
+    if (!_config) _config = &DefaultGameConfig();
+    _traffic = systems.TryGet<Host::TrafficControl>();
+    if (!_traffic) _traffic = &_stillTraffic;
+    _navigation = systems.TryGet<CarNavigation>();
+    if (!_navigation) _navigation = &_meshNavigation;
+    _dead = &systems.GetFilter<Inc<AiCarComp, DeadComp>>();
+    _cars = &systems.GetFilter<Inc<AiCarComp, CarComp, GameObjectComp>, Exc<DeadComp>>();
+    _players = &systems.GetFilter<Inc<PlayerComp, GameObjectComp>>();
+}
+
+void AiCarChaseSystem::Run(Host::Ecs::Systems&) {
+    auto& ais = _world->GetPool<AiCarComp>();
+    for (Entity e : *_dead) ais.Del(e);
+
+    auto& objects = _world->GetPool<GameObjectComp>();
+    const Host::SceneObject* player = nullptr;
+    for (Entity e : *_players)
+        if (const Host::SceneObject* object = objects.Get(e).GameObject.Get()) player = object;
+    const float dt = _time ? static_cast<float>(_time->DeltaTime()) : 0.0f;
+
+    auto& cars = _world->GetPool<CarComp>();
+    for (Entity e : *_cars) {
+        AiCarComp& ai = ais.Get(e);
+        CarComp& car = cars.Get(e);
+        const Host::SceneObject* object = objects.Get(e).GameObject.Get();
+        PlayerCar* drive = car.car.Get();
+        Host::TrafficVehicle* vehicle = car.trafficCar.Get();
+        if (ai.Disable) {
+            if (vehicle) {
+                _traffic->ContinueDriving(*vehicle);
+                if (drive) drive->SetEnabled(false);
+                vehicle->SetEnabled(true);
+                SetActive(car.wheels, true);
+                SetActive(car.wheelsControl, false);
+            } else {
+                // Nothing to hand it back to (a parked car): it stays where it stops.
+                if (drive) {
+                    drive->StopCar();
+                    drive->SetEnabled(false);
+                }
+                if (auto& dropped = _world->GetPool<DroppedCarComp>(); !dropped.Has(e)) dropped.Add(e);
+            }
+            ais.Del(e);
+            continue;
+        }
+        if (!object || !drive) continue;
+        if (!ai.HasForcedTargetPosition && !player) continue;
+        const Host::Vector3 target =
+            ai.HasForcedTargetPosition ? ai.ForcedTargetPosition : player->GetTransform().Position();
+        if (!ai.IsInitialized) {
+            if (vehicle) _traffic->StopDriving(*vehicle);
+            drive->BackWasdAngleLimit = 155;
+            drive->SpeedSteeringMultiplier = _config->speedSteeringMultiplier;
+            drive->MaxSteering = false;
+            drive->SetEnabled(true);
+            SetActive(car.wheels, false);
+            SetActive(car.wheelsControl, true);
+            ai.State = AiCarState::PathUpdate;
+            ai.IsInitialized = true;
+        }
+        _meshNavigation.SetScene(object->GetScene());
+        Step(ai, *object, *drive, target, dt);
+    }
+}
+
+void AiCarChaseSystem::Step(AiCarComp& ai, const Host::SceneObject& car, PlayerCar& drive,
+                            const Host::Vector3& target, float dt) {
+    // The controllers need a positive time step.
+    if (!(dt > 0.0f)) return;
+    for (int run = 0; run <= MaxStateChanges; ++run) {
+        if (ai.UpdateDelay > 0) {
+            ai.UpdateDelay -= dt;
+            return;
+        }
+        bool again = false;
+        switch (ai.State) {
+        case AiCarState::PathUpdate: again = PathUpdate(ai, car, target); break;
+        case AiCarState::PathFollow: again = PathFollow(ai); break;
+        case AiCarState::MoveToPoint: again = MoveToPoint(ai, car, drive, dt); break;
+        case AiCarState::Stuck: Stuck(ai, drive); break;
+        case AiCarState::None: break;
+        }
+        if (!again) return;
+    }
+}
+
+bool AiCarChaseSystem::PathUpdate(AiCarComp& ai, const Host::SceneObject& car, const Host::Vector3& target) {
+    ai.CurrentPathCorner = 0;
+    ai.PathUpdateTimer = 2;
+    Host::Vector3 goal = target;
+    if (const Host::NavMeshHit hit = _navigation->SamplePosition(target, SampleDistance, Mask); hit.hit)
+        goal = hit.position;
+    if (!ai.Path) ai.Path = std::make_shared<Host::NavMeshPath>();
+    Host::NavMeshPath& path = *ai.Path;
+    _navigation->CalculatePath(car.GetTransform().TransformPoint(ai.SeekerOffset), goal, Mask, path);
+    const bool reachable =
+        path.status == Host::NavMeshPathStatus::PathComplete ||
+        (path.status == Host::NavMeshPathStatus::PathPartial && !path.corners.empty() &&
+         GroundDistance(path.corners.back(), goal) <= TargetAllowDistance);
+    if (reachable) {
+        ai.State = AiCarState::PathFollow;
+        return true;
+    }
+    if (path.status == Host::NavMeshPathStatus::PathInvalid) {
+        // Found or not, the sampled point is where the car heads.
+        ai.TargetMovePointPosition =
+            _navigation->SamplePosition(car.GetTransform().Position(), SampleDistance, Mask).position;
+        ai.ForceMovePointTimer = 2;
+        ai.State = AiCarState::MoveToPoint;
+        return false;
+    }
+    ai.UpdateDelay = 1;
+    return false;
+}
+
+bool AiCarChaseSystem::PathFollow(AiCarComp& ai) {
+    const std::vector<Host::Vector3>* corners = ai.Path ? &ai.Path->corners : nullptr;
+    const int count = corners ? static_cast<int>(corners->size()) : 0;
+    if (ai.CurrentPathCorner >= count) {
+        ai.State = AiCarState::PathUpdate;
+        return true;
+    }
+    const auto at = [&](int i) { return (*corners)[static_cast<size_t>(i)]; };
+    if (ai.NeedCheckPathIntermediatePoint && ai.CurrentPathCorner >= 2 && ai.MaxTurnDistance > 0) {
+        const Host::Vector3 s = at(ai.CurrentPathCorner) - at(ai.CurrentPathCorner - 1);
+        if (Host::Magnitude(s) > ai.MaxTurnDistance)
+            ai.TargetMovePointPosition = at(ai.CurrentPathCorner - 1) + Host::Normalized(s) * ai.MaxTurnDistance;
+        ai.NeedCheckPathIntermediatePoint = false;
+    } else {
+        ai.TargetMovePointPosition = at(ai.CurrentPathCorner);
+        ai.CurrentPathCorner += 1;
+        ai.NeedCheckPathIntermediatePoint = true;
+    }
+    ai.State = AiCarState::MoveToPoint;
+    return false;
+}
+
+bool AiCarChaseSystem::MoveToPoint(AiCarComp& ai, const Host::SceneObject& car, PlayerCar& drive, float dt) {
+    const Host::Transform& transform = car.GetTransform();
+    const Host::Vector3 position = transform.Position();
+    drive.CameraDirection = transform.Forward();
+    ai.ForceMovePointTimer -= dt;
+    ai.PathUpdateTimer -= dt;
+    if (ai.PathUpdateTimer <= 0) {
+        ai.State = AiCarState::PathFollow;
+        return true;
+    }
+    if (!(ai.ForceMovePointTimer > 0) &&
+        Host::Distance(position, ai.TargetMovePointPosition) < Host::Magnitude(ai.SeekerOffset) + 0.1f) {
+        drive.InputVector = Host::Vector2(0.0f);
+        ai.State = AiCarState::PathFollow;
+        return true;
+    }
+    ai.StuckCheckTimer -= dt;
+    if (!(ai.StuckCheckTimer > 0)) {
+        ai.StuckCheckTimer = StuckCheckTime;
+        if (Host::Distance(position, ai.LastCheckPos) < ai.StuckDistanceThresh) ai.State = AiCarState::Stuck;
+        ai.LastCheckPos = position;
+    }
+    const Host::Vector3 p = transform.InverseTransformPoint(ai.TargetMovePointPosition);
+    const float throttle =
+        Normalised(ai.AccelerationController.Update(p.z - ai.SeekerOffset.z, dt), ai.DistanceNormalizer) *
+        CalcMaxAccelerationMultiplier;
+    const float steer =
+        Normalised(ai.SteeringController.Update(p.x - ai.SeekerOffset.x, dt), ai.AngleNormalizer) * std::abs(throttle);
+    drive.InputVector = Direction(Host::Vector2(steer, throttle)) * std::abs(throttle);
+    return false;
+}
+
+void AiCarChaseSystem::Stuck(AiCarComp& ai, PlayerCar& drive) {
+    ai.StuckStrategy = static_cast<uint8_t>(ai.StuckStrategy % 4);
+    const Host::Vector2 d = Direction(drive.InputVector);
+    Host::Vector2 input(0, -1);
+    switch (ai.StuckStrategy) {
+    case 1: input = Host::Vector2(d.x, -d.y); break;
+    case 2: input = Host::Vector2(-d.x, d.y); break;
+    case 3: input = Host::Vector2(-d.x, -d.y); break;
+    default: break;
+    }
+    drive.InputVector = input;
+    ai.UpdateDelay = 1;
+    ai.StuckStrategy = static_cast<uint8_t>(ai.StuckStrategy + 1);
+    ai.State = AiCarState::PathUpdate;
+}
+
+} // namespace Kestrine
