@@ -4,6 +4,7 @@
 #include "host/content/BehaviourRegistry.h"
 #include "services/ads/RewardedPlacementVisibilityTracker.h"
 #include "services/analytics/AnalyticsCollectionSystem.h"
+#include "services/blur/BlurActivator.h"
 #include "services/blur/BlurCamera.h"
 #include "services/haptics/HapticPresetPlayer.h"
 #include "services/haptics/HapticSystem.h"
@@ -31,6 +32,7 @@ void RegisterServices(Host::BehaviourRegistry& registry) {
     registry.Register<UIButtonHaptic>("UIButtonHaptic");
     registry.Register<RewardedPlacementVisibilityTracker>("RewardedPlacementVisibilityTracker");
     registry.Register<BlurCamera>("BlurCamera");
+    registry.Register<BlurActivator>("BlurActivator");
 }
 
 void RegisterServiceSystems(EcsSystemsRegistry& registry) {

@@ -121,7 +121,9 @@ public:
 
     bool Initialize(std::string& error) {
         _renderer.SetSubmitBands(GlRenderer::DefaultSubmitBands());
-        return _renderer.Initialize(&error);
+        if (!_renderer.Initialize(&error)) return false;
+        _stage.SetDevice(ImagePass::CurrentDevice());
+        return true;
     }
 
     // Runs one engine frame and draws it into a target of this size; with

@@ -45,7 +45,8 @@ bool GlRenderer::Initialize(std::string* error) {
     const bool meshes = _meshPrograms.Link(log);
     _colorProgram = LinkShaderProgram(Shaders::ColorVertex, Shaders::ColorFragment, log);
     _pointProgram = LinkShaderProgram(Shaders::PointVertex, Shaders::PointFragment, log);
-    if (!meshes || !_colorProgram || !_pointProgram) {
+    const bool images = _imagePass.Initialize(log);
+    if (!meshes || !_colorProgram || !_pointProgram || !images) {
         if (error) *error = "shader build failed: " + log;
         return false;
     }
@@ -101,6 +102,7 @@ void GlRenderer::Draw(const DrawList& list, int width, int height) {
     }
     DrawLines(list);
     DrawPoints(list, height);
+    _imagePass.Run(list.image, width, height);
     DrawUi(list, width, height);
     glBindVertexArray(0);
 }

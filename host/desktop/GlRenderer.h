@@ -7,6 +7,7 @@
 #include "host/desktop/DrawCounters.h"
 #include "host/desktop/Font.h"
 #include "host/desktop/GpuMeshCache.h"
+#include "host/desktop/ImagePass.h"
 #include "host/desktop/MeshPass.h"
 #include "host/desktop/MeshQueue.h"
 #include "host/desktop/ShaderProgram.h"
@@ -51,6 +52,8 @@ public:
     size_t SubmittedTriangles() const { return _counters.submitted; }
     // Draws the last Draw sent to the GPU (each run of a multi-draw counts).
     size_t DrawCalls() const { return _counters.drawCalls; }
+    // The image effect's passes (the blur behind windows), run between the world and the UI.
+    const ImagePass& Images() const { return _imagePass; }
 
 private:
     struct ColorVertex {
@@ -72,6 +75,7 @@ private:
     DrawCounters _counters;
     MeshQueue _queue;
     MeshPass _meshPass{_uniforms, _counters};
+    ImagePass _imagePass;
     std::vector<std::unique_ptr<BandWorker>> _workers;
     int _bands = 1, _bandsDrawn = 1;
     bool _workersFailed = false;

@@ -4,6 +4,7 @@
 
 #include "host/math/Math.h"
 #include "host/mesh/Mesh.h"
+#include "host/render/ImageChain.h"
 #include "host/render/RenderSettings.h"
 
 #include <memory>
@@ -92,12 +93,15 @@ struct DrawList {
     std::vector<LineDraw> lines;
     std::vector<PointDraw> points;
     std::vector<UiDraw> ui;
+    // The main camera's image effect, run between the world and the UI.
+    ImageChain image;
 
     void Clear() {
         meshes.clear();
         lines.clear();
         points.clear();
         ui.clear();
+        image.Clear();
     }
     void AddUiRect(Vector2 min, Vector2 max, Color color) {
         UiDraw d;

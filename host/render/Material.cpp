@@ -72,6 +72,7 @@ MaterialPtr MaterialSettings::Make() const {
     auto material = std::make_shared<Material>(name, color);
     material->blend = blend;
     material->unlit = unlit;
+    material->shader = shader;
     return material;
 }
 

@@ -49,6 +49,9 @@ public:
     void SetMainColor(Color value) { SetColor(BaseColorId(), value); }
 
     std::string name;
+    // The renderer's shader that draws it by name ("Blur" for image
+    // effects); empty: the standard lit or unlit one.
+    std::string shader;
     BlendMode blend = BlendMode::Opaque;
     bool unlit = false; // ignores lights and fog-free ambient; for effects and markers
 
@@ -60,17 +63,19 @@ private:
 
 using MaterialPtr = std::shared_ptr<Material>;
 
-// A material as content writes it: "name", "color", "blend" ("Opaque" or
-// "Transparent"), "unlit". Make gives a new material of it.
+// A material as content writes it: "name", "shader", "color", "blend"
+// ("Opaque" or "Transparent"), "unlit". Make gives a new material of it.
 struct MaterialSettings {
     std::string name;
     Color color{1.0f};
     BlendMode blend = BlendMode::Opaque;
     bool unlit = false;
+    std::string shader;
 
     template <class V>
     void Fields(V& v) {
         v("name", name);
+        v("shader", shader);
         v("color", color);
         v("blend", blend);
         v("unlit", unlit);

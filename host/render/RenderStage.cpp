@@ -3,6 +3,7 @@
 #include "host/camera/Camera.h"
 #include "host/render/CullingGroup.h"
 #include "host/render/Frustum.h"
+#include "host/render/ImageEffect.h"
 #include "host/render/LineRenderer.h"
 #include "host/render/ParticleSystem.h"
 #include "host/render/RenderSettings.h"
@@ -46,6 +47,7 @@ void RenderStage::Collect(const Scene& scene) {
     scene.Tracked<SpriteRenderer>().CopyTo(_sprites);
     scene.Tracked<ParticleSystem>().CopyTo(_particles);
     scene.Tracked<CullingGroup>().CopyTo(_groups);
+    scene.Tracked<ImageEffect>().CopyTo(_effects);
     _settings = scene.Tracked<RenderSettings>().First();
 }
 
@@ -73,9 +75,10 @@ void RenderStage::Run(Scene& scene, float dt) {
     DrawCamera camera;
     int32_t cullingMask = -1;
     bool hasCamera = true;
+    Camera* main = nullptr;
     if (_camera) {
         hasCamera = _camera(camera, aspect);
-    } else if (Camera* main = Camera::Main(scene)) {
+    } else if ((main = Camera::Main(scene))) {
         camera.view = main->ViewMatrix();
         camera.projection = main->ProjectionMatrix();
         camera.position = main->GetTransform().Position();
@@ -175,6 +178,23 @@ void RenderStage::Run(Scene& scene, float dt) {
         const Matrix4x4 m = local ? system->GetTransform().LocalToWorldMatrix() : Matrix4x4(1.0f);
         for (const Particle& p : system->emitter.Particles())
             _frame.points.push_back({local ? Vector3(m * Vector4(p.position, 1.0f)) : p.position, p.size, p.color});
+    }
+    RunImageEffect(scene, main);
+}
+
+void RenderStage::RunImageEffect(Scene& scene, const Camera* main) {
+    ImageDesc picture;
+    picture.width = _width;
+    picture.height = _height;
+    picture.depthBits = 24;
+    _frame.image.Begin(picture, &_device);
+    if (!main) return;
+    for (ImageEffect* effect : _effects) {
+        if (&effect->Object() != &main->Object() || !effect->Enabled()) continue;
+        // A half-recorded chain is dropped: the picture stays as drawn.
+        if (!scene.Invoke(*effect, "OnRenderImage", [&] { effect->OnRenderImage(_frame.image); }))
+            _frame.image.Begin(picture, &_device);
+        return;
     }
 }
 

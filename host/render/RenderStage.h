@@ -8,6 +8,7 @@
 #pragma once
 
 #include "host/render/DrawList.h"
+#include "host/render/ImageChain.h"
 #include "host/render/MeshRenderer.h"
 #include "host/render/OcclusionCuller.h"
 
@@ -16,8 +17,10 @@
 
 namespace Host {
 
+class Camera;
 class CullingGroup;
 class Engine;
+class ImageEffect;
 class LineRenderer;
 class SpriteRenderer;
 class ParticleSystem;
@@ -35,6 +38,9 @@ public:
     void SetCameraProvider(CameraProvider provider) { _camera = std::move(provider); }
     void SetViewport(int width, int height);
     void SetDrawing(bool drawing) { _drawing = drawing; }
+    // The device the frames are drawn on, for image effects that choose by it.
+    void SetDevice(GraphicsDevice device) { _device = std::move(device); }
+    const GraphicsDevice& Device() const { return _device; }
     // Leaving hidden meshes out of the drawing (on by default; off for comparisons).
     void SetOcclusionCulling(bool on) { _occlusionCulling = on; }
 
@@ -60,6 +66,8 @@ private:
     void Collect(const Scene& scene);
     // Tells the renderer and its object's behaviours of a visibility change.
     void Report(MeshRenderer& renderer, bool visible);
+    // The frame's image chain from the first enabled effect on the main camera's object.
+    void RunImageEffect(Scene& scene, const Camera* main);
 
     CameraProvider _camera;
     DrawList _frame;
@@ -70,6 +78,8 @@ private:
     std::vector<SpriteRenderer*> _sprites;
     std::vector<ParticleSystem*> _particles;
     std::vector<CullingGroup*> _groups;
+    std::vector<ImageEffect*> _effects;
+    GraphicsDevice _device;
     RenderSettings* _settings = nullptr;
     std::vector<Behaviour*> _reportTargets;
     int _width = 1280, _height = 720;

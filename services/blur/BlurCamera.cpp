@@ -4,7 +4,6 @@
 #include <cctype>
 #include <cmath>
 #include <limits>
-#include <string>
 
 namespace Kestrine {
 
@@ -22,29 +21,57 @@ BlurImageSize BlurCamera::BlurSize(int sourceWidth, int sourceHeight, float scal
 }
 
 BlurImageFormat BlurCamera::ChooseFormat(std::string_view deviceName, bool halfFloatRenders) {
-    std::string upper(deviceName);
-    std::transform(upper.begin(), upper.end(), upper.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
-    if (upper.find("MALI-T720") != std::string::npos) return BlurImageFormat::Default;
+    constexpr std::string_view mali = "MALI-T720";
+    const auto same = [](char a, char b) {
+        return std::toupper(static_cast<unsigned char>(a)) == static_cast<unsigned char>(b);
+    };
+    if (std::search(deviceName.begin(), deviceName.end(), mali.begin(), mali.end(), same) != deviceName.end())
+        return BlurImageFormat::Default;
     return halfFloatRenders ? BlurImageFormat::RgbaHalf : BlurImageFormat::Rgba8;
 }
 
 void BlurCamera::OnEnable() {
-    // A desktop GL 3.3 context renders to half-float images; the desktop
-    // renderer names its device through SetDevice when it knows better.
-    _format = ChooseFormat("", true);
+    if (!_material && !bMat.shader.empty()) _material = bMat.Make();
+    _formatChosen = false;
 }
 
-void BlurCamera::OnDestroy() { bMat = {}; }
+void BlurCamera::OnDestroy() { _material = nullptr; }
 
-BlurPlan BlurCamera::Plan(int sourceWidth, int sourceHeight) const {
-    BlurPlan plan;
-    if (!bMat.IsSet() || !Enabled()) return plan;
-    plan.Blur = true;
-    plan.Scale = blurIntensity > 0.0f ? blurIntensity : std::numeric_limits<float>::min();
-    plan.Size = BlurSize(sourceWidth, sourceHeight, blurIntensity);
-    plan.Format = _format;
-    return plan;
+void BlurCamera::OnRenderImage(Host::ImageChain& chain) {
+    if (!_material || !Enabled()) {
+        chain.Blit(Host::ImageChain::kSource, Host::ImageChain::kDestination);
+        return;
+    }
+    if (!_formatChosen) {
+        rtFormat = ChooseFormat(chain.Device().name, chain.Device().halfFloatRenders);
+        _formatChosen = true;
+    }
+    rtDescBase = chain.Desc(Host::ImageChain::kSource);
+    rtDescBase.samples = 1;
+    rtDescBase.format = rtFormat;
+    rtDescBase.depthBits = 0;
+    Blur(chain, blurIntensity);
+}
+
+void BlurCamera::Blur(Host::ImageChain& chain, float scale) {
+    using Host::ImageChain;
+    const Host::ImageDesc& source = chain.Desc(ImageChain::kSource);
+    const BlurImageSize size = BlurSize(source.width, source.height, scale);
+    Host::ImageDesc desc = rtDescBase;
+    desc.width = size.Width;
+    desc.height = size.Height;
+    const Host::ImageId a = chain.GetTemporary(desc);
+    chain.Blit(ImageChain::kSource, a);
+    desc.filter = Host::ImageFilter::Bilinear;
+    const Host::ImageId b = chain.GetTemporary(desc);
+    // A scale that is no number or not above zero spreads the taps by the least there is.
+    static const int scaleId = Host::Material::PropertyToID(BlurScaleParam);
+    _material->SetFloat(scaleId, scale > 0.0f ? scale : std::numeric_limits<float>::min());
+    chain.Blit(a, b, _material, 0);
+    chain.Discard(ImageChain::kSource);
+    chain.Blit(b, ImageChain::kDestination, _material, 1);
+    chain.Release(b);
+    chain.Release(a);
 }
 
 } // namespace Kestrine

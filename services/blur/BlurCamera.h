@@ -1,17 +1,18 @@
 // Blurs a camera's picture for the background of windows: the picture is
 // copied down to an image about 256 / blurIntensity pixels wide (height by
 // the source's aspect, at least 1), drawn through the blur material's pass 0
-// into a second image and through pass 1 onto the screen.
+// into a second image and through pass 1 onto the screen. Off by default;
+// the windows' BlurActivator turns it on while they are open.
 #pragma once
 
-#include "core/config/ConfigAssets.h"
-#include "host/scene/Behaviour.h"
+#include "host/render/ImageEffect.h"
+#include "host/render/Material.h"
 
 #include <string_view>
 
 namespace Kestrine {
 
-enum class BlurImageFormat { Rgba8, RgbaHalf, Default };
+using BlurImageFormat = Host::ImageFormat;
 
 struct BlurImageSize {
     int Width = 1;
@@ -19,21 +20,14 @@ struct BlurImageSize {
     bool operator==(const BlurImageSize&) const = default;
 };
 
-// What the blur draws for one picture.
-struct BlurPlan {
-    bool Blur = false; // false: the picture is copied unchanged
-    BlurImageSize Size;
-    float Scale = 1.0f; // "_BlurScale" of both passes
-    BlurImageFormat Format = BlurImageFormat::Rgba8;
-};
-
-class BlurCamera : public Host::Behaviour {
+class BlurCamera : public Host::ImageEffect {
 public:
     static constexpr const char* BlurScaleParam = "_BlurScale";
     static constexpr float kReferenceWidth = 256.0f;
 
     int frameStep = 0; // not used
-    MaterialRef bMat;
+    // The blur material; no shader named: no material, the picture is left as it is.
+    Host::MaterialSettings bMat;
     float blurIntensity = 1.0f;
 
     template <class V>
@@ -53,15 +47,18 @@ public:
 
     void OnEnable() override;
     void OnDestroy() override;
-    // The plan for one picture of the given size.
-    BlurPlan Plan(int sourceWidth, int sourceHeight) const;
-    // Picks the format for this device (the desktop calls it with its GL renderer name).
-    void SetDevice(std::string_view deviceName, bool halfFloatRenders) {
-        _format = ChooseFormat(deviceName, halfFloatRenders);
-    }
+    void OnRenderImage(Host::ImageChain& chain) override;
+
+    // The description of the blur's images for the last picture.
+    const Host::ImageDesc& ImageDescBase() const { return rtDescBase; }
 
 private:
-    BlurImageFormat _format = BlurImageFormat::Rgba8;
+    void Blur(Host::ImageChain& chain, float scale);
+
+    Host::MaterialPtr _material; // made of bMat when enabled
+    Host::ImageDesc rtDescBase;
+    BlurImageFormat rtFormat = BlurImageFormat::Rgba8;
+    bool _formatChosen = false; // the device is known at the first picture after enabling
 };
 
 } // namespace Kestrine

@@ -3,11 +3,14 @@
 // battle panel over the HUD, no leave-car button), its combat feedback (the
 // yellow damage number floating over the hit gang member, which his jacket's
 // few stripes do not reach) and the death under the marksman's fire before
-// Continue is tapped (the WASTED banner over no HUD). Each panel has a
-// colour of its own. With KESTRINE_KEEP_PNG set the pictures stay in the
-// temporary folder (kestrine-hud-battle.png, kestrine-feedback.png,
+// Continue is tapped (the WASTED banner over no HUD, the city blurred behind
+// the game-over screen). Each panel has a colour of its own; the blur shows
+// as the want of hard edges in the city around the banner and the buttons,
+// where the battle picture has many. With KESTRINE_KEEP_PNG set the pictures
+// stay in the temporary folder (kestrine-hud-battle.png, kestrine-feedback.png,
 // kestrine-game-over.png) for a person to look at.
 #include "host/desktop/Image.h"
+#include "tests/support/PictureSharpness.h"
 
 #include <gtest/gtest.h>
 #include <sys/wait.h>
@@ -37,7 +40,13 @@ struct Shot {
     const char* script;
     int frames;
     std::vector<Colour> colours;
+    int hardEdgesAtLeast, hardEdgesBelow; // in the city above and below the game-over screen's banner and buttons
 };
+
+int CityEdges(const Host::Desktop::Image& image) {
+    using Kestrine::Testing::HardEdges;
+    return HardEdges(image, {400, 0, 1000, 110}) + HardEdges(image, {0, 610, 1280, 720});
+}
 
 // The game's scripted screenshot run; its exit status.
 int RunShot(const std::string& png, const char* script, int frames, const char* size) {
@@ -66,17 +75,21 @@ TEST(ScriptedScreenshot, EachRunShowsThePanelsOfItsState) {
         {"hud-battle.png",
          "FightTheGang.txt",
          1500,
-         {{"battle panel", kBattle, 4, 5000, 1280 * 720}, {"leave-car button", kLeaveCar, 4, 0, 300}}},
+         {{"battle panel", kBattle, 4, 5000, 1280 * 720}, {"leave-car button", kLeaveCar, 4, 0, 300}},
+         2000,
+         1 << 30}, // the city drawn sharp: thousands
         // Frame 1514: a shot's muzzle flash, the last gang member still
         // fading from the hit before it, its damage number over his head.
-        {"feedback.png", "FightTheGang.txt", 1514, {{"damage number", kDamageNumber, 4, 50, 2000}}},
+        {"feedback.png", "FightTheGang.txt", 1514, {{"damage number", kDamageNumber, 4, 50, 2000}}, 0, 1 << 30},
         // Frame 2580 (43 s): killed at about 41.5 s, Continue tapped at 44 s.
         {"game-over.png",
          "Wasted.txt",
          2580,
          {{"wasted banner", kWasted, 4, 50000, 1280 * 720},
           {"HUD panel", kHud, 3, 0, 300},
-          {"battle panel", kBattle, 4, 0, 300}}},
+          {"battle panel", kBattle, 4, 0, 300}},
+         0,
+         100}, // blurred behind the window: next to none
     };
     for (const Shot& shot : shots) {
         SCOPED_TRACE(shot.picture);
@@ -92,6 +105,9 @@ TEST(ScriptedScreenshot, EachRunShowsThePanelsOfItsState) {
             EXPECT_GE(near, colour.atLeast) << colour.name;
             EXPECT_LT(near, colour.below) << colour.name;
         }
+        const int edges = CityEdges(image);
+        EXPECT_GE(edges, shot.hardEdgesAtLeast) << "hard edges in the city";
+        EXPECT_LT(edges, shot.hardEdgesBelow) << "hard edges in the city";
         if (std::getenv("KESTRINE_KEEP_PNG"))
             std::filesystem::rename(
                 png, (std::filesystem::temp_directory_path() / ("kestrine-" + std::string(shot.picture))).string());

@@ -40,7 +40,7 @@ public:
     };
 
     Host::MaterialSettings skidmarksMaterial{"Skidmarks", Host::Color(0.05f, 0.05f, 0.05f, 1.0f),
-                                             Host::BlendMode::Transparent, false};
+                                             Host::BlendMode::Transparent, false, ""};
 
     template <class V>
     void Fields(V& v) {
