@@ -4,7 +4,9 @@
 // by side in one run; and the blur's own passes on an empty frame (the
 // downscale, the two passes and the composite, nothing else drawn). The
 // frames wait for the GPU (Mesa's software rasteriser). On a shared machine
-// compare best_ms and cpu_ms (the processor time of every thread per frame).
+// compare best_ms and cpu_ms (the processor time of every thread per frame);
+// allocs is the allocations per frame, which the blur must not add to.
+#include "CountingNew.h"
 #include "core/camera/CameraRig.h"
 #include "core/runner/ServiceLocator.h"
 #include "host/desktop/UiDrawBuilder.h"
@@ -37,16 +39,19 @@ double ProcessCpuMs() {
 
 struct Timings {
     double total = 0, cpu = 0, best = 1e9;
-    void Add(double ms, double cpuMs) {
+    long allocations = 0;
+    void Add(double ms, double cpuMs, long allocs) {
         total += ms;
         cpu += cpuMs;
         best = std::min(best, ms);
+        allocations += allocs;
     }
     void Report(benchmark::State& state) const {
         const double n = static_cast<double>(state.iterations());
         state.counters["frame_ms"] = total / n;
         state.counters["best_ms"] = best;
         state.counters["cpu_ms"] = cpu / n;
+        state.counters["allocs"] = static_cast<double>(allocations) / n;
     }
 };
 
@@ -54,9 +59,12 @@ template <class F>
 void Timed(Timings& timings, F&& frame) {
     using Clock = std::chrono::steady_clock;
     const double cpu0 = ProcessCpuMs();
+    const long allocs0 = g_allocations.load();
     const auto t0 = Clock::now();
     frame();
-    timings.Add(std::chrono::duration<double, std::milli>(Clock::now() - t0).count(), ProcessCpuMs() - cpu0);
+    const auto t1 = Clock::now();
+    timings.Add(std::chrono::duration<double, std::milli>(t1 - t0).count(), ProcessCpuMs() - cpu0,
+                g_allocations.load() - allocs0);
 }
 
 Kestrine::BlurCamera* RigBlur() {
