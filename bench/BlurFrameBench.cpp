@@ -152,10 +152,9 @@ int main(int argc, char** argv) {
                     ->Unit(benchmark::kMillisecond)
                     ->UseRealTime()
                     ->Iterations(200);
-                benchmark::RegisterBenchmark(("BM_EmptyFrame/blur:" + on).c_str(),
-                                             [&renderer, blurred](benchmark::State& state) {
-                                                 BlurPassOnly(state, renderer, blurred);
-                                             })
+                benchmark::RegisterBenchmark(
+                    ("BM_EmptyFrame/blur:" + on).c_str(),
+                    [&renderer, blurred](benchmark::State& state) { BlurPassOnly(state, renderer, blurred); })
                     ->Unit(benchmark::kMillisecond)
                     ->UseRealTime()
                     ->Iterations(300);

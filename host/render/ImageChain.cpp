@@ -26,9 +26,7 @@ const ImageDesc& ImageChain::Desc(ImageId id) const {
     return id >= 0 && id < _imageCount ? _images[static_cast<size_t>(id)] : _images[kSource];
 }
 
-bool ImageChain::Usable(ImageId id) const {
-    return id >= 0 && id < _imageCount && !_released[static_cast<size_t>(id)];
-}
+bool ImageChain::Usable(ImageId id) const { return id >= 0 && id < _imageCount && !_released[static_cast<size_t>(id)]; }
 
 void ImageChain::Add(ImageStep step) {
     if (_broken) return;
@@ -86,11 +84,10 @@ void ImageChain::Discard(ImageId id) {
 
 bool ImageChain::LeavesPictureAsDrawn() const {
     if (_broken) return true;
-    return std::all_of(_steps.begin(), _steps.begin() + static_cast<std::ptrdiff_t>(_stepCount),
-                       [](const ImageStep& s) {
-                           return s.kind == ImageStep::Kind::Copy && s.source == kSource &&
-                                  s.destination == kDestination;
-                       });
+    return std::all_of(
+        _steps.begin(), _steps.begin() + static_cast<std::ptrdiff_t>(_stepCount), [](const ImageStep& s) {
+            return s.kind == ImageStep::Kind::Copy && s.source == kSource && s.destination == kDestination;
+        });
 }
 
 } // namespace Host

@@ -47,7 +47,7 @@ struct ImageStep {
     enum class Kind { Copy, Pass, Discard, Release };
     Kind kind = Kind::Copy;
     ImageId source = 0;
-    ImageId destination = 0; // Discard and Release: unused
+    ImageId destination = 0;                  // Discard and Release: unused
     std::shared_ptr<const Material> material; // Pass
     int pass = 0;
 };
