@@ -2,13 +2,16 @@
 // inside the state each run's summary reports: the fight with the gang (the
 // battle panel over the HUD, no leave-car button), its combat feedback (the
 // yellow damage number floating over the hit gang member, which his jacket's
-// few stripes do not reach) and the death under the marksman's fire before
+// few stripes do not reach), the death under the marksman's fire before
 // Continue is tapped (the WASTED banner over no HUD, the city blurred behind
-// the game-over screen). Each panel has a colour of its own; the blur shows
-// as the want of hard edges in the city around the banner and the buttons,
-// where the battle picture has many. With KESTRINE_KEEP_PNG set the pictures
-// stay in the temporary folder (kestrine-hud-battle.png, kestrine-feedback.png,
-// kestrine-game-over.png) for a person to look at.
+// the game-over screen) and the street fight's gas barrel going off among
+// the walkers on the hangout's street (its cloud of fire and smoke, which the
+// frame before the blast lacks). Each panel has a colour of its own; the blur
+// shows as the want of hard edges in the city around the banner and the
+// buttons, where the battle picture has many. With KESTRINE_KEEP_PNG set the
+// pictures stay in the temporary folder (kestrine-hud-battle.png,
+// kestrine-feedback.png, kestrine-game-over.png, kestrine-explosion.png) for a
+// person to look at.
 #include "host/desktop/Image.h"
 #include "tests/support/PictureSharpness.h"
 
@@ -27,6 +30,8 @@ using Host::Color;
 
 const Color kBattle{0.95f, 0.45f, 0.05f, 1}, kLeaveCar{0.05f, 0.8f, 0.6f, 1}, kWasted{0.8f, 0.0f, 0.1f, 1},
     kHud{0.1f, 0.13f, 0.22f, 1}, kDamageNumber{1.0f, 0.85f, 0.2f, 1};
+// The blast's particles halfway from fire to smoke, over the street.
+const Color kBlastSmoke{0.65f, 0.45f, 0.2f, 1};
 
 struct Colour {
     const char* name;
@@ -41,6 +46,7 @@ struct Shot {
     int frames;
     std::vector<Colour> colours;
     int hardEdgesAtLeast, hardEdgesBelow; // in the city above and below the game-over screen's banner and buttons
+    const char* scene = nullptr;          // the start scene
 };
 
 int CityEdges(const Host::Desktop::Image& image) {
@@ -49,7 +55,7 @@ int CityEdges(const Host::Desktop::Image& image) {
 }
 
 // The game's scripted screenshot run; its exit status.
-int RunShot(const std::string& png, const char* script, int frames, const char* size) {
+int RunShot(const std::string& png, const char* script, int frames, const char* size, const char* scene = nullptr) {
     const char* content = std::getenv("KESTRINE_CONTENT"); // set for every test, as the game reads it
     if (!content) return -1;
     const std::string prefs =
@@ -58,7 +64,7 @@ int RunShot(const std::string& png, const char* script, int frames, const char* 
     const std::string command = "timeout 300 " + std::string(KESTRINE_EXECUTABLE) + " --screenshot " + png +
                                 " --frames " + std::to_string(frames) + " --size " + size +
                                 " --seed 1 --input-script " + content + "/Input/" + script + " --prefs " + prefs +
-                                " > /dev/null 2>&1";
+                                (scene ? std::string(" --scene ") + scene : std::string()) + " > /dev/null 2>&1";
     const int status = std::system(command.c_str());
     std::filesystem::remove(prefs);
     return status;
@@ -90,11 +96,20 @@ TEST(ScriptedScreenshot, EachRunShowsThePanelsOfItsState) {
           {"battle panel", kBattle, 4, 0, 300}},
          0,
          100}, // blurred behind the window: next to none
+        // Frame 1520: half a second after the barrel went off, four walkers
+        // thrown beside the gang (a frame before the blast has under 300).
+        {"explosion.png",
+         "StreetFight.txt",
+         1520,
+         {{"blast smoke", kBlastSmoke, 12, 1000, 1280 * 720}, {"battle panel", kBattle, 4, 5000, 1280 * 720}},
+         0,
+         1 << 30,
+         "Scenes/StreetFight.json"},
     };
     for (const Shot& shot : shots) {
         SCOPED_TRACE(shot.picture);
         const std::string png = TempPng(shot.picture);
-        const int status = RunShot(png, shot.script, shot.frames, "1280x720");
+        const int status = RunShot(png, shot.script, shot.frames, "1280x720", shot.scene);
         ASSERT_TRUE(WIFEXITED(status));
         ASSERT_EQ(WEXITSTATUS(status), 0);
         const Host::Desktop::Image image = Host::Desktop::ReadPng(png);

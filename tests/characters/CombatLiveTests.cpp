@@ -1,8 +1,9 @@
-// Death and ragdolls in the game's own composition: on the start scene a
-// walker's lethal damage record touches another walker, who dies at the
+// Death, ragdolls and fear in the game's own composition: on the start scene
+// a walker's lethal damage record touches another walker, who dies at the
 // next death check, falls limp, becomes a corpse and is gone after the
 // corpse delay; a third walker, pushed over by a ragdoll request, goes limp,
-// blends into the stand-up pose, stands up and walks on.
+// blends into the stand-up pose, stands up and walks on. The gang's shots at
+// the player scare a walker standing beside them.
 #include "characters/damage/DamageComps.h"
 #include "characters/death/DeathComps.h"
 #include "characters/movement/MovementComps.h"
@@ -12,8 +13,12 @@
 #include "core/bridge/MonoEntity.h"
 #include "core/config/GameConfig.h"
 #include "core/data/HealthComp.h"
+#include "core/data/PanicCommandComp.h"
 #include "core/physics/PhysicsEventComps.h"
 #include "core/runner/ServiceLocator.h"
+#include "core/systems/ObjectRequestComps.h"
+#include "host/input/InputModule.h"
+#include "host/nav/NavMeshAgent.h"
 #include "host/physics/Rigidbody.h"
 #include "host/scene/SceneObject.h"
 #include "tests/support/StartScene.h"
@@ -21,6 +26,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
+#include <vector>
 
 using namespace Kestrine;
 using Host::Ecs::Entity;
@@ -117,5 +124,67 @@ TEST(CombatLiveTest, AWalkersLethalHitKillsAnotherWhoseCorpseGoes) {
         EXPECT_FALSE(world->IsEntityAlive(victim) && world->GetEntityGen(victim) == victimGen);
         EXPECT_FALSE(victimHandle.IsAlive() && victimHandle.Get()->ActiveInHierarchy());
         EXPECT_FALSE(world->GetPool<DeadComp>().Has(dealer));
+    });
+}
+
+// The player walks up to the gang's corner, as the fight's script has him
+// do; a walker stands right behind the first gang member, out of the line of
+// fire. Every shot, the player's and the gang's, asks to scare everyone
+// within the act radius of the shooter; the walker runs once the first
+// shot's sphere reaches him, and not before.
+TEST(CombatLiveTest, ShotsScareTheWalkersAroundTheShooter) {
+    Kestrine::Testing::WithStartScene([](Host::AppContext& app) {
+        Host::Ecs::World* world = nullptr;
+        ASSERT_TRUE(ServiceLocator::TryGet(world) && world);
+        Host::Scene& scene = app.engine.GetScene();
+        auto entityOf = [&](const char* name) {
+            const Host::SceneObject* object = scene.FindObject(name);
+            const MonoEntity* link = object ? object->GetBehaviour<MonoEntity>() : nullptr;
+            return link ? std::optional<Entity>(link->Entity()) : std::nullopt;
+        };
+        const std::optional<Entity> walker = entityOf("Walker South");
+        std::vector<Entity> shooters;
+        for (const char* name : {"Player", "Gang Member 1", "Gang Member 2", "Gang Member 3"}) {
+            const std::optional<Entity> e = entityOf(name);
+            ASSERT_TRUE(e) << name;
+            shooters.push_back(*e);
+        }
+        ASSERT_TRUE(walker);
+        auto& objects = world->GetPool<GameObjectComp>();
+        auto at = [&](Entity e) { return objects.Get(e).Transform->GetTransform().Position(); };
+        const Host::Vector3 beside = at(shooters[1]) + Host::Vector3(0.5f, 0, 2.0f);
+        Host::SceneObject* walkerObject = objects.Get(*walker).Transform.Get();
+        ASSERT_TRUE(walkerObject->GetBehaviour<Host::NavMeshAgent>()->Warp(beside));
+        world->GetPool<AgentComp>().Get(*walker).targetPoint = beside; // he waits there
+        world->GetPool<HumanComp>().Get(*walker).panicProbability = 1; // every roll scares him
+        const float health = world->GetPool<HealthComp>().Get(*walker).health;
+
+        Host::Input& input = Host::InputModule::Find(scene)->Input();
+        input.SetControlValue(Host::kLeftStickControl, Host::Vector2(0.85f, 0.53f));
+        const float actRadius = ServiceLocator::Get<GameConfig>()->playerConfig.actRadius;
+        auto& commands = world->GetPool<PanicCommandComp>();
+        auto& panics = world->GetPool<PanicComp>();
+        int shots = 0;
+        bool reached = false;
+        for (int frame = 0; frame < 900 && !reached; ++frame) {
+            app.engine.RunFrame(Host::Engine::kDefaultHeadlessDelta);
+            for (Entity e : commands.GetEntities()) {
+                const PanicCommandComp& command = commands.Get(e);
+                if (std::none_of(shooters.begin(), shooters.end(),
+                                 [&](Entity s) { return Host::Distance(command.Position, at(s)) < 0.01f; }))
+                    continue;
+                ++shots;
+                EXPECT_FLOAT_EQ(command.Radius, actRadius);
+                reached = reached || Host::Distance(command.Position, at(*walker)) < command.Radius;
+            }
+            if (!reached) {
+                ASSERT_FALSE(panics.Has(*walker)) << "scared before a shot reached him, frame " << frame;
+            }
+        }
+        ASSERT_TRUE(reached) << shots << " shots, none near him";
+        input.SetControlValue(Host::kLeftStickControl, Host::Vector2(0.0f));
+        for (int i = 0; i < 2; ++i) app.engine.RunFrame(Host::Engine::kDefaultHeadlessDelta);
+        EXPECT_TRUE(panics.Has(*walker));
+        EXPECT_FLOAT_EQ(world->GetPool<HealthComp>().Get(*walker).health, health) << "hit, not scared";
     });
 }

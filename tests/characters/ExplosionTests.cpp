@@ -1,10 +1,11 @@
 // Explosions: people knocked down once per blast, cars thrown once per
-// body, health taken directly, destructibles asked to break, and the
-// delayed explosion of a scene object.
+// body, health taken directly, destructibles asked to break, the delayed
+// explosion of a scene object and the blasts of particles where they hit.
 #include "characters/damage/DamageComps.h"
 #include "characters/explosions/ExplosionComps.h"
 #include "characters/explosions/ExplosionObject.h"
 #include "characters/explosions/ExplosionSystem.h"
+#include "characters/explosions/ParticleCollisionExplosionBehaviour.h"
 #include "characters/shared/CharacterComps.h"
 #include "core/bridge/ColliderMonoEntity.h"
 #include "core/data/ApplyDestructionComp.h"
@@ -15,6 +16,8 @@
 #include "host/physics/CapsuleCollider.h"
 #include "host/physics/PhysicsScene.h"
 #include "host/physics/Rigidbody.h"
+#include "host/render/ParticleSystem.h"
+#include "host/render/RenderStage.h"
 #include "tests/characters/CharacterFixture.h"
 
 namespace Kestrine::Testing {
@@ -180,6 +183,63 @@ TEST(ExplosionObjects, WaitForTheWorldThenExplodeAfterTheirDelay) {
     EXPECT_TRUE(effect.ActiveSelf());
     game.Frame();
     EXPECT_TRUE(game.Has<ActiveRagDollComp>(person));
+}
+
+// Sparks shot along +z at a wall 3 ahead, the behaviour at its defaults:
+// each spark that hits asks for a harmless blast of radius 5 and impulse 300
+// where it hit, which the system then serves. Hits before the world is
+// offered explode nowhere.
+TEST(ParticleExplosions, AtTheirDefaultsSparksBlastWhereTheyHitWithoutDamage) {
+    ExplosionGame game;
+    Host::RenderStage stage; // simulates the particles, as in the game
+    stage.SetDrawing(false);
+    stage.Install(game.engine);
+    const Entity wall = game.Linked("Wall", {0, 0, 3}, ExplosionGame::kDestructibles);
+    game.Collider<Host::BoxCollider>(game.ObjectOf(wall), wall).SetSize({4, 4, 0.2f});
+    const Entity person = game.Person({1.5f, 0, 2});
+    Host::SceneObject& sparks = game.scene.CreateObject("Sparks");
+    auto& particles = sparks.AddBehaviour<Host::ParticleSystem>();
+    Host::ParticleEmitter& emitter = particles.emitter;
+    emitter.looping = false;
+    emitter.rateOverTime = 0;
+    emitter.bursts = {{0.0f, 3}};
+    emitter.shapeAngle = 0;
+    emitter.shapeRadius = 0;
+    emitter.startSpeed = 30;
+    emitter.collision = true;
+    auto& blasts = sparks.AddBehaviour<ParticleCollisionExplosionBehaviour>();
+    blasts._particles = sparks.GetHandle<Host::ParticleSystem>();
+    EXPECT_EQ(blasts._damage, 0);
+    EXPECT_EQ(blasts._impulse, 300);
+    EXPECT_EQ(blasts._radius, 5);
+    auto blast = [&] {
+        particles.Stop(true, true);
+        particles.Play();
+        std::vector<ExplosionComp> made;
+        for (int i = 0; i < 20 && made.empty(); ++i) {
+            game.Frame();
+            for (Entity e : game.world->GetPool<ExplosionComp>().GetEntities())
+                made.push_back(game.Get<ExplosionComp>(e));
+        }
+        return made;
+    };
+
+    EXPECT_TRUE(blast().empty());
+    EXPECT_EQ(blasts.ExplosionCount(), 0);
+    ServiceLocator::Reg(game.world.get());
+    const std::vector<ExplosionComp> made = blast();
+    ASSERT_EQ(made.size(), 3u);
+    for (const ExplosionComp& request : made) {
+        EXPECT_NEAR(request.Position.z, 2.9f, 1e-3f); // the wall's near face
+        EXPECT_FLOAT_EQ(request.Radius, 5);
+        EXPECT_FLOAT_EQ(request.Impulse, 300);
+        EXPECT_FLOAT_EQ(request.Damage, 0);
+    }
+    game.Frame();
+    EXPECT_EQ(game.Count<ExplosionComp>(), 0);
+    EXPECT_TRUE(game.Has<ActiveRagDollComp>(person));
+    EXPECT_FLOAT_EQ(game.Get<HealthComp>(person).health, 100);
+    EXPECT_TRUE(game.Has<ApplyDestructionComp>(wall));
 }
 
 } // namespace

@@ -3,6 +3,8 @@
 #include "host/physics/PhysicsScene.h"
 #include "host/physics/Rigidbody.h"
 #include "host/physics/SphereCollider.h"
+#include "host/render/ParticleSystem.h"
+#include "host/render/RenderStage.h"
 #include "host/scene/Engine.h"
 #include "host/scene/Scene.h"
 #include "host/scene/SceneObject.h"
@@ -10,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <vector>
 
 using namespace Host;
 
@@ -253,4 +256,67 @@ TEST_F(SceneFixture, RestingFarFromTheOriginKeepsItsContact) {
     EXPECT_EQ(onPart.collisionEnter, 1);
     EXPECT_EQ(onPart.collisionExit, 0);
     EXPECT_NEAR(part.GetBehaviour<BoxCollider>()->GetBounds().Min().y, 0.0f, 0.05f);
+}
+
+namespace {
+
+// Hears the particles' collisions, as an effect's behaviour does.
+struct ParticleListener : Behaviour {
+    std::vector<ObjectHandle> others;
+    std::vector<ParticleCollisionEvent> events;
+    void OnParticleCollision(ObjectHandle other) override {
+        others.push_back(other);
+        Object().GetBehaviour<ParticleSystem>()->GetCollisionEvents(other, events);
+    }
+};
+
+} // namespace
+
+// Sparks shot along +z through a trigger and past a box on a masked-out
+// layer at a wall: the effect's behaviours hear of the wall once per step,
+// with each spark's point and normal on the wall's near face; the particles
+// end there.
+TEST_F(SceneFixture, ParticlesCollideWithSolidCollidersOfTheirMaskAndTellTheirBehaviours) {
+    RenderStage stage; // simulates the particles, as in the game
+    stage.SetDrawing(false);
+    stage.Install(engine);
+    auto box = [&](const char* name, float z, int layer, bool trigger) -> SceneObject& {
+        SceneObject& object = scene.CreateObject(name);
+        object.GetTransform().SetPosition(Vector3(0, 0, z));
+        object.SetLayer(layer);
+        auto& collider = object.AddBehaviour<BoxCollider>();
+        collider.SetSize(Vector3(4, 4, 0.2f));
+        collider.SetTrigger(trigger);
+        return object;
+    };
+    box("Zone", 1, 0, true);
+    box("Glass", 2, 5, false);
+    SceneObject& wall = box("Wall", 3, 0, false);
+
+    SceneObject& sparks = scene.CreateObject("Sparks");
+    auto& particles = sparks.AddBehaviour<ParticleSystem>();
+    ParticleEmitter& emitter = particles.emitter;
+    emitter.looping = false;
+    emitter.rateOverTime = 0;
+    emitter.bursts = {{0.0f, 4}};
+    emitter.shapeAngle = 0;
+    emitter.shapeRadius = 0;
+    emitter.startSpeed = 30;
+    emitter.startLifetime = 2;
+    emitter.collision = true;
+    emitter.collisionMask = ~(1u << 5);
+    auto& listener = sparks.AddBehaviour<ParticleListener>();
+    particles.Stop(true, true);
+    particles.Play();
+    for (int i = 0; i < 30; ++i) engine.RunFrame(1.0 / 60.0);
+
+    ASSERT_EQ(listener.others.size(), 1u);
+    EXPECT_EQ(listener.others[0], wall.Handle());
+    ASSERT_EQ(listener.events.size(), 4u);
+    for (const ParticleCollisionEvent& event : listener.events) {
+        EXPECT_EQ(event.colliderObject, wall.Handle());
+        EXPECT_NEAR(event.intersection.z, 2.9f, 1e-3f);
+        EXPECT_NEAR(event.normal.z, -1.0f, 1e-3f);
+    }
+    EXPECT_EQ(emitter.ParticleCount(), 0);
 }
