@@ -11,8 +11,8 @@
 #include <vector>
 
 using namespace Kestrine;
-using Host::Ecs::Entity;
 using Host::NavMeshPathStatus;
+using Host::Ecs::Entity;
 
 namespace {
 
@@ -114,8 +114,7 @@ TEST(AiCarChase, APartialPathCountsAsReachableUpToTwentyMetresOnTheGround) {
     const std::vector<Case> cases = {
         {"complete", NavMeshPathStatus::PathComplete, {10, 0, 200}, AiCarState::MoveToPoint, 0},
         {"partial, 20 m short", NavMeshPathStatus::PathPartial, {10, 0, 180}, AiCarState::MoveToPoint, 0},
-        {"partial, 20 m short and 5 m up", NavMeshPathStatus::PathPartial, {10, 5, 180}, AiCarState::MoveToPoint,
-         0},
+        {"partial, 20 m short and 5 m up", NavMeshPathStatus::PathPartial, {10, 5, 180}, AiCarState::MoveToPoint, 0},
         {"partial, 20.5 m short", NavMeshPathStatus::PathPartial, {10, 0, 179.5f}, AiCarState::PathUpdate, 1},
         {"invalid", NavMeshPathStatus::PathInvalid, {10, 0, 200}, AiCarState::MoveToPoint, 0},
     };

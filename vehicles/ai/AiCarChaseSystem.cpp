@@ -35,9 +35,7 @@ float Normalised(float output, float normaliser) {
     return std::clamp(normaliser != 0.0f ? output / normaliser : output, -1.0f, 1.0f);
 }
 
-float GroundDistance(const Host::Vector3& a, const Host::Vector3& b) {
-    return std::hypot(a.x - b.x, a.z - b.z);
-}
+float GroundDistance(const Host::Vector3& a, const Host::Vector3& b) { return std::hypot(a.x - b.x, a.z - b.z); }
 
 } // namespace
 
@@ -110,8 +108,8 @@ void AiCarChaseSystem::Run(Host::Ecs::Systems&) {
     }
 }
 
-void AiCarChaseSystem::Step(AiCarComp& ai, const Host::SceneObject& car, PlayerCar& drive,
-                            const Host::Vector3& target, float dt) {
+void AiCarChaseSystem::Step(AiCarComp& ai, const Host::SceneObject& car, PlayerCar& drive, const Host::Vector3& target,
+                            float dt) {
     // The controllers need a positive time step.
     if (!(dt > 0.0f)) return;
     for (int run = 0; run <= MaxStateChanges; ++run) {
@@ -121,11 +119,20 @@ void AiCarChaseSystem::Step(AiCarComp& ai, const Host::SceneObject& car, PlayerC
         }
         bool again = false;
         switch (ai.State) {
-        case AiCarState::PathUpdate: again = PathUpdate(ai, car, target); break;
-        case AiCarState::PathFollow: again = PathFollow(ai); break;
-        case AiCarState::MoveToPoint: again = MoveToPoint(ai, car, drive, dt); break;
-        case AiCarState::Stuck: Stuck(ai, drive); break;
-        case AiCarState::None: break;
+        case AiCarState::PathUpdate:
+            again = PathUpdate(ai, car, target);
+            break;
+        case AiCarState::PathFollow:
+            again = PathFollow(ai);
+            break;
+        case AiCarState::MoveToPoint:
+            again = MoveToPoint(ai, car, drive, dt);
+            break;
+        case AiCarState::Stuck:
+            Stuck(ai, drive);
+            break;
+        case AiCarState::None:
+            break;
         }
         if (!again) return;
     }
@@ -140,10 +147,9 @@ bool AiCarChaseSystem::PathUpdate(AiCarComp& ai, const Host::SceneObject& car, c
     if (!ai.Path) ai.Path = std::make_shared<Host::NavMeshPath>();
     Host::NavMeshPath& path = *ai.Path;
     _navigation->CalculatePath(car.GetTransform().TransformPoint(ai.SeekerOffset), goal, Mask, path);
-    const bool reachable =
-        path.status == Host::NavMeshPathStatus::PathComplete ||
-        (path.status == Host::NavMeshPathStatus::PathPartial && !path.corners.empty() &&
-         GroundDistance(path.corners.back(), goal) <= TargetAllowDistance);
+    const bool reachable = path.status == Host::NavMeshPathStatus::PathComplete ||
+                           (path.status == Host::NavMeshPathStatus::PathPartial && !path.corners.empty() &&
+                            GroundDistance(path.corners.back(), goal) <= TargetAllowDistance);
     if (reachable) {
         ai.State = AiCarState::PathFollow;
         return true;
@@ -219,10 +225,17 @@ void AiCarChaseSystem::Stuck(AiCarComp& ai, PlayerCar& drive) {
     const Host::Vector2 d = Direction(drive.InputVector);
     Host::Vector2 input(0, -1);
     switch (ai.StuckStrategy) {
-    case 1: input = Host::Vector2(d.x, -d.y); break;
-    case 2: input = Host::Vector2(-d.x, d.y); break;
-    case 3: input = Host::Vector2(-d.x, -d.y); break;
-    default: break;
+    case 1:
+        input = Host::Vector2(d.x, -d.y);
+        break;
+    case 2:
+        input = Host::Vector2(-d.x, d.y);
+        break;
+    case 3:
+        input = Host::Vector2(-d.x, -d.y);
+        break;
+    default:
+        break;
     }
     drive.InputVector = input;
     ai.UpdateDelay = 1;
