@@ -1,9 +1,12 @@
 #include "characters/shared/CharacterComps.h"
+#include "core/bridge/EntityObjectComps.h"
 #include "core/bridge/MonoEntity.h"
 #include "core/data/HealthComp.h"
 #include "core/data/PlayerComp.h"
 #include "core/runner/ServiceLocator.h"
+#include "core/spawn/SpawnComps.h"
 #include "core/systems/ObjectRequestComps.h"
+#include "host/camera/Camera.h"
 #include "host/scene/Engine.h"
 #include "host/scene/Scene.h"
 #include "host/traffic/TrafficSimulation.h"
@@ -149,5 +152,42 @@ TEST(TrafficLive, UnloadingResetsTrafficCarsAndDestroysTheRest) {
         for (int i = 0; i < 5; ++i) app.engine.RunFrame(Host::Engine::kDefaultHeadlessDelta);
         EXPECT_FALSE(world->IsEntityAlive(standing) && cars.Has(standing)) << "a parked car is destroyed";
         EXPECT_FALSE(world->IsEntityAlive(person) && world->GetPool<HumanComp>().Has(person));
+    });
+}
+
+// The off-sight unload of a marked person: a tenth of the screen around it
+// still counts as in view, and so does a point straight behind the camera.
+TEST(TrafficLive, AMarkedPersonIsUnloadedOnceFarEnoughOffScreen) {
+    Testing::WithStartScene([](Host::AppContext& app) {
+        Host::Ecs::World* world = nullptr;
+        ASSERT_TRUE(ServiceLocator::TryGet(world) && world);
+        const Host::Camera* camera = Host::Camera::Main(app.engine.GetScene());
+        ASSERT_NE(camera, nullptr);
+        struct Case {
+            Host::Vector3 viewport;
+            bool unloaded;
+        };
+        const std::vector<Case> cases = {
+            {{1.05f, 0.5f, 12}, false}, {{1.11f, 0.5f, 12}, true}, {{-0.05f, 0.5f, 12}, false},
+            {{-0.11f, 0.5f, 12}, true}, {{0.5f, 1.11f, 12}, true}, {{0.5f, -0.05f, 12}, false},
+            {{0.5f, 0.5f, -12}, false},
+        };
+        std::vector<Host::Ecs::Entity> people;
+        for (Host::Ecs::Entity e : world->GetPool<HumanComp>().GetEntities())
+            if (!world->GetPool<PlayerComp>().Has(e) && world->GetPool<GameObjectComp>().Has(e)) people.push_back(e);
+        ASSERT_GE(people.size(), cases.size());
+        for (size_t i = 0; i < cases.size(); ++i) {
+            SCOPED_TRACE(i);
+            const Host::Ecs::Entity person = people[i];
+            Host::SceneObject& body = *world->GetPool<GameObjectComp>().Get(person).GameObject.Get();
+            const Host::Vector3 at = camera->ViewportToWorldPoint(cases[i].viewport);
+            body.GetTransform().SetPosition(at);
+            world->GetPool<UnloadOffSightComp>().Add(person);
+            app.engine.RunFrame(Host::Engine::kDefaultHeadlessDelta);
+            const bool gone = !world->IsEntityAlive(person) || world->GetPool<DestroyComp>().Has(person) ||
+                              !world->GetPool<UnloadOffSightComp>().Has(person);
+            EXPECT_EQ(gone, cases[i].unloaded)
+                << camera->WorldToViewportPoint(at).x << ", " << camera->WorldToViewportPoint(at).y;
+        }
     });
 }
