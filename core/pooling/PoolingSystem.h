@@ -198,6 +198,10 @@ private:
             }
             if (copy == nullptr) return nullptr;
             copy->SetPoolId(key);
+            // Every copy may come back at once: room for it now, while the
+            // pool grows anyway, so that pushing it back never allocates.
+            auto& stack = globalPool[key];
+            stack.reserve(stack.capacity() + 1);
             object = copy;
         }
         object->Object().SetActive(true);

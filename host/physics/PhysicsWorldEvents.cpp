@@ -29,6 +29,13 @@ void PhysicsWorld::Impl::ForgetPairs(ColliderId id) {
 void PhysicsWorld::Impl::CollectEvents(std::vector<PhysicsEvent>& out) {
     stepContacts.clear();
     int count = dispatcher.getNumManifolds();
+    // Room for every point of the step, with as much again to spare, so a
+    // busier moment (a falling building's pieces) grows the list once rather
+    // than in the settled frames that follow.
+    size_t points = 0;
+    for (int i = 0; i < count; ++i)
+        points += static_cast<size_t>(dispatcher.getManifoldByIndexInternal(i)->getNumContacts());
+    if (stepContacts.capacity() < points) stepContacts.reserve(std::max<size_t>(2 * points, 1024));
     for (int i = 0; i < count; ++i) {
         btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
         const btCollisionObject* o0 = m->getBody0();

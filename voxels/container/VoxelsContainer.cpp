@@ -10,6 +10,7 @@
 #include "voxels/meshing/BakeMeshJob.h"
 #include "voxels/meshing/MeshGenerationJobsScheduler.h"
 
+#include <algorithm>
 #include <new>
 #include <stdexcept>
 #include <utility>
@@ -23,6 +24,7 @@ VoxelsContainer::VoxelsContainer(const VoxelsContainer& other)
 VoxelsContainer::~VoxelsContainer() {
     CompleteInPlaceJob();
     Data.Dispose();
+    assetGrid.Dispose();
 }
 
 void VoxelsContainer::CompleteInPlaceJob() const {
@@ -50,12 +52,37 @@ std::optional<std::vector<uint8_t>> VoxelsContainer::AssetBytes() const {
 // ends that routine (and its caller never sees a half-loaded object).
 Host::Routine VoxelsContainer::StartAsync() {
     lifeTimeCts = std::make_unique<Host::CancellationSource>();
-    if (ReplaceData(AssetBytes()) && updateMeshFilterOnStart) co_await RebuildMesh(true);
+    const bool loaded = ReplaceData(AssetBytes());
+    if (loaded && keepAssetGrid) {
+        assetGrid.Dispose();
+        assetGrid = Data.Copy(Allocator::Persistent);
+    }
+    if (loaded && updateMeshFilterOnStart) co_await RebuildMesh(true);
     _isInitialized = true;
 }
 
 Host::Routine VoxelsContainer::Reload() {
+    if (assetGrid.IsCreated()) {
+        CompleteInPlaceJob();
+        const auto cells = assetGrid.NativeArray.AsSpan();
+        if (!Data.IsCreated() || Data.SizeX != assetGrid.SizeX || Data.SizeY != assetGrid.SizeY ||
+            Data.SizeZ != assetGrid.SizeZ) {
+            Data.Dispose();
+            Data = assetGrid.Copy(Allocator::Persistent);
+        } else if (!cells.empty()) {
+            std::copy(cells.begin(), cells.end(), Data.NativeArray.AsSpan().begin());
+        }
+        co_await RebuildMesh(true);
+        co_return;
+    }
     if (ReplaceData(AssetBytes())) co_await RebuildMesh(true);
+}
+
+void VoxelsContainer::KeepAssetGrid() {
+    keepAssetGrid = true;
+    if (assetGrid.IsCreated() || !Data.IsCreated()) return;
+    CompleteInPlaceJob();
+    assetGrid = Data.Copy(Allocator::Persistent);
 }
 
 Host::Routine VoxelsContainer::Deserialize(std::optional<std::vector<uint8_t>> bytes, bool rebuildMesh) {
@@ -269,6 +296,7 @@ void VoxelsContainer::SetMeshColliderActive(bool active) {
 void VoxelsContainer::OnDestroy() {
     CompleteInPlaceJob();
     Data.Dispose();
+    assetGrid.Dispose();
     dynamicMesh.reset();
     if (Host::MeshRenderer* renderer = meshRenderer.Get()) renderer->mesh.reset();
     isDestroyed = true;

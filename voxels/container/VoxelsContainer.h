@@ -56,7 +56,13 @@ public:
     void Start() override;
     void OnDestroy() override;
 
+    // Back to the asset's grid: copied from the one kept by KeepAssetGrid, so
+    // a recovery neither reads the asset nor allocates a new grid; read from
+    // the asset when nothing was kept.
     Host::Routine Reload();
+    // Keeps a copy of the grid as the asset gave it, for Reload. The objects
+    // that lose cells and come back ask for it when they start.
+    void KeepAssetGrid();
     Host::Routine RebuildMesh(bool forceUpdateCollider);
     // Replaces Data by the grid read from bytes (none: no change). A bad
     // asset throws VoxelAssetError and leaves Data without storage.
@@ -99,6 +105,8 @@ private:
                                  std::shared_ptr<std::shared_ptr<const Host::CollisionMesh>>& result);
 
     bool isColliderDisabled = false;
+    bool keepAssetGrid = false;
+    NativeArray3d<int> assetGrid; // the asset's cells, when kept
     Host::ComponentHandle<Host::MeshRenderer> meshRenderer;
     Host::ComponentHandle<Host::MeshCollider> meshCollider;
     bool meshColliderLookedUp = false;

@@ -22,6 +22,7 @@ VoxelsContainer* DestructableVoxels::Container() const {
 
 void DestructableVoxels::Start() {
     // The container reads its grid in its own start step, which runs first.
+    if (VoxelsContainer* container = Container()) container->KeepAssetGrid();
     _initialVoxelsCount = VoxelsCount();
     RecalculateDestructionThresh();
     _isInitialized = true;

@@ -1,8 +1,8 @@
 // A voxel object that loses cells when hit and collapses once too many are
 // gone: collapsing can turn it into a falling rigid body (with a box
-// collider, or its mesh collider made convex), and Recover reloads it from its
-// asset. Damaged is raised for every hit on an intact object, followed by one
-// IntegrityChanged; a collapsed object raises nothing until it recovers.
+// collider, or its mesh collider made convex), and Recover gives it back
+// the asset's grid, kept by its container since start. Damaged is raised for every hit on an intact object, followed by
+// one IntegrityChanged; a collapsed object raises nothing until it recovers.
 //
 // DestructableVoxelsRoot groups the clusters of one building and knows when
 // all of their containers have loaded.

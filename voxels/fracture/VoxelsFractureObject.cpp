@@ -74,6 +74,7 @@ void VoxelsFractureObject::Start() {
     lifeTimeCts = std::make_unique<Host::CancellationSource>();
     _designMinSize = minFractureSize;
     _designMaxSize = maxFractureSize;
+    if (VoxelsContainer* container = Container()) container->KeepAssetGrid();
     _initialVoxelsCount = VoxelsCount();
     _isInitialized = true;
 }

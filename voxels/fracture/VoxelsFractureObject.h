@@ -1,8 +1,9 @@
 // A voxel object that breaks into flying fragments when hit: the fracture
 // job cuts the hit sphere into fragments on a worker, writing the grid in
 // place; the fragments are built on the main thread by the installed
-// factory. Recover reloads the asset and restores the designer's fragment
-// sizes, which large hits may have enlarged.
+// factory. Recover gives the container back the asset's grid (kept since
+// start, so nothing is read or allocated) and restores the designer's
+// fragment sizes, which large hits may have enlarged.
 #pragma once
 
 #include "host/jobs/JobSystem.h"

@@ -7,6 +7,15 @@
 
 namespace VoxelEngine {
 
+// What one build leaves for the next of the same scheduler: the cells' copy
+// and the mesh data that the finished mesh swapped its old arrays into, so a
+// rebuild of an object of the same size reuses their storage. A build that
+// finds them taken (another one runs) makes its own.
+struct MeshBuildBuffers {
+    std::shared_ptr<Host::Mesh> meshData;
+    NativeArray<int> cells;
+};
+
 class MeshGenerationJobsScheduler : public IMeshGenerationJobScheduler {
 public:
     explicit MeshGenerationJobsScheduler(Host::JobSystem& jobs) : _jobs(jobs) {}
@@ -16,6 +25,7 @@ public:
 
 private:
     Host::JobSystem& _jobs;
+    MeshBuildBuffers _buffers;
 };
 
 class OptimizedMeshGenerationJobsScheduler : public IMeshGenerationJobScheduler {
@@ -27,6 +37,7 @@ public:
 
 private:
     Host::JobSystem& _jobs;
+    MeshBuildBuffers _buffers;
 };
 
 } // namespace VoxelEngine

@@ -305,3 +305,58 @@ TEST_F(VoxelsContainerTest, AMeshOverTheBudgetIsRefusedAndTheObjectKeepsNone) {
             Frames(1);
         }
 }
+
+// A recovery goes back to the asset's grid: from the copy kept at start, into
+// the same storage, with the asset file not read again (here it is gone);
+// a container that kept nothing reads the asset as before.
+TEST_F(VoxelsContainerTest, ReloadCopiesBackTheKeptAssetGridIntoTheSameStorage) {
+    for (bool kept : {true, false}) {
+        SCOPED_TRACE(kept ? "grid kept" : "nothing kept");
+        AddFile("Voxels/Block.bytes", NativeArray3dSerializer::Serialize(Block(2, 3, 4), true));
+        VoxelsContainer& container = Make("Voxels/Block.bytes");
+        Settle();
+        if (kept) container.KeepAssetGrid();
+        const int* storage = container.Data.NativeArray.Data();
+        for (int x = 0; x < 2; ++x) container.Data(x, 2, 3) = 0;
+        container.StartRoutine(container.RebuildMesh(true));
+        Settle();
+        ASSERT_EQ(container.VoxelsCount(), 22);
+        const size_t damagedIndices = container.MeshRenderer()->mesh->indices.size();
+
+        if (kept)
+            files.erase("Voxels/Block.bytes");
+        else
+            AddFile("Voxels/Block.bytes", NativeArray3dSerializer::Serialize(Block(1, 1, 1), true));
+        container.StartRoutine(container.Reload());
+        Settle();
+        if (kept) {
+            EXPECT_EQ(container.VoxelsCount(), 24);
+            EXPECT_EQ(container.Data.NativeArray.Data(), storage) << "the grid was replaced";
+            EXPECT_EQ(container.MeshRenderer()->mesh->indices.size(), 36u);
+            EXPECT_NE(damagedIndices, 36u);
+        } else {
+            EXPECT_EQ(container.VoxelsCount(), 1) << "the asset was read again";
+        }
+        EXPECT_TRUE(container.MeshCollider()->Enabled());
+        engine.GetScene().Destroy(container.Object());
+        Frames(1);
+    }
+}
+
+// Rebuilds of a grid of one size take the cells' copy and the mesh arrays
+// from the build before: the two meshes' vertex arrays trade places, and no
+// third one is made.
+TEST_F(VoxelsContainerTest, RebuildsReuseTheStorageOfTheBuildBefore) {
+    VoxelsContainer& container = Make("Voxels/Block.bytes", false);
+    Settle();
+    std::vector<const void*> arrays;
+    for (int build = 0; build < 4; ++build) {
+        container.Data(build % 2, 0, 0) = build % 2 ? Utilities::MakeCell(90, 90, 200) : 0;
+        container.StartRoutine(container.RebuildMesh(false));
+        Settle();
+        arrays.push_back(container.MeshRenderer()->mesh->vertices.data());
+    }
+    EXPECT_EQ(arrays[2], arrays[0]);
+    EXPECT_EQ(arrays[3], arrays[1]);
+    EXPECT_NE(arrays[0], arrays[1]);
+}
