@@ -5,6 +5,7 @@
 // "OnParticleSystemStopped" to the object's behaviours.
 #pragma once
 
+#include "host/render/Material.h"
 #include "host/render/ParticleCollision.h"
 #include "host/render/ParticleEmitter.h"
 #include "host/scene/Behaviour.h"
@@ -46,6 +47,11 @@ public:
     // Emitting or with live particles, here or (withChildren) below.
     bool IsAlive(bool withChildren = true) const;
 
+    // The material the particles are drawn with: its colour tints theirs.
+    // None (the default) draws them in their own colours.
+    const MaterialPtr& SharedMaterial() const { return _material; }
+    void SetSharedMaterial(MaterialPtr material) { _material = std::move(material); }
+
     // Called by the render stage once per frame with the scaled delta. With
     // collision on, the object's behaviours then hear OnParticleCollision
     // once for each object its particles hit in this step.
@@ -62,6 +68,7 @@ private:
     void ReportCollisions();
 
     bool _stopPending = false;
+    MaterialPtr _material;
     std::vector<ParticleCollisionEvent> _collisions; // of the last step
     std::vector<ObjectHandle> _hitObjects;
 };

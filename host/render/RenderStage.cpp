@@ -176,8 +176,10 @@ void RenderStage::Run(Scene& scene, float dt) {
     for (ParticleSystem* system : _particles) {
         const bool local = system->emitter.simulationSpace == ParticleSimulationSpace::Local;
         const Matrix4x4 m = local ? system->GetTransform().LocalToWorldMatrix() : Matrix4x4(1.0f);
+        const Color tint = system->SharedMaterial() ? system->SharedMaterial()->DrawnColor() : Color(1.0f);
         for (const Particle& p : system->emitter.Particles())
-            _frame.points.push_back({local ? Vector3(m * Vector4(p.position, 1.0f)) : p.position, p.size, p.color});
+            _frame.points.push_back(
+                {local ? Vector3(m * Vector4(p.position, 1.0f)) : p.position, p.size, p.color * tint});
     }
     RunImageEffect(scene, main);
 }

@@ -7,6 +7,24 @@
 
 namespace Kestrine {
 
+void PoolableVoxelParticlesSystem::OverrideMaterial(Host::MaterialPtr material) {
+    Host::ParticleSystem* system = ParticleSystem();
+    if (!system) return;
+    if (!_overridden) {
+        originalMaterial = system->SharedMaterial();
+        _overridden = true;
+    }
+    system->SetSharedMaterial(std::move(material));
+}
+
+void PoolableVoxelParticlesSystem::PushToPool() {
+    PoolableParticles::PushToPool();
+    if (!_overridden) return;
+    if (Host::ParticleSystem* system = ParticleSystem()) system->SetSharedMaterial(originalMaterial);
+    originalMaterial.reset();
+    _overridden = false;
+}
+
 bool PoolableVoxelParticlesSystem::IsMaxParticlesReached() {
     Host::ParticleSystem* system = ParticleSystem();
     return !system || system->emitter.ParticleCount() >= system->emitter.maxParticles;

@@ -259,3 +259,28 @@ TEST_F(RenderStageTest, OccludersHideFromTheDrawingOnly) {
     EXPECT_EQ(drawn().size(), 3u);
     EXPECT_EQ(log.size(), 2u);
 }
+
+// A particle system's material tints its particles where they are drawn;
+// without one they keep their own colours.
+TEST_F(RenderStageTest, AParticleMaterialTintsTheDrawnParticles) {
+    SceneObject& object = engine.GetScene().CreateObject("Debris");
+    object.GetTransform().SetPosition(Vector3(0, 0, 5));
+    auto& particles = object.AddBehaviour<ParticleSystem>();
+    particles.emitter.looping = false;
+    particles.emitter.rateOverTime = 0.0f;
+    particles.emitter.bursts = {{0.0f, 3}};
+    particles.emitter.startLifetime = 5.0f;
+    particles.emitter.startColor = Color(0.5f, 1.0f, 1.0f, 1.0f);
+    particles.emitter.endColor = particles.emitter.startColor;
+    stage.SetDrawing(true);
+    Frame();
+    ASSERT_EQ(stage.Frame().points.size(), 3u);
+    EXPECT_EQ(particles.SharedMaterial(), nullptr);
+    EXPECT_EQ(stage.Frame().points[0].color, Color(0.5f, 1.0f, 1.0f, 1.0f));
+
+    auto red = std::make_shared<Material>("Red", Color(1.0f, 0.0f, 0.0f, 1.0f));
+    particles.SetSharedMaterial(red);
+    EXPECT_EQ(particles.SharedMaterial(), red);
+    Frame();
+    for (const auto& point : stage.Frame().points) EXPECT_EQ(point.color, Color(0.5f, 0.0f, 0.0f, 1.0f));
+}
