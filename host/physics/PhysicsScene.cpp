@@ -40,6 +40,9 @@ PhysicsScene::PhysicsScene(Engine& engine) : _engine(engine), _scene(&engine.Get
     engine.AddStage(FramePhase::Simulate, "physics", [self](Engine&) {
         if (*self) (*self)->Simulate();
     });
+    engine.AddStage(FramePhase::Interpolate, "physics interpolation", [self](Engine&) {
+        if (*self) (*self)->ShowInterpolated();
+    });
     engine.AddSummaryProvider([self](std::vector<std::string>& lines) {
         if (*self) lines.push_back((*self)->SummaryLine());
     });
@@ -171,6 +174,7 @@ void PhysicsScene::SyncIn() {
         Vector3 p = t.Position();
         Quaternion q = t.Rotation();
         if (Near(p, b->_syncedPosition) && Near(q, b->_syncedRotation)) continue;
+        b->_hasStep = false; // moved by a script: not blended from the steps before
         if (b->_isKinematic)
             _world.MoveBody(id, {p, q});
         else
@@ -213,6 +217,12 @@ void PhysicsScene::SyncOut() {
         if (!b || !b->_inWorld || b->_isKinematic) continue;
         Pose pose = _world.GetBodyPose(id);
         Transform& t = b->GetTransform();
+        if (b->_interpolation != RigidbodyInterpolation::None) {
+            b->_stepFrom = b->_hasStep ? b->_stepTo : pose;
+            b->_stepTo = pose;
+            b->_hasStep = true;
+            continue; // shown once the frame's steps are done
+        }
         // A body under another one that moved was carried off with its
         // object even when it did not move itself: it is put back too, before
         // the next step would take the carried object for a script's move.
@@ -220,6 +230,36 @@ void PhysicsScene::SyncOut() {
             Near(t.Position(), b->_syncedPosition) && Near(t.Rotation(), b->_syncedRotation))
             continue;
         t.SetPositionAndRotation(pose.position, pose.rotation);
+        b->_syncedPosition = t.Position();
+        b->_syncedRotation = t.Rotation();
+    }
+}
+
+void PhysicsScene::ShowInterpolated() {
+    const Time& time = _engine.GetTime();
+    const float step = _world.FixedDeltaTime();
+    const float ahead = static_cast<float>(time.FixedStepRemainder());
+    const float blend = step > 0.0f ? std::clamp(ahead / step, 0.0f, 1.0f) : 1.0f;
+    for (BodyId id : _bodyOrder) {
+        Rigidbody* b = GetRigidbody(id);
+        if (!b || !b->_inWorld || b->_isKinematic || !b->_hasStep) continue;
+        Transform& t = b->GetTransform();
+        // Moved by a script since it was last shown: the next step takes the move.
+        if (!Near(t.Position(), b->_syncedPosition) || !Near(t.Rotation(), b->_syncedRotation)) continue;
+        Pose shown;
+        if (b->_interpolation == RigidbodyInterpolation::Interpolate) {
+            shown.position = glm::mix(b->_stepFrom.position, b->_stepTo.position, blend);
+            shown.rotation = glm::slerp(b->_stepFrom.rotation, b->_stepTo.rotation, blend);
+        } else if (b->_interpolation == RigidbodyInterpolation::Extrapolate) {
+            shown.position = b->_stepTo.position + _world.GetVelocity(id) * ahead;
+            const Vector3 spin = _world.GetAngularVelocity(id) * ahead;
+            const float angle = glm::length(spin);
+            shown.rotation = angle > 1e-6f ? glm::normalize(glm::angleAxis(angle, spin / angle) * b->_stepTo.rotation)
+                                           : b->_stepTo.rotation;
+        } else {
+            continue;
+        }
+        t.SetPositionAndRotation(shown.position, shown.rotation);
         b->_syncedPosition = t.Position();
         b->_syncedRotation = t.Rotation();
     }

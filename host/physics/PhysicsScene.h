@@ -90,6 +90,8 @@ private:
     void SyncIn();
     void StepWheels(float dt);
     void SyncOut();
+    // Puts the objects of interpolated bodies where they are shown between steps.
+    void ShowInterpolated();
     void Deliver();
 
     Engine& _engine;

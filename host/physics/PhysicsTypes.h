@@ -48,6 +48,11 @@ inline bool HasFlag(RigidbodyConstraints set, RigidbodyConstraints flag) {
     return (static_cast<uint32_t>(set) & static_cast<uint32_t>(flag)) == static_cast<uint32_t>(flag);
 }
 
+// How a body's object is shown between fixed steps: at the last step's pose
+// (None), between the last two steps' poses, one step behind (Interpolate),
+// or ahead of the last step by its velocity (Extrapolate).
+enum class RigidbodyInterpolation { None, Interpolate, Extrapolate };
+
 // Whether a query sees trigger colliders; UseGlobal follows the world's
 // queries-hit-triggers setting.
 enum class QueryTriggerInteraction { Ignore, Collide, UseGlobal };

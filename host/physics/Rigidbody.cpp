@@ -10,7 +10,13 @@ namespace Host {
 Rigidbody::Rigidbody(const Rigidbody& other)
     : Behaviour(other), _mass(other._mass), _drag(other._drag), _angularDrag(other._angularDrag),
       _useGravity(other._useGravity), _isKinematic(other._isKinematic), _detectCollisions(other._detectCollisions),
-      _constraints(other._constraints), _centerOfMass(other._centerOfMass) {}
+      _constraints(other._constraints), _interpolation(other._interpolation),
+      _solverIterations(other._solverIterations), _centerOfMass(other._centerOfMass) {}
+
+void Rigidbody::SetInterpolation(RigidbodyInterpolation interpolation) {
+    _interpolation = interpolation;
+    _hasStep = false;
+}
 
 PhysicsWorld* Rigidbody::World() const {
     return _inWorld && PhysicsScene::IsBound(GetScene(), _physics) ? &_physics->World() : nullptr;
@@ -25,6 +31,7 @@ void Rigidbody::OnEnable() {
     Transform& t = GetTransform();
     _syncedPosition = t.Position();
     _syncedRotation = t.Rotation();
+    _hasStep = false;
     _physics->World().CreateBody({_syncedPosition, _syncedRotation}, _mass, InstanceId());
     _inWorld = true;
     _physics->Register(*this);
@@ -149,6 +156,7 @@ void Rigidbody::SetPositionAndRotation(const Vector3& position, const Quaternion
         w->SetBodyPose(InstanceId(), {GetTransform().Position(), GetTransform().Rotation()});
         _syncedPosition = GetTransform().Position();
         _syncedRotation = GetTransform().Rotation();
+        _hasStep = false; // a teleport is not blended from where it was
     }
 }
 

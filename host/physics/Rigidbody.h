@@ -1,7 +1,8 @@
 // A rigid body on a scene object. Colliders on the object and its children
 // (up to the next Rigidbody below) move with it. Designer fields: "mass",
 // "drag", "angularDrag", "useGravity", "isKinematic", "constraints" (the
-// RigidbodyConstraints bits as a number).
+// RigidbodyConstraints bits as a number), "interpolation" ("None",
+// "Interpolate", "Extrapolate"), "solverIterations".
 //
 // The body exists in the physics world while the behaviour is enabled and
 // its object active; values set meanwhile are kept and applied when it
@@ -12,6 +13,13 @@
 #include "host/scene/Behaviour.h"
 
 namespace Host {
+
+template <>
+struct EnumNames<RigidbodyInterpolation> {
+    static constexpr EnumName<RigidbodyInterpolation> Values[] = {{RigidbodyInterpolation::None, "None"},
+                                                                  {RigidbodyInterpolation::Interpolate, "Interpolate"},
+                                                                  {RigidbodyInterpolation::Extrapolate, "Extrapolate"}};
+};
 
 class PhysicsScene;
 class PhysicsWorld;
@@ -29,6 +37,8 @@ public:
         v("useGravity", _useGravity);
         v("isKinematic", _isKinematic);
         v("constraints", _constraints);
+        v("interpolation", _interpolation);
+        v("solverIterations", _solverIterations);
     }
 
     // The world id (this behaviour's InstanceId()) while in the world, else kNoId.
@@ -49,6 +59,14 @@ public:
     void SetAngularDrag(float drag);
     RigidbodyConstraints Constraints() const { return static_cast<RigidbodyConstraints>(_constraints); }
     void SetConstraints(RigidbodyConstraints constraints);
+    // The object's pose between fixed steps; the body itself moves by steps.
+    RigidbodyInterpolation Interpolation() const { return _interpolation; }
+    void SetInterpolation(RigidbodyInterpolation interpolation);
+    // The solver passes this body asks for. The world's solver takes all its
+    // bodies together with one count of its own, so this is kept as the
+    // body's request; values below 1 are taken as 1.
+    int SolverIterations() const { return _solverIterations; }
+    void SetSolverIterations(int iterations) { _solverIterations = iterations < 1 ? 1 : iterations; }
 
     // In the object's frame; the object's origin unless set.
     Vector3 CenterOfMass() const { return _centerOfMass; }
@@ -93,6 +111,11 @@ private:
     bool _isKinematic = false;
     bool _detectCollisions = true;
     int _constraints = 0;
+    RigidbodyInterpolation _interpolation = RigidbodyInterpolation::None;
+    int _solverIterations = 6;
+    // The poses of the last two steps, which an interpolated object is shown between.
+    Pose _stepFrom, _stepTo;
+    bool _hasStep = false;
     Vector3 _centerOfMass{0.0f};
     Vector3 _velocity{0.0f}; // kept while out of the world
     Vector3 _angularVelocity{0.0f};

@@ -33,6 +33,7 @@ void Engine::RunFrame(double realDeltaSeconds) {
         _scene->RunFixedUpdate();
         RunStages(FramePhase::Simulate);
     }
+    RunStages(FramePhase::Interpolate);
     _scene->RunUpdate();
     _tasks.ResumeDue();
     _scene->RunLateUpdate();

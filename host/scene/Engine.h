@@ -31,7 +31,9 @@
 
 namespace Host {
 
-enum class FramePhase { Input, Simulate, Render };
+// Input once per frame; Simulate once per fixed step; Interpolate once after
+// the frame's fixed steps, before the updates; Render once at the end.
+enum class FramePhase { Input, Simulate, Interpolate, Render };
 
 class Engine {
 public:

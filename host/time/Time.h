@@ -45,6 +45,8 @@ public:
     double RealTimeSinceStart() const { return _realTime; }
     // Scaled time of the last fixed step started.
     double FixedTime() const { return _fixedTime; }
+    // Scaled seconds of the frame not yet covered by fixed steps (below one step).
+    double FixedStepRemainder() const { return _fixedAccumulator; }
     // Frames begun so far; 0 before the first frame.
     int64_t FrameCount() const { return _frameCount; }
 

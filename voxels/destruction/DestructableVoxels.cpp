@@ -13,7 +13,8 @@ namespace VoxelEngine {
 
 DestructableVoxels::DestructableVoxels(const DestructableVoxels& other)
     : Behaviour(other), voxelsContainer(other.voxelsContainer), makePhysicalOnCollapse(other.makePhysicalOnCollapse),
-      destructionCollider(other.destructionCollider), collapsePercentsThresh(other.collapsePercentsThresh) {}
+      destructionCollider(other.destructionCollider), interpolation(other.interpolation),
+      collapsePercentsThresh(other.collapsePercentsThresh) {}
 
 VoxelsContainer* DestructableVoxels::Container() const {
     if (VoxelsContainer* own = voxelsContainer.Get()) return own;
@@ -118,6 +119,8 @@ void DestructableVoxels::MakePhysical() {
     if (!body) {
         body = &Object().AddBehaviour<Host::Rigidbody>();
         _addedBody = TypedHandle(*body);
+        body->SetInterpolation(interpolation);
+        body->SetSolverIterations(Constants::DestructableSolverIterations);
         // The spin is drawn from the object's own state, so a replayed run spins alike.
         Host::SeededRandom random(static_cast<uint64_t>(InstanceId()) * 7919u + static_cast<uint64_t>(VoxelsCount()));
         const Host::Vector3 axis = random.InsideUnitSphere();

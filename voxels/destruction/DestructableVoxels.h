@@ -41,6 +41,7 @@ public:
     Host::ComponentHandle<VoxelsContainer> voxelsContainer; // this object's own when unset
     bool makePhysicalOnCollapse = false;
     DestructionColliderType destructionCollider = DestructionColliderType::Box;
+    Host::RigidbodyInterpolation interpolation = Host::RigidbodyInterpolation::None; // of a body the collapse adds
 
     DestructableVoxels() = default;
     DestructableVoxels(const DestructableVoxels& other);
@@ -50,6 +51,7 @@ public:
         v("voxelsContainer", voxelsContainer);
         v("makePhysicalOnCollapse", makePhysicalOnCollapse);
         v("collapsePercentsThresh", collapsePercentsThresh);
+        v("interpolation", interpolation);
         v("destructionCollider", destructionCollider);
     }
 

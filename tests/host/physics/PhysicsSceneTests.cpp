@@ -189,6 +189,60 @@ TEST_F(SceneFixture, ScriptMovesTeleportDynamicBodies) {
     EXPECT_NEAR(ball.GetBehaviour<Rigidbody>()->Position().z, 5.0f, 1e-3f);
 }
 
+// Between fixed steps (0.02 s; frames of 1/60 s) a falling body's object is
+// shown at the last step's pose, between the last two steps' poses, or ahead
+// of the last step by its velocity; the body itself moves by whole steps,
+// and all three come to rest at the same place. A script's move is a
+// teleport, not blended from before.
+TEST_F(SceneFixture, InterpolationShowsFallingObjectsBetweenOrAheadOfTheSteps) {
+    struct Case {
+        RigidbodyInterpolation mode;
+        int behind, ahead; // frames shown above / below the body (falling: behind is above)
+    };
+    for (const Case& c : {Case{RigidbodyInterpolation::None, 0, 0}, Case{RigidbodyInterpolation::Interpolate, 1, 0},
+                          Case{RigidbodyInterpolation::Extrapolate, 0, 1}}) {
+        SCOPED_TRACE(static_cast<int>(c.mode));
+        Engine engine;
+        PhysicsScene physics{engine};
+        Scene& scene = engine.GetScene();
+        SceneObject& floor = scene.CreateObject("Floor");
+        floor.GetTransform().SetPosition(Vector3(0, -0.5f, 0));
+        floor.AddBehaviour<BoxCollider>().SetSize(Vector3(20, 1, 20));
+        SceneObject& ball = scene.CreateObject("Ball");
+        ball.GetTransform().SetPosition(Vector3(0, 6, 0));
+        Rigidbody& body = ball.AddBehaviour<Rigidbody>();
+        ball.AddBehaviour<SphereCollider>();
+        body.SetInterpolation(c.mode);
+        int behind = 0, ahead = 0, between = 0;
+        float lastStepY = 6.0f;
+        for (int frame = 0; frame < 40; ++frame) {
+            const float before = body.Position().y;
+            const uint64_t steps = physics.World().StepCount();
+            engine.RunFrame(1.0 / 60.0);
+            if (physics.World().StepCount() != steps) lastStepY = before;
+            const float shown = ball.GetTransform().Position().y, actual = body.Position().y;
+            behind += shown > actual + 1e-4f;
+            ahead += shown < actual - 1e-4f;
+            between += shown <= lastStepY + 1e-4f && shown >= actual - 1e-4f;
+        }
+        EXPECT_EQ(behind > 0, c.behind > 0);
+        EXPECT_EQ(ahead > 0, c.ahead > 0);
+        if (c.mode == RigidbodyInterpolation::Interpolate) {
+            EXPECT_EQ(between, 40);
+        }
+        engine.RunHeadless(300);
+        EXPECT_NEAR(ball.GetTransform().Position().y, 0.5f, 0.03f);
+        EXPECT_NEAR(body.Position().y, ball.GetTransform().Position().y, 1e-3f);
+
+        ball.GetTransform().SetPosition(Vector3(4, 0.5f, 0));
+        engine.RunFrame(1.0 / 60.0);
+        engine.RunFrame(1.0 / 60.0);
+        EXPECT_NEAR(body.Position().x, 4.0f, 1e-3f);
+        EXPECT_NEAR(ball.GetTransform().Position().x, 4.0f, 1e-3f) << "a teleport is not blended";
+        engine.Shutdown();
+    }
+}
+
 #include "host/content/Resources.h"
 #include "host/physics/RegisterPhysics.h"
 #include "tests/support/TempContent.h"

@@ -36,6 +36,7 @@ TEST(Engine, FrameContractOrder) {
     Engine engine;
     engine.AddStage(FramePhase::Input, "input", [&](Engine&) { log.push_back("input"); });
     engine.AddStage(FramePhase::Simulate, "physics", [&](Engine&) { log.push_back("simulate"); });
+    engine.AddStage(FramePhase::Interpolate, "poses", [&](Engine&) { log.push_back("interpolate"); });
     engine.AddStage(FramePhase::Render, "render", [&](Engine&) { log.push_back("render"); });
     SceneObject& object = engine.GetScene().CreateObject("P");
     object.AddBehaviour<Probe>().log = &log;
@@ -44,8 +45,8 @@ TEST(Engine, FrameContractOrder) {
     log.clear();
     engine.GetScene().Destroy(object);
     engine.RunFrame(0.04); // two physics steps
-    EXPECT_EQ(log, (Lines{"input", "FixedUpdate", "simulate", "FixedUpdate", "simulate", "Update", "routine",
-                          "LateUpdate", "render", "OnDestroy"}));
+    EXPECT_EQ(log, (Lines{"input", "FixedUpdate", "simulate", "FixedUpdate", "simulate", "interpolate", "Update",
+                          "routine", "LateUpdate", "render", "OnDestroy"}));
 }
 
 TEST(Engine, StageFailuresAreLoggedAndTheFrameGoesOn) {

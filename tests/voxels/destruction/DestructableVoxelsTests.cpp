@@ -75,6 +75,7 @@ TEST_F(DestructableVoxelsTest, RecoverTakesAwayOnlyWhatTheCollapseAdded) {
     for (bool ownBody : {false, true}) {
         SCOPED_TRACE(ownBody ? "with the designer's body" : "without a body");
         DestructableVoxels& voxels = MakeProp(ownBody ? "Crate" : "Barrel", SolidBlock(2, 2, 2), true);
+        voxels.interpolation = Host::RigidbodyInterpolation::Interpolate;
         if (ownBody) {
             auto& body = voxels.Object().AddBehaviour<Host::Rigidbody>();
             body.SetKinematic(true);
@@ -85,6 +86,10 @@ TEST_F(DestructableVoxelsTest, RecoverTakesAwayOnlyWhatTheCollapseAdded) {
         Host::Rigidbody* body = voxels.Object().GetBehaviour<Host::Rigidbody>();
         ASSERT_NE(body, nullptr);
         EXPECT_GT(body->Mass(), 0.0f) << "no cells left must not make a static body";
+        // An added body moves smoothly and cheaply; the designer's keeps its own settings.
+        EXPECT_EQ(body->Interpolation(),
+                  ownBody ? Host::RigidbodyInterpolation::None : Host::RigidbodyInterpolation::Interpolate);
+        EXPECT_EQ(body->SolverIterations(), ownBody ? 6 : Constants::DestructableSolverIterations);
         EXPECT_NE(voxels.Object().GetBehaviour<Host::BoxCollider>(), nullptr);
 
         voxels.Recover();
