@@ -8,9 +8,15 @@
 // each NPC beyond the demo's five adds, against the five-NPC run of the same
 // benchmark run. The second argument is the traffic's car count (the demo's
 // 30, or none); us_per_car is what each car adds against the run with the
-// same NPCs and no traffic.
+// same NPCs and no traffic. The third argument is how many of those cars an
+// AI driver takes over to chase the player (path queries over the city's
+// navigation mesh included); us_per_chaser is what each adds against the
+// run with the same NPCs and cars and nobody chasing.
 // Each run is a child process: the game enters its saved-record classes once per process.
 #include "app/GameComposition.h"
+#include "characters/shared/CharacterComps.h"
+#include "core/bridge/MonoEntity.h"
+#include "core/runner/ServiceLocator.h"
 #include "host/nav/NavMeshAgent.h"
 #include "host/scene/Engine.h"
 #include "host/scene/Scene.h"
@@ -41,6 +47,7 @@ constexpr int kDemoNpcs = 5;
 constexpr int kDemoCars = 30;
 double g_fiveNpcFrameMs = 0.0;
 std::map<int, double> g_noTrafficFrameMs; // by NPC count
+double g_noChaseFrameMs = 0.0;            // 100 NPCs, the demo's cars, nobody chasing
 
 // Renames every path into `from` (the object itself or below it) to `to`.
 void RenamePaths(nlohmann::json& node, const std::string& from, const std::string& to) {
@@ -65,7 +72,10 @@ public:
         const fs::path worldFile = _root / "Templates" / "Core" / "World.json";
         nlohmann::json world = nlohmann::json::parse(std::ifstream(worldFile));
         for (auto& behaviour : world["behaviours"])
-            if (behaviour["type"] == "TrafficSimulation") behaviour["fields"]["maxVehicles"] = cars;
+            if (behaviour["type"] == "TrafficSimulation") {
+                behaviour["fields"]["maxVehicles"] = cars;
+                behaviour["fields"]["startVehicles"] = cars;
+            }
         std::ofstream(worldFile) << world.dump(2);
         const fs::path file = _root / "Characters" / "StreetLife.json";
         nlohmann::json life = nlohmann::json::parse(std::ifstream(file));
@@ -103,14 +113,33 @@ private:
 constexpr int kTimedFrames = 600;
 
 struct NpcRun {
-    int npcs = 0; // NPCs found in the scene
-    int cars = 0; // traffic cars driving
+    int npcs = 0;    // NPCs found in the scene
+    int cars = 0;    // traffic cars driving
+    int chasers = 0; // of them, taken over by AI drivers
     double frameMs[kTimedFrames] = {};
 };
 
 // One run of the game; the game's start-up enters its saved-record classes once
 // per process, so each run happens in a child process of its own.
-bool RunWithNpcs(int npcs, int cars, NpcRun& run) {
+// Gives `count` of the traffic's cars to AI drivers chasing the player.
+int StartChases(AppContext& app, int count) {
+    Ecs::World* world = nullptr;
+    const auto* traffic = app.engine.GetScene().FindFirst<TrafficSimulation>();
+    if (count <= 0 || !traffic || !Kestrine::ServiceLocator::TryGet(world) || !world) return 0;
+    auto& cars = world->GetPool<Kestrine::CarComp>();
+    auto& ais = world->GetPool<Kestrine::AiCarComp>();
+    int started = 0;
+    for (Kestrine::MonoEntity* mono : app.engine.GetScene().FindAll<Kestrine::MonoEntity>()) {
+        if (started == count) break;
+        const Ecs::Entity e = mono->Entity();
+        if (!traffic->Owns(mono->Object()) || !cars.Has(e) || ais.Has(e)) continue;
+        ais.Add(e) = Kestrine::AiCarComp::Chase();
+        ++started;
+    }
+    return started;
+}
+
+bool RunWithNpcs(int npcs, int cars, int chasers, NpcRun& run) {
     int channel[2];
     if (::pipe(channel) != 0) return false;
     const pid_t child = ::fork();
@@ -127,6 +156,7 @@ bool RunWithNpcs(int npcs, int cars, NpcRun& run) {
             result->npcs = static_cast<int>(app.engine.GetScene().FindAll<NavMeshAgent>(true).size());
             if (const auto* traffic = app.engine.GetScene().FindFirst<TrafficSimulation>())
                 result->cars = traffic->Stats().driven;
+            result->chasers = StartChases(app, chasers);
             using Clock = std::chrono::steady_clock;
             for (double& ms : result->frameMs) {
                 const auto start = Clock::now();
@@ -170,8 +200,9 @@ bool RunWithNpcs(int npcs, int cars, NpcRun& run) {
 void BM_HeadlessFrameWithNpcs(benchmark::State& state) {
     const int npcs = static_cast<int>(state.range(0));
     const int cars = static_cast<int>(state.range(1));
+    const int chasers = static_cast<int>(state.range(2));
     auto run = std::make_unique<NpcRun>();
-    if (!RunWithNpcs(npcs, cars, *run)) {
+    if (!RunWithNpcs(npcs, cars, chasers, *run)) {
         state.SkipWithError("the start scene did not run");
         return;
     }
@@ -188,22 +219,28 @@ void BM_HeadlessFrameWithNpcs(benchmark::State& state) {
     std::nth_element(sorted.begin(), sorted.begin() + kTimedFrames / 2, sorted.end());
     if (npcs == kDemoNpcs && cars == kDemoCars) g_fiveNpcFrameMs = frameMs;
     if (cars == 0) g_noTrafficFrameMs[npcs] = frameMs;
+    if (npcs == 100 && cars == kDemoCars && chasers == 0) g_noChaseFrameMs = frameMs;
     state.counters["npcs"] = run->npcs;
     state.counters["cars"] = run->cars;
+    state.counters["chasers"] = run->chasers;
     state.counters["ms_per_frame"] = frameMs;
     state.counters["median_ms"] = sorted[kTimedFrames / 2];
     if (npcs > kDemoNpcs && cars == kDemoCars && g_fiveNpcFrameMs > 0.0)
         state.counters["us_per_npc"] = (frameMs - g_fiveNpcFrameMs) * 1000.0 / (npcs - kDemoNpcs);
-    if (cars > 0 && g_noTrafficFrameMs.count(npcs))
+    if (cars > 0 && chasers == 0 && g_noTrafficFrameMs.count(npcs))
         state.counters["us_per_car"] = (frameMs - g_noTrafficFrameMs[npcs]) * 1000.0 / cars;
+    if (chasers > 0 && run->chasers > 0 && g_noChaseFrameMs > 0.0)
+        state.counters["us_per_chaser"] = (frameMs - g_noChaseFrameMs) * 1000.0 / run->chasers;
 }
 // Fixed counts: each run is a whole start-up in a child process. The run
-// without traffic comes first, the rival of the one with it.
+// without traffic comes first, the rival of the one with it, which is the
+// rival of the one with ten of its cars chasing the player.
 BENCHMARK(BM_HeadlessFrameWithNpcs)
-    ->Args({kDemoNpcs, kDemoCars})
-    ->Args({50, kDemoCars})
-    ->Args({100, 0})
-    ->Args({100, kDemoCars})
+    ->Args({kDemoNpcs, kDemoCars, 0})
+    ->Args({50, kDemoCars, 0})
+    ->Args({100, 0, 0})
+    ->Args({100, kDemoCars, 0})
+    ->Args({100, kDemoCars, 10})
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime()
     ->Iterations(kTimedFrames);
