@@ -2,7 +2,8 @@
 // inside the state each run's summary reports: the fight with the gang (the
 // battle panel over the HUD, no leave-car button), its combat feedback (the
 // yellow damage number floating over the hit gang member, which his jacket's
-// few stripes do not reach), the death under the marksman's fire before
+// few stripes do not reach), the stolen car after its drive (the leave-car
+// button up), the death under the marksman's fire before
 // Continue is tapped (the WASTED banner over no HUD, the city blurred behind
 // the game-over screen) and the street fight's gas barrel going off among
 // the walkers on the hangout's street (its cloud of fire and smoke, which the
@@ -10,8 +11,8 @@
 // shows as the want of hard edges in the city around the banner and the
 // buttons, where the battle picture has many. With KESTRINE_KEEP_PNG set the
 // pictures stay in the temporary folder (kestrine-hud-battle.png,
-// kestrine-feedback.png, kestrine-game-over.png, kestrine-explosion.png) for a
-// person to look at.
+// kestrine-feedback.png, kestrine-steal-drive.png, kestrine-game-over.png,
+// kestrine-explosion.png) for a person to look at.
 #include "host/desktop/Image.h"
 #include "tests/support/PictureSharpness.h"
 
@@ -87,6 +88,14 @@ TEST(ScriptedScreenshot, EachRunShowsThePanelsOfItsState) {
         // Frame 1514: a shot's muzzle flash, the last gang member still
         // fading from the hit before it, its damage number over his head.
         {"feedback.png", "FightTheGang.txt", 1514, {{"damage number", kDamageNumber, 4, 50, 2000}}, 0, 1 << 30},
+        // Frame 1800 (30 s): in the stolen car against the taxi it rammed,
+        // seen from the car camera, the leave-car button up.
+        {"steal-drive.png",
+         "StealDriveCrash.txt",
+         1800,
+         {{"leave-car button", kLeaveCar, 4, 5000, 1280 * 720}, {"battle panel", kBattle, 4, 0, 300}},
+         0,
+         1 << 30},
         // Frame 2580 (43 s): killed at about 41.5 s, Continue tapped at 44 s.
         {"game-over.png",
          "Wasted.txt",
