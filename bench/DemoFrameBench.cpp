@@ -6,9 +6,12 @@
 // run in the timed loop, so the figure is the cost of drawing alone. The
 // meshes drawn by one thread and in two, three and four screen bands at
 // once, side by side in one run (the start-up runs once per process). On a
-// shared machine compare best_ms, and cpu_ms: the processor time of every
+// shared machine compare best_ms and median_ms (of the frames' wall times), and cpu_ms: the processor time of every
 // thread of the process (the rasteriser's too) per frame, which tells how
-// much work a frame is when the wall time mostly tells the machine's load.
+// much work a frame is when the wall time mostly tells the machine's load;
+// submit_cpu_ms is the drawing thread's own processor time in Draw: on the
+// software rasteriser its vertex work and triangle set-up, which grow with
+// the triangles sent and hardly with the machine's load.
 //
 // KESTRINE_BENCH_PNG=FILE writes the last drawn frame; KESTRINE_BENCH_ALL_FACES=1
 // sends the GPU every face, also those turned away from the camera;
@@ -28,6 +31,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <string>
+#include <vector>
 
 using namespace Host;
 
@@ -36,15 +40,25 @@ namespace {
 constexpr int kWidth = 1280, kHeight = 720;
 constexpr int kWarmUpFrames = 180;
 
-double ProcessCpuMs() {
+double CpuMs(clockid_t clock) {
     timespec t{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    clock_gettime(clock, &t);
     return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) * 1e-6;
 }
+double ProcessCpuMs() { return CpuMs(CLOCK_PROCESS_CPUTIME_ID); }
+double ThreadCpuMs() { return CpuMs(CLOCK_THREAD_CPUTIME_ID); }
 
 struct Timings {
-    double gather = 0, submit = 0, finish = 0, cpu = 0;
-    double best = 1e9; // the fastest frame: on a shared machine, the nearest to an idle one
+    double gather = 0, submit = 0, finish = 0, cpu = 0, submitCpu = 0;
+    double best = 1e9;          // the fastest frame: on a shared machine, the nearest to an idle one
+    std::vector<double> frames; // each frame's wall time, for the median
+
+    double Median() {
+        if (frames.empty()) return 0.0;
+        const auto middle = frames.begin() + static_cast<std::ptrdiff_t>(frames.size() / 2);
+        std::nth_element(frames.begin(), middle, frames.end());
+        return *middle;
+    }
 };
 
 void DrawOnce(Engine& engine, RenderStage& stage, Desktop::GlRenderer& renderer, Timings* timings) {
@@ -56,16 +70,21 @@ void DrawOnce(Engine& engine, RenderStage& stage, Desktop::GlRenderer& renderer,
     DrawList& list = stage.Frame();
     Desktop::AppendUi(UIDrawList::Collect(engine.GetScene()), kWidth, kHeight, list);
     const auto t1 = Clock::now();
+    const double submitCpu0 = timings ? ThreadCpuMs() : 0.0;
     renderer.Draw(list, tiny ? 16 : kWidth, tiny ? 9 : kHeight);
+    const double submitCpu = timings ? ThreadCpuMs() - submitCpu0 : 0.0;
     const auto t2 = Clock::now();
     renderer.Finish();
     if (!timings) return;
     const auto t3 = Clock::now();
     timings->cpu += ProcessCpuMs() - cpu0;
+    timings->submitCpu += submitCpu;
     timings->gather += std::chrono::duration<double, std::milli>(t1 - t0).count();
     timings->submit += std::chrono::duration<double, std::milli>(t2 - t1).count();
     timings->finish += std::chrono::duration<double, std::milli>(t3 - t2).count();
-    timings->best = std::min(timings->best, std::chrono::duration<double, std::milli>(t3 - t0).count());
+    const double frame = std::chrono::duration<double, std::milli>(t3 - t0).count();
+    timings->best = std::min(timings->best, frame);
+    timings->frames.push_back(frame);
 }
 
 void DrawDemoCity(benchmark::State& state, Engine& engine, Desktop::GlRenderer& renderer, int bands) {
@@ -77,13 +96,16 @@ void DrawDemoCity(benchmark::State& state, Engine& engine, Desktop::GlRenderer& 
     stage.SetOcclusionCulling(!std::getenv("KESTRINE_BENCH_NO_OCCLUSION"));
     DrawOnce(engine, stage, renderer, nullptr); // the first upload outside the timing
     Timings timings;
+    timings.frames.reserve(static_cast<size_t>(state.max_iterations));
     for (auto _ : state) DrawOnce(engine, stage, renderer, &timings);
     const double n = static_cast<double>(state.iterations());
     state.counters["gather_ms"] = timings.gather / n;
     state.counters["submit_ms"] = timings.submit / n;
     state.counters["finish_ms"] = timings.finish / n;
     state.counters["best_ms"] = timings.best;
+    state.counters["median_ms"] = timings.Median();
     state.counters["cpu_ms"] = timings.cpu / n;
+    state.counters["submit_cpu_ms"] = timings.submitCpu / n;
     const DrawList& list = stage.Frame();
     size_t triangles = 0;
     for (const MeshDraw& d : list.meshes) triangles += d.mesh->indices.size() / 3;
