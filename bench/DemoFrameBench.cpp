@@ -87,12 +87,23 @@ void DrawOnce(Engine& engine, RenderStage& stage, Desktop::GlRenderer& renderer,
     timings->frames.push_back(frame);
 }
 
-void DrawDemoCity(benchmark::State& state, Engine& engine, Desktop::GlRenderer& renderer, int bands) {
+// The renderer's choices a run compares; the defaults are the game's own.
+struct Variant {
+    int bands = 1;
+    bool fogPerMode = true; // mesh shaders built for the frame's fog mode
+
+    std::string Name() const {
+        return "BM_DrawDemoCity/bands:" + std::to_string(bands) + "/fog_per_mode:" + (fogPerMode ? "1" : "0");
+    }
+};
+
+void DrawDemoCity(benchmark::State& state, Engine& engine, Desktop::GlRenderer& renderer, const Variant& variant) {
     RenderStage stage;
     stage.SetViewport(kWidth, kHeight);
     stage.SetDrawing(true);
     renderer.SetFacePreculling(!std::getenv("KESTRINE_BENCH_ALL_FACES"));
-    renderer.SetSubmitBands(bands);
+    renderer.SetSubmitBands(variant.bands);
+    renderer.SetFogPerMode(variant.fogPerMode);
     stage.SetOcclusionCulling(!std::getenv("KESTRINE_BENCH_NO_OCCLUSION"));
     DrawOnce(engine, stage, renderer, nullptr); // the first upload outside the timing
     Timings timings;
@@ -126,11 +137,15 @@ int main(int argc, char** argv) {
     const auto run = Kestrine::Testing::WithOffscreenStartScene(
         kWidth, kHeight, kWarmUpFrames,
         [&](Engine& engine, Desktop::GlRenderer& renderer, Desktop::RenderTarget& target) {
-            for (int bands = 1; bands <= 4; ++bands)
+            std::vector<Variant> variants;
+            for (int bands = 1; bands <= 4; ++bands) variants.push_back({bands});
+            // Each candidate beside the default, with one band and with the game's bands.
+            for (int bands : {1, Desktop::GlRenderer::DefaultSubmitBands()}) variants.push_back({bands, false});
+            for (const Variant& variant : variants)
                 // A fixed count: the scene is set up once for all of them.
-                benchmark::RegisterBenchmark(("BM_DrawDemoCity/bands:" + std::to_string(bands)).c_str(),
-                                             [&engine, &renderer, bands](benchmark::State& state) {
-                                                 DrawDemoCity(state, engine, renderer, bands);
+                benchmark::RegisterBenchmark(variant.Name().c_str(),
+                                             [&engine, &renderer, variant](benchmark::State& state) {
+                                                 DrawDemoCity(state, engine, renderer, variant);
                                              })
                     ->Unit(benchmark::kMillisecond)
                     ->UseRealTime()

@@ -122,6 +122,7 @@ void BandWorker::Run() {
             glClearDepth(1.0);
             glDepthMask(GL_TRUE);
             glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+            _pass.SetFogPerMode(job.fogPerMode);
             _pass.Draw(*job.list, *job.queue, job.precull, b);
             glDisable(GL_SCISSOR_TEST);
             glBindVertexArray(0);
@@ -139,7 +140,7 @@ void BandWorker::Run() {
 
 bool BandWorker::Setup() {
     std::string log;
-    if (!_programs.Link(log)) return false;
+    if (!_programs.Link(log, FogModeOf(RenderSettingsData{}))) return false;
     glGenBuffers(1, &_instanceVbo);
     glGenVertexArrays(1, &_scratchVao);
     glGenFramebuffers(1, &_framebuffer);

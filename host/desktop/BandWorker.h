@@ -29,6 +29,7 @@ struct BandJob {
     const DrawList* list = nullptr;
     const MeshQueue* queue = nullptr;
     bool precull = false;
+    bool fogPerMode = true;
     ScreenRect band;
     int width = 0, height = 0;
     TargetAttachments target;

@@ -42,7 +42,7 @@ GlRenderer::~GlRenderer() {
 
 bool GlRenderer::Initialize(std::string* error) {
     std::string log;
-    const bool meshes = _meshPrograms.Link(log);
+    const bool meshes = _meshPrograms.Link(log, FogModeOf(RenderSettingsData{}));
     _colorProgram = LinkShaderProgram(Shaders::ColorVertex, Shaders::ColorFragment, log);
     _pointProgram = LinkShaderProgram(Shaders::PointVertex, Shaders::PointFragment, log);
     const bool images = _imagePass.Initialize(log);
@@ -142,6 +142,7 @@ bool GlRenderer::DrawMeshBands(const DrawList& list, int width, int height, bool
         job.list = &list;
         job.queue = &_queue;
         job.precull = precull;
+        job.fogPerMode = _fogPerMode;
         job.band = rects[static_cast<size_t>(k)];
         job.width = width;
         job.height = height;

@@ -39,6 +39,12 @@ public:
     // Skipping, before the GPU, the axis-aligned faces that turn away from the
     // camera (on by default; off for comparisons in tests and benchmarks).
     void SetFacePreculling(bool on) { _precull = on; }
+    // Mesh shaders built for the frame's fog mode (on by default), or one
+    // build that picks the mode per pixel (off, for comparisons).
+    void SetFogPerMode(bool on) {
+        _fogPerMode = on;
+        _meshPass.SetFogPerMode(on);
+    }
     // Meshes drawn by this many threads at once, each its own band of the
     // screen (1: all on the calling thread). Needs an EGL context and a
     // framebuffer object bound for Draw; otherwise drawn by the calling thread.
@@ -81,6 +87,7 @@ private:
     bool _workersFailed = false;
     MeshPrograms _meshPrograms;
     bool _precull = true;
+    bool _fogPerMode = true;
     unsigned _colorProgram = 0, _pointProgram = 0;
     unsigned _streamVao = 0, _streamVbo = 0, _instanceVbo = 0, _pointVao = 0, _pointVbo = 0;
     unsigned _atlas = 0;

@@ -2,6 +2,7 @@
 
 #include "host/desktop/Gl.h"
 #include "host/desktop/Shaders.h"
+#include "host/log/Log.h"
 
 #include <glm/gtc/matrix_inverse.hpp>
 #include <glm/gtc/matrix_transform.hpp>
@@ -9,17 +10,43 @@
 
 #include <algorithm>
 #include <array>
+#include <string>
 #include <utility>
 
 namespace Host::Desktop {
+namespace {
 
-bool MeshPrograms::Link(std::string& log) {
+constexpr int kAnyFogMode = 4;
+
+} // namespace
+
+bool MeshPrograms::Link(std::string& log, int fog) {
     using Shaders::MeshFragment, Shaders::MeshVertex;
-    lit = LinkShaderProgram(MeshVertex, MeshFragment, log);
-    flat = LinkShaderProgram(MeshVertex, MeshFragment, log, "#define FLAT 1\n");
-    litInstanced = LinkShaderProgram(MeshVertex, MeshFragment, log, "#define INSTANCED 1\n");
-    flatInstanced = LinkShaderProgram(MeshVertex, MeshFragment, log, "#define FLAT 1\n#define INSTANCED 1\n");
-    return lit && flat && litInstanced && flatInstanced;
+    const std::string mode = "#define FOG_MODE " + std::to_string(fog) + "\n";
+    const auto link = [&](const char* defines) {
+        return LinkShaderProgram(MeshVertex, MeshFragment, log, (mode + defines).c_str());
+    };
+    MeshPrograms built;
+    built.lit = link("");
+    built.flat = link("#define FLAT 1\n");
+    built.litInstanced = link("#define INSTANCED 1\n");
+    built.flatInstanced = link("#define FLAT 1\n#define INSTANCED 1\n");
+    built.fogMode = fog;
+    if (!built.lit || !built.flat || !built.litInstanced || !built.flatInstanced) {
+        built.Delete();
+        return false;
+    }
+    *this = built;
+    return true;
+}
+
+bool MeshPrograms::Ensure(int fog, UniformLocations& uniforms, std::string& log) {
+    if (fog == fogMode) return true;
+    MeshPrograms old = *this;
+    if (!Link(log, fog)) return false;
+    for (unsigned p : {old.lit, old.flat, old.litInstanced, old.flatInstanced}) uniforms.Forget(p);
+    old.Delete();
+    return true;
 }
 
 void MeshPrograms::Delete() {
@@ -27,7 +54,18 @@ void MeshPrograms::Delete() {
     *this = {};
 }
 
+int FogModeOf(const RenderSettingsData& s) {
+    return !s.fog ? 0 : s.fogMode == FogMode::Linear ? 1 : s.fogMode == FogMode::Exponential ? 2 : 3;
+}
+
 void MeshPass::Draw(const DrawList& list, const MeshQueue& queue, bool precull, const ScreenRect& band) {
+    std::string log;
+    const int fog = _fogPerMode ? FogModeOf(list.settings) : kAnyFogMode;
+    if (!_programs->Ensure(fog, _uniforms, log) && !_warned) {
+        // Drawn on with the fog of the builds there are.
+        Log::Warning("Renderer: the mesh shaders do not build for this fog: " + log);
+        _warned = true;
+    }
     _eye = list.camera.position;
     _precull = precull;
     _current = 0;
@@ -47,15 +85,15 @@ void MeshPass::SetFrameUniforms(const DrawList& list) {
     const Matrix4x4 viewProjection = list.camera.projection * list.camera.view;
     const RenderSettingsData& s = list.settings;
     const Vector3 sun = glm::length(s.sunDirection) > 0.0f ? glm::normalize(s.sunDirection) : Vector3(0, -1, 0);
-    const int fogMode = !s.fog ? 0 : s.fogMode == FogMode::Linear ? 1 : s.fogMode == FogMode::Exponential ? 2 : 3;
-    for (unsigned p : {_programs.lit, _programs.flat, _programs.litInstanced, _programs.flatInstanced}) {
+    const MeshPrograms& programs = *_programs;
+    for (unsigned p : {programs.lit, programs.flat, programs.litInstanced, programs.flatInstanced}) {
         glUseProgram(p);
         glUniformMatrix4fv(_uniforms.Get(p, "uViewProjection"), 1, GL_FALSE, glm::value_ptr(viewProjection));
         glUniform3fv(_uniforms.Get(p, "uCamera"), 1, glm::value_ptr(list.camera.position));
         glUniform3fv(_uniforms.Get(p, "uAmbient"), 1, glm::value_ptr(Vector3(s.ambientLight)));
         glUniform3fv(_uniforms.Get(p, "uSunDirection"), 1, glm::value_ptr(sun));
         glUniform3fv(_uniforms.Get(p, "uSunColor"), 1, glm::value_ptr(Vector3(s.sunColor) * s.sunIntensity));
-        glUniform1i(_uniforms.Get(p, "uFogMode"), fogMode);
+        glUniform1i(_uniforms.Get(p, "uFogMode"), FogModeOf(s)); // build 4 only
         glUniform3fv(_uniforms.Get(p, "uFogColor"), 1, glm::value_ptr(Vector3(s.fogColor)));
         glUniform3f(_uniforms.Get(p, "uFog"), s.fogStartDistance, s.fogEndDistance, s.fogDensity);
     }
@@ -110,7 +148,7 @@ void MeshPass::DrawCopies(const GpuBuffers& b, const std::vector<const MeshDraw*
         else
             facing->second.push_back(c);
     }
-    const unsigned p = b.hasNormals ? _programs.litInstanced : _programs.flatInstanced;
+    const unsigned p = b.hasNormals ? _programs->litInstanced : _programs->flatInstanced;
     glUseProgram(p);
     _current = p;
     glUniform1i(_uniforms.Get(p, "uUnlit"), 0);
@@ -172,7 +210,7 @@ void MeshPass::DrawTransparent(const MeshQueue& queue, const ScreenRect& band) {
 
 void MeshPass::DrawOne(const GpuBuffers& b, const Matrix4x4& m, Color c, bool unlit, bool allFaces) {
     _counters.KeepRasteriserBusy();
-    const unsigned p = b.hasNormals ? _programs.lit : _programs.flat;
+    const unsigned p = b.hasNormals ? _programs->lit : _programs->flat;
     if (p != _current) {
         glUseProgram(p);
         _current = p;

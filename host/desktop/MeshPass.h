@@ -13,14 +13,24 @@
 namespace Host::Desktop {
 
 // The four builds of the mesh shaders: with normals or lit from screen
-// derivatives (flat), one draw per mesh or per set of instances.
+// derivatives (flat), one draw per mesh or per set of instances; all four for
+// one fog mode (0 none, 1 linear, 2 exponential, 3 squared exponential; 4:
+// any, chosen per frame, for comparisons).
 struct MeshPrograms {
     unsigned lit = 0, flat = 0, litInstanced = 0, flatInstanced = 0;
+    int fogMode = -1;
 
-    // Links the four in the current context; false (the log filled) if one fails.
-    bool Link(std::string& log);
+    // Links the four in the current context; false (the log filled, nothing
+    // linked) if one fails.
+    bool Link(std::string& log, int fog);
+    // Builds for `fog` unless they are built for it already; the old builds go
+    // (their locations forgotten) only once the new ones link.
+    bool Ensure(int fog, UniformLocations& uniforms, std::string& log);
     void Delete();
 };
+
+// The fog mode a frame's settings ask for, as MeshPrograms number them.
+int FogModeOf(const RenderSettingsData& settings);
 
 class MeshPass {
 public:
@@ -28,12 +38,16 @@ public:
     // `instanceVbo`: a buffer of this context for the per-instance model
     // matrices and tints. `ownVertexArrays`: the meshes' vertex arrays belong
     // to this context (else one scratch array `scratchVao` is pointed at each mesh).
-    void SetContext(const MeshPrograms& programs, unsigned instanceVbo, bool ownVertexArrays, unsigned scratchVao = 0) {
-        _programs = programs;
+    // The programs are rebuilt in place when a frame's fog mode changes.
+    void SetContext(MeshPrograms& programs, unsigned instanceVbo, bool ownVertexArrays, unsigned scratchVao = 0) {
+        _programs = &programs;
         _instanceVbo = instanceVbo;
         _ownVertexArrays = ownVertexArrays;
         _scratchVao = scratchVao;
     }
+    // Shaders built for the frame's fog mode (on by default), or one build for
+    // any mode (off, for comparisons).
+    void SetFogPerMode(bool on) { _fogPerMode = on; }
     // `precull`: skip the faces turned away (only under a perspective
     // projection). Draws what touches `band`; the caller scissors to it.
     void Draw(const DrawList& list, const MeshQueue& queue, bool precull, const ScreenRect& band);
@@ -50,7 +64,9 @@ private:
 
     UniformLocations& _uniforms;
     DrawCounters& _counters;
-    MeshPrograms _programs;
+    MeshPrograms* _programs = nullptr;
+    bool _warned = false; // of programs that would not build for a fog mode
+    bool _fogPerMode = true;
     unsigned _instanceVbo = 0, _scratchVao = 0;
     bool _ownVertexArrays = true;
 

@@ -48,12 +48,14 @@ unsigned LinkShaderProgram(const char* vertex, const char* fragment, std::string
 }
 
 int UniformLocations::Get(unsigned program, const char* name) {
-    std::string key = std::to_string(program) + ":" + name;
-    auto it = _locations.find(key);
-    if (it != _locations.end()) return it->second;
+    auto& names = _locations[program];
+    for (const auto& [known, location] : names)
+        if (known == name) return location;
     const int location = glGetUniformLocation(program, name);
-    _locations.emplace(std::move(key), location);
+    names.emplace_back(name, location);
     return location;
 }
+
+void UniformLocations::Forget(unsigned program) { _locations.erase(program); }
 
 } // namespace Host::Desktop

@@ -4,6 +4,8 @@
 
 #include <string>
 #include <unordered_map>
+#include <utility>
+#include <vector>
 
 namespace Host::Desktop {
 
@@ -14,10 +16,14 @@ unsigned LinkShaderProgram(const char* vertex, const char* fragment, std::string
 class UniformLocations {
 public:
     // Needs the program's context current; -1 for a uniform the program lacks.
+    // Looked up per draw: a name seen before costs no allocation.
     int Get(unsigned program, const char* name);
+    // Forgets a program's locations (before it is deleted: its name may come back).
+    void Forget(unsigned program);
 
 private:
-    std::unordered_map<std::string, int> _locations; // by "program:name"
+    // By program, then a short list by name, searched without allocating.
+    std::unordered_map<unsigned, std::vector<std::pair<std::string, int>>> _locations;
 };
 
 } // namespace Host::Desktop

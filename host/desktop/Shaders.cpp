@@ -59,7 +59,7 @@ uniform vec3 uSunDirection;
 uniform vec3 uSunColor;
 #endif
 uniform vec3 uCamera;
-uniform int uFogMode;
+uniform int uFogMode; // build 4 only
 uniform vec3 uFog;
 uniform vec3 uFogColor;
 out vec4 fragColor;
@@ -71,13 +71,29 @@ void main() {
         lit *= uAmbient + uSunColor * max(dot(n, -uSunDirection), 0.0);
     }
 #endif
-    // Fog per pixel: the ground and the roads are a few huge triangles.
+    // Fog per pixel: the ground and the roads are a few huge triangles. One
+    // build per fog mode: the software rasteriser would work out every
+    // mode's formula on each pixel and then pick one, as build 4 (any mode,
+    // by uFogMode; kept for comparisons) does.
+#if FOG_MODE == 0
+    float fog = 1.0;
+#elif FOG_MODE == 4
     float fog = 1.0;
     if (uFogMode != 0) {
         float d = distance(vWorld, uCamera);
         fog = uFogMode == 1 ? clamp((uFog.y - d) / max(uFog.y - uFog.x, 0.001), 0.0, 1.0)
             : uFogMode == 2 ? exp(-uFog.z * d) : exp(-(uFog.z * d) * (uFog.z * d));
     }
+#else
+    float d = distance(vWorld, uCamera);
+#if FOG_MODE == 1
+    float fog = clamp((uFog.y - d) / max(uFog.y - uFog.x, 0.001), 0.0, 1.0);
+#elif FOG_MODE == 2
+    float fog = exp(-uFog.z * d);
+#else
+    float fog = exp(-(uFog.z * d) * (uFog.z * d));
+#endif
+#endif
     fragColor = vec4(mix(uFogColor, lit, fog), vColor.a);
 }
 )";

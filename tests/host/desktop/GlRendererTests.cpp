@@ -8,6 +8,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <functional>
 
@@ -250,6 +251,55 @@ TEST_F(GlRendererTest, BandsDrawnByOtherThreadsChangeNoPixel) {
     renderer.SetSubmitBands(8);
     EXPECT_TRUE(Render().pixels == one.pixels);
     EXPECT_EQ(renderer.BandsDrawn(), 5);
+}
+
+TEST_F(GlRendererTest, FogBuiltPerModeDrawsAsTheBuildForAnyMode) {
+    // Lit shapes and a flat-lit voxel block reaching into the fog, from one
+    // thread and from three bands: each mode drawn by the build for it and by
+    // the build that picks the mode per pixel, again after a switch of mode
+    // (the builds are made anew): the same pixels, but for the exponentials'
+    // last bit (the shader compiler rounds exp differently in the two builds).
+    list.meshes.push_back(Shape(PrimitiveType::Plane, {0, 0, 10}, {0.2f, 0.8f, 0.2f, 1}, Vector3(6.0f, 1.0f, 6.0f)));
+    list.meshes.push_back(Shape(PrimitiveType::Cube, {-3, 1, 4}, {0.9f, 0.1f, 0.1f, 1}, Vector3(2.0f)));
+    MeshDraw block;
+    block.mesh = Block();
+    block.localToWorld = glm::translate(Matrix4x4(1.0f), Vector3(1, 0, 12));
+    list.meshes.push_back(block);
+    list.settings.fogColor = {0.5f, 0.5f, 0.6f, 1};
+    list.settings.fogStartDistance = 8.0f;
+    list.settings.fogEndDistance = 30.0f;
+    list.settings.fogDensity = 0.06f;
+    list.settings.fog = false;
+    const Image clear = Render();
+    struct Case {
+        bool fog;
+        FogMode mode;
+        int tolerance; // per channel
+    };
+    const Case cases[] = {{true, FogMode::Linear, 0},
+                          {true, FogMode::Exponential, 1},
+                          {false, FogMode::Linear, 0},
+                          {true, FogMode::ExponentialSquared, 1},
+                          {true, FogMode::Linear, 0}};
+    for (int bands : {1, 3}) {
+        renderer.SetSubmitBands(bands);
+        for (const Case& c : cases) {
+            SCOPED_TRACE(testing::Message()
+                         << bands << " bands, fog " << c.fog << " mode " << static_cast<int>(c.mode));
+            list.settings.fog = c.fog;
+            list.settings.fogMode = c.mode;
+            renderer.SetFogPerMode(false);
+            const Image any = Render();
+            renderer.SetFogPerMode(true);
+            const Image per = Render();
+            ASSERT_EQ(per.pixels.size(), any.pixels.size());
+            int most = 0;
+            for (size_t i = 0; i < per.pixels.size(); ++i)
+                most = std::max(most, std::abs(static_cast<int>(per.pixels[i]) - static_cast<int>(any.pixels[i])));
+            EXPECT_LE(most, c.tolerance);
+            EXPECT_EQ(any.pixels == clear.pixels, !c.fog);
+        }
+    }
 }
 
 TEST_F(GlRendererTest, MeshesOfEqualContentShareTheirBuffers) {
