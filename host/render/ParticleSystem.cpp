@@ -51,8 +51,9 @@ void ParticleSystem::Simulate(float dt) {
     _collisions.clear();
     const Matrix4x4 localToWorld = GetTransform().LocalToWorldMatrix();
     const IParticleCollisionWorld* world = emitter.collision ? IParticleCollisionWorld::Find(GetScene()) : nullptr;
+    // Outside the block: the test below runs during the emitter's step.
+    const bool local = emitter.simulationSpace == ParticleSimulationSpace::Local;
     if (world) {
-        const bool local = emitter.simulationSpace == ParticleSimulationSpace::Local;
         emitter.collide = [&](Particle& p, const Vector3& before) {
             const Vector3 from = local ? Vector3(localToWorld * Vector4(before, 1.0f)) : before;
             const Vector3 to = local ? Vector3(localToWorld * Vector4(p.position, 1.0f)) : p.position;
