@@ -39,6 +39,7 @@
 #include "vehicles/RegisterVehicles.h"
 #include "vehicles/districts/DistrictSummary.h"
 #include "vehicles/spawners/StreetLifeSummary.h"
+#include "vehicles/wanted/WantedSummary.h"
 #include "voxels/RegisterVoxels.h"
 
 #include <filesystem>
@@ -176,7 +177,7 @@ Host::AppComposition GameComposition() {
         Kestrine::AddDistrictSummary(app.engine);
         VoxelEngine::RegisterVoxels(app.behaviours, app.resources);
         VoxelEngine::AddVoxelsSummary(app.engine);
-        // Battle and street life, read from the frame's systems at the end of the run.
+        // Battle, street life and the wanted level, read from the frame's systems at the end of the run.
         app.engine.AddSummaryProvider([&scene = app.engine.GetScene()](std::vector<std::string>& lines) {
             const Host::SceneObject* object = scene.FindObject(Kestrine::EcsSystemsRunner::kObjectName, true);
             auto* host = object ? object->GetBehaviour<Kestrine::GameSystemsHost>() : nullptr;
@@ -184,6 +185,7 @@ Host::AppComposition GameComposition() {
             if (!systems) return;
             Kestrine::SummariseBattle(*systems, lines);
             Kestrine::SummariseStreetLife(*systems, lines);
+            Kestrine::SummariseWanted(*systems, lines);
         });
         Kestrine::RegisterGameSystems(parts->systems);
         Kestrine::RegisterPlayerDataClasses();

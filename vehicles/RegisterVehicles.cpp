@@ -23,6 +23,9 @@
 #include "vehicles/offsight/UnloadSystem.h"
 #include "vehicles/optimization/DisableByDistanceSystem.h"
 #include "vehicles/optimization/VisibilitySystem.h"
+#include "vehicles/police/PoliceCarSystem.h"
+#include "vehicles/police/PoliceManSystem.h"
+#include "vehicles/police/PoliceVisorSystem.h"
 #include "vehicles/skidmarks/Skidmarks.h"
 #include "vehicles/skidmarks/WheelSkid.h"
 #include "vehicles/spawners/SpawnNpcSystem.h"
@@ -31,6 +34,8 @@
 #include "vehicles/traffic/InitializeTrafficSystem.h"
 #include "vehicles/traffic/TrafficControlSystem.h"
 #include "vehicles/wanted/WantedSystem.h"
+#include "vehicles/wanted/WantedViewComps.h"
+#include "vehicles/wanted/WantedViewSystem.h"
 #include "vehicles/wreck/DeadCarVfxSystem.h"
 
 namespace Kestrine {
@@ -50,6 +55,10 @@ void RegisterVehicleSystems(EcsSystemsRegistry& registry) {
     registry.Add<DestructibleCollisionSystem>();
     registry.Add<DistrictSystem>();
     registry.Add<WantedSystem>();
+    registry.Add<WantedViewSystem>();
+    registry.Add<PoliceVisorSystem>();
+    registry.Add<PoliceCarSystem>();
+    registry.Add<PoliceManSystem>();
     registry.Add<SpawnNpcSystem>();
     registry.Add<InitializeTrafficSystem>();
     registry.Add<TrafficControlSystem>();
@@ -69,6 +78,10 @@ void RegisterVehicleBehaviours(Host::BehaviourRegistry& registry) {
     registry.Register<AiCarLink>("AiCarLink");
     registry.Register<PoliceUnitLink>("PoliceUnitLink");
     registry.Register<PoliceVisorLink>("PoliceVisorLink");
+    registry.Register<VisorView>("VisorView");
+    registry.Register<VisorViewLink>("VisorViewLink");
+    registry.Register<NoiseView>("NoiseView");
+    registry.Register<NoiseViewLink>("NoiseViewLink");
     registry.Register<WheelSkid>("WheelSkid");
     registry.Register<Skidmarks>("Skidmarks");
     registry.Register<DistrictLink>("DistrictLink");

@@ -55,6 +55,18 @@ void TweenAnimation::Restart() {
     Play();
 }
 
+bool TweenAnimation::OnMessage(std::string_view name, const std::any&) {
+    if (name == "Restart")
+        Restart();
+    else if (name == "Rewind")
+        Rewind();
+    else if (name == "Play")
+        Play();
+    else
+        return false;
+    return true;
+}
+
 void TweenAnimation::Play() {
     if (IsPlaying() || IsComplete()) return;
     _run = StartRoutine(

@@ -8,6 +8,7 @@
 //   Restart  rewind and play from the start
 //   Rewind   stop and put the start value back
 //   Play     play on from where it stands; nothing once complete or playing
+// The three are also messages, so designer action lists can start them.
 #pragma once
 
 #include "host/math/Math.h"
@@ -58,6 +59,7 @@ public:
     void Restart();
     void Rewind();
     void Play();
+    bool OnMessage(std::string_view name, const std::any& argument) override;
     bool IsPlaying() const { return _run.IsRunning(); }
     bool IsComplete() const;
     // Sets the property at a progress in [0, 1] of one loop (eased).

@@ -119,12 +119,12 @@ TEST(GameFrameOrder, BuiltPositionsAreExactlyTheRegisteredOnes) {
     for (int i = 0; i < systems.GetCount(); ++i)
         for (const auto& entry : frame)
             if (entry.Name == systems.GetName(i) && entry.Position > 0) built.push_back(entry.Position);
-    EXPECT_EQ(built, (std::vector<int>{1,   2,   3,   6,   9,   10,  11,  12,  13,  14,  15,  16,  17,  21,  22, 23,
-                                       24,  25,  27,  28,  29,  30,  32,  33,  36,  37,  38,  39,  40,  41,  42, 43,
-                                       44,  45,  46,  47,  48,  49,  50,  51,  52,  53,  54,  55,  56,  57,  58, 59,
-                                       62,  63,  64,  65,  66,  67,  68,  71,  72,  73,  74,  75,  76,  77,  78, 79,
-                                       80,  81,  82,  83,  84,  85,  86,  87,  88,  89,  90,  96,  97,  98,  99, 100,
-                                       101, 120, 123, 124, 131, 133, 134, 135, 136, 137, 139, 140, 141, 142, 144}));
+    EXPECT_EQ(built, (std::vector<int>{
+                         1,  2,  3,   6,   9,   10,  11,  12,  13,  14,  15,  16,  17,  18,  19,  20,  21,  22,  23, 24,
+                         25, 27, 28,  29,  30,  32,  33,  36,  37,  38,  39,  40,  41,  42,  43,  44,  45,  46,  47, 48,
+                         49, 50, 51,  52,  53,  54,  55,  56,  57,  58,  59,  62,  63,  64,  65,  66,  67,  68,  71, 72,
+                         73, 74, 75,  76,  77,  78,  79,  80,  81,  82,  83,  84,  85,  86,  87,  88,  89,  90,  96, 97,
+                         98, 99, 100, 101, 120, 121, 123, 124, 131, 133, 134, 135, 136, 137, 139, 140, 141, 142, 144}));
 
     const std::string unbuilt = EcsUnbuiltEntries(frame, registry);
     EXPECT_EQ(unbuilt.find(std::to_string(144 - built.size()) +

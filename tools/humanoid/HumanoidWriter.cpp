@@ -94,7 +94,9 @@ json* FindBone(json& object, const std::string& name) {
 
 // A marksman is a gang member who keeps his post (a roof): a long gun, a
 // sphere of its own size and no chase.
-enum class Kind { Player, Pedestrian, Gang, Marksman };
+// An officer carries the gang's pistol but attacks no side of his own: the
+// police systems switch the player on and off as his target.
+enum class Kind { Player, Pedestrian, Gang, Marksman, Police };
 
 // The detection sphere of a gun holder, on the layer that meets characters
 // and cars only.
@@ -134,6 +136,8 @@ json TargetMark() {
 json Character(const std::string& name, Kind kind, const Host::Vector4& colour) {
     const bool player = kind == Kind::Player;
     const bool marksman = kind == Kind::Marksman;
+    const bool police = kind == Kind::Police;
+    if (police) kind = Kind::Gang;   // armed and steady like a gang member, on the other side
     if (marksman) kind = Kind::Gang; // a gang member in everything but his gun and sphere
     const std::string gunPoint = PathOf(StandingRig(), BoneIndex(StandingRig(), "RightHandbone")) + "/Gun Point";
     const std::vector<BoneDef> rig = StandingRig();
@@ -168,6 +172,7 @@ json Character(const std::string& name, Kind kind, const Host::Vector4& colour) 
                          : kind == Kind::Gang ? Link("HumanLink", {{"panicProbability", 0}, {"panicTime", 0}})
                                               : Link("HumanLink", {{"panicProbability", 0.5}, {"panicTime", 5}}));
     behaviours.push_back(Link("FractionLink", {{"fraction", player               ? "Player"
+                                                            : police             ? "Police"
                                                             : kind == Kind::Gang ? "Enemies"
                                                                                  : "Undefined"}}));
     behaviours.push_back(Link("AttackableLink", {{"attackOffset", {0, 1.2, 0}}}));
@@ -212,19 +217,22 @@ json Character(const std::string& name, Kind kind, const Host::Vector4& colour) 
               {{"group", "sw_npc_type"}, {"switch", kind == Kind::Gang ? "npc_type_man02" : "npc_type_man01"}}}}));
     }
     if (kind == Kind::Gang) {
-        json holder = {{"radiusRenderer", "Attack Radius"},
-                       {"sphereCollider", "Detection"},
-                       {"gunParent", gunPoint},
-                       {"alwaysAttack", {"Player"}}};
+        json holder = {{"radiusRenderer", "Attack Radius"}, {"sphereCollider", "Detection"}, {"gunParent", gunPoint}};
+        if (!police) holder["alwaysAttack"] = {"Player"};
         if (!marksman) holder.update({{"detectRadius", 15}, {"useDetectRadius", true}});
         behaviours.push_back(Link("GunHolderLink", holder));
         behaviours.push_back(
             Link("LoadGunLink", {{"gunConfig", marksman ? "Configs/Guns/GangRifle" : "Configs/Guns/GangPistol"}}));
-        behaviours.push_back(Link("BattleModeLink", {{"alwaysOn", true}}));
+        if (police) {
+            behaviours.push_back(Link("PoliceUnitLink", json::object()));
+            behaviours.push_back(Link("PoliceVisorLink", json::object()));
+        } else {
+            behaviours.push_back(Link("BattleModeLink", {{"alwaysOn", true}}));
+        }
         // The gang's sphere is sized to detectRadius when armed; the
         // marksman's reaches from his roof down to the street.
         children.push_back(Detection(marksman ? 16 : 1));
-        children.push_back(AttackRadius(marksman ? 14 : 10, {1, 0.3, 0.2, 0.8}));
+        children.push_back(AttackRadius(marksman ? 14 : 10, police ? json{0.2, 0.4, 1, 0.8} : json{1, 0.3, 0.2, 0.8}));
     }
     return {{"name", name}, {"layer", player ? "Player" : "NPC"}, {"behaviours", behaviours}, {"children", children}};
 }
@@ -265,6 +273,9 @@ int main(int argc, char** argv) {
          ok;
     ok = Write(content / "Characters/GangMarksman.json",
                Character("Gang Marksman", Kind::Marksman, {0.3f, 0.12f, 0.35f, 1}).dump(2) + "\n") &&
+         ok;
+    ok = Write(content / "Characters/Police.json",
+               Character("Police Officer", Kind::Police, {0.1f, 0.18f, 0.45f, 1}).dump(2) + "\n") &&
          ok;
     std::vector<Host::AnimationClip> clips = {StandUpFaceUp(rig, kStandUpLength),
                                               StandUpFaceDown(rig, kStandUpLength),

@@ -157,7 +157,10 @@ int WantedSystem::WantedTime(float dt) {
         float density = 0;
         const int before = w.Stars;
         w.Stars = StarsFor(police.wantedConfigsByStars, w.Score, density);
-        if (w.Stars != before) RequestDensity(density);
+        if (w.Stars != before) {
+            RequestDensity(density);
+            _starChanges.push_back({before, w.Stars, _time->TimeSinceStart()});
+        }
         if (w.Stars > before) {
             auto& event = _bus->NewEventSingleton<PlayerWantedEvent>();
             event.Before = before;
@@ -174,6 +177,7 @@ int WantedSystem::WantedTime(float dt) {
             if (w.Score < 1) {
                 _bus->NewEventSingleton<WantedEndEvent>();
                 RequestDensity(1.0f);
+                _endedAt = _time->TimeSinceStart();
                 wanted.Del(e);
                 current = 0;
             }
@@ -183,6 +187,7 @@ int WantedSystem::WantedTime(float dt) {
 }
 
 void WantedSystem::RequestDensity(float density) {
+    _densities.push_back(density);
     _world->GetPool<ChangeTrafficDensityComp>().Add(_world->NewEntity()).Density = density;
 }
 
@@ -194,17 +199,14 @@ bool WantedSystem::IsPlayer(const Host::Ecs::PackedEntity& packed) {
 void WantedSystem::Crimes(int stars) {
     const WantedScores& scores = _tables.Scores(_config->policeConfig, stars);
     Killed(scores.policeNpcKill, scores.npcKill);
-    if (_bus->HasEventSingleton<RobEvent>()) Noise(scores.rob);
+    if (_bus->HasEventSingleton<RobEvent>()) Crime("rob", scores.rob, true);
     Damaged(stars);
     if (_bus->HasEventSingleton<CarStealEvent>()) {
         const CarStealEvent& steal = _bus->GetEventBodySingleton<CarStealEvent>();
         Entity car;
         const bool police =
             steal.WasPoliceUnit || (_world->Unpack(steal.CarEntity, car) && _world->GetPool<PoliceUnitComp>().Has(car));
-        if (police)
-            AddScore(scores.carSteal.score);
-        else
-            Noise(scores.carSteal);
+        Crime("carSteal", scores.carSteal, !police);
     }
 }
 
@@ -220,9 +222,9 @@ void WantedSystem::Killed(const CrimeConfig& police, const CrimeConfig& other) {
         const Fraction fraction = fractions.Get(victim).fraction;
         if (fraction == Fraction::Enemies) continue;
         if (fraction == Fraction::Police)
-            AddScore(police.score);
+            Crime("policeNpcKill", police, false);
         else
-            Noise(other);
+            Crime("npcKill", other, true);
     }
 }
 
@@ -246,18 +248,26 @@ void WantedSystem::Damaged(int stars) {
         const bool human = humans.Has(taker);
         const bool car = cars.Has(taker);
         if (cars.Has(dealer) && playerCars.Has(dealer) && policeTaker) {
-            if (human) AddScore(scores.policeNpcAttackCar.score);
-            if (car) AddScore(scores.policeCarAttackCar.score);
+            if (human) Crime("policeNpcAttackCar", scores.policeNpcAttackCar, false);
+            if (car) Crime("policeCarAttackCar", scores.policeCarAttackCar, false);
         }
         if (!players.Has(dealer)) continue;
         if (!policeTaker) {
-            if (human) Noise(scores.npcAttack);
-            if (car) Noise(scores.carAttack);
+            if (human) Crime("npcAttack", scores.npcAttack, true);
+            if (car) Crime("carAttack", scores.carAttack, true);
         } else {
-            if (car) AddScore(scores.policeCarAttack.score);
-            if (human) AddScore(scores.policeNpcAttack.score);
+            if (car) Crime("policeCarAttack", scores.policeCarAttack, false);
+            if (human) Crime("policeNpcAttack", scores.policeNpcAttack, false);
         }
     }
+}
+
+void WantedSystem::Crime(const char* name, const CrimeConfig& crime, bool noise) {
+    _crimeLog.push_back(std::string(name) + (noise ? " noise" : " +" + std::to_string(crime.score)));
+    if (noise)
+        Noise(crime);
+    else
+        AddScore(crime.score);
 }
 
 void WantedSystem::AddScore(int score) { _world->GetPool<AddWantedScoreComp>().Add(_world->NewEntity()).Score = score; }
@@ -412,6 +422,7 @@ void WantedSystem::SpawnAround() {
             spawn.Entity = officer;
             spawn.ReuseEntity = true;
             spawn.UsePooling = false;
+            ++_calledIn;
             break;
         }
     }

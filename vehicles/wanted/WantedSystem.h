@@ -9,6 +9,7 @@
 #include "host/ecs/Systems.h"
 #include "host/scene/ObjectHandle.h"
 
+#include <string>
 #include <vector>
 
 namespace Host {
@@ -33,6 +34,20 @@ public:
     // 0 when not even entry 0's is.
     static int StarsFor(const std::vector<WantedConfig>& table, int score, float& density);
 
+    // What the run did, for the headless summary: each crime as "name noise"
+    // or "name +score", each change of the star level, the densities asked
+    // for, the officers called in and when the wanted state last ended.
+    struct StarChange {
+        int Before = 0;
+        int After = 0;
+        double Time = 0;
+    };
+    const std::vector<std::string>& Crimes() const { return _crimeLog; }
+    const std::vector<StarChange>& StarChanges() const { return _starChanges; }
+    const std::vector<float>& Densities() const { return _densities; }
+    int CalledIn() const { return _calledIn; }
+    double EndedAt() const { return _endedAt; } // below 0 while it never ended
+
 private:
     bool Gate();
     void Visibility(float dt);
@@ -47,6 +62,7 @@ private:
 
     void AddScore(int score);
     void Noise(const CrimeConfig& crime);
+    void Crime(const char* name, const CrimeConfig& crime, bool noise);
     void RequestDensity(float density);
     bool IsPlayer(const Host::Ecs::PackedEntity& packed);
     void Reset(Host::Ecs::Entity player);
@@ -62,6 +78,11 @@ private:
     Host::ObjectHandle _policeTemplate;
     bool _warnedNoTemplate = false;
     PoliceTableReader _tables;
+    std::vector<std::string> _crimeLog;
+    std::vector<StarChange> _starChanges;
+    std::vector<float> _densities;
+    int _calledIn = 0;
+    double _endedAt = -1;
 
     Host::Ecs::Filter* _players = nullptr;
     Host::Ecs::Filter* _wanted = nullptr;

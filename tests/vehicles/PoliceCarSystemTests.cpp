@@ -1,0 +1,187 @@
+#include "characters/shared/CombatComps.h"
+#include "core/spawn/SpawnComps.h"
+#include "host/physics/Rigidbody.h"
+#include "tests/vehicles/CarGame.h"
+#include "tests/vehicles/PoliceGame.h"
+#include "vehicles/police/PoliceCarSystem.h"
+#include "vehicles/police/PoliceComps.h"
+#include "vehicles/police/PoliceManSystem.h"
+#include "vehicles/police/PoliceVisorSystem.h"
+#include "vehicles/wanted/WantedComps.h"
+#include "vehicles/wanted/WantedSystem.h"
+
+#include <gtest/gtest.h>
+
+using namespace Kestrine;
+using Host::Vector3;
+using Host::Ecs::Entity;
+
+namespace {
+
+// Police cars made as the content makes cars, with a light bar, in front of
+// the police systems and the wanted level in their frame order.
+struct PoliceCarFixture : ::testing::Test {
+    Testing::CarGame game;
+    Entity player{};
+
+    void SetUp() override {
+        game.config.policeConfig = Testing::MakePoliceConfig().policeConfig;
+        PoliceConfig& police = game.config.policeConfig;
+        police.chaiseCarToGoMaxSpeed = 20;
+        police.chaiseCarToGoDistance = 12;
+        police.chaiseNoCarToGoDistance = 8;
+        game.Group<PoliceVisorSystem, PoliceCarSystem, PoliceManSystem, WantedSystem>();
+        player = game.Person("Player", {0, 0, 0}, true);
+    }
+    Entity PoliceCar(const Vector3& at, float yaw = 0) {
+        Testing::CarGame::CarSetup setup;
+        setup.at = at;
+        setup.yaw = yaw;
+        setup.traffic = true;
+        setup.kinematic = false;
+        const Entity car = game.Car("Police car", setup);
+        Host::SceneObject& light = game.scene.CreateObject("Light bar", &game.ObjectOf(car));
+        light.SetActive(false);
+        CarComp& record = game.Get<CarComp>(car);
+        record.flashLight = light.Handle();
+        record.hasFlashLight = true;
+        game.world->GetPool<PoliceUnitComp>().Add(car);
+        game.world->GetPool<PoliceVisorComp>().Add(car);
+        Host::Rigidbody& body = *record.rigidbody.Get();
+        body.SetUseGravity(false);
+        return car;
+    }
+    bool LightOn(Entity car) { return game.Get<CarComp>(car).flashLight.Get()->ActiveSelf(); }
+    // The car's own drive reads its speed each physics step.
+    void Speed(Entity car, float metresPerSecond) {
+        CarComp& record = game.Get<CarComp>(car);
+        record.car.Get()->SetEnabled(true);
+        record.rigidbody.Get()->SetVelocity(game.ObjectOf(car).GetTransform().Forward() * metresPerSecond);
+    }
+    void Wanted() {
+        game.world->GetPool<AddWantedScoreComp>().Add(game.world->NewEntity()).Score = 150;
+        game.Frame(2);
+    }
+    WantedComp& Record() { return game.Get<WantedComp>(player); }
+};
+
+TEST_F(PoliceCarFixture, EveryPoliceCarChasesWhileThePlayerIsWantedAndStopsWhenHeHides) {
+    const Entity car = PoliceCar({0, 0, -60});
+    const Entity parked = PoliceCar({60, 0, 0});
+    game.ObjectOf(parked).SetActive(false); // hidden: no chase
+    game.Frame();
+    EXPECT_TRUE(game.Has<AddPoliceUnitOnRespawnComp>(car));
+    EXPECT_FALSE(game.Has<AiCarComp>(car));
+    Wanted();
+    ASSERT_TRUE(game.Has<AiCarComp>(car));
+    const AiCarComp& ai = game.Get<AiCarComp>(car);
+    EXPECT_EQ(ai.SeekerOffset, Vector3(0, 0, 2.5f));
+    EXPECT_EQ(ai.MaxTurnDistance, 7);
+    EXPECT_EQ(ai.DistanceNormalizer, 100);
+    EXPECT_FALSE(ai.Disable);
+    EXPECT_TRUE(LightOn(car));
+    EXPECT_FALSE(game.Has<AiCarComp>(parked));
+
+    Record().Hide = true;
+    game.Frame();
+    EXPECT_TRUE(game.Get<AiCarComp>(car).Disable) << "handed back to the traffic";
+    EXPECT_FALSE(LightOn(car));
+}
+
+struct StopCase {
+    const char* name;
+    bool playerInCar;
+    float speed;    // the police car's, m/s
+    float distance; // from the player, m
+    bool stops;
+};
+
+class StopTest : public PoliceCarFixture, public ::testing::WithParamInterface<StopCase> {};
+
+// On foot the car stops within 8 m; by a driving player within 12 m, and
+// only at 20 km/h or less.
+const StopCase kStops[] = {
+    {"on_foot_within_reach", false, 0, 7, true},
+    {"on_foot_beyond_reach", false, 0, 9, false},
+    {"driving_player_close_but_fast", true, 10, 10, false},
+    {"driving_player_close_and_slow", true, 2, 10, true},
+    {"driving_player_slow_but_far", true, 2, 13, false},
+    {"on_foot_speed_does_not_matter", false, 10, 7, true},
+};
+
+TEST_P(StopTest, AChasingCarStopsCloseToThePlayer) {
+    const StopCase& c = GetParam();
+    if (c.playerInCar) game.world->GetPool<InCarComp>().Add(player);
+    const Entity car = PoliceCar({0, 0, -c.distance});
+    Wanted();
+    Speed(car, c.speed);
+    game.Frame();
+    EXPECT_EQ(game.Has<StopAndGoOutComp>(car) || game.Has<DroppedCarComp>(car), c.stops);
+}
+
+INSTANTIATE_TEST_SUITE_P(Stops, StopTest, ::testing::ValuesIn(kStops),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(PoliceCarFixture, AStoppingCarLetsItsCrewOutOnlyAtFiveKilometresAnHourOrLess) {
+    const Entity car = PoliceCar({0, 0, -6});
+    Wanted();
+    for (int frame = 0; frame < 5; ++frame) {
+        Speed(car, 3); // 10.8 km/h: braked again every frame
+        game.Frame();
+        ASSERT_TRUE(game.Has<StopAndGoOutComp>(car)) << frame;
+        EXPECT_FALSE(game.Has<AiCarComp>(car));
+        EXPECT_FALSE(game.Has<SpawnPassengersComp>(car));
+    }
+    Speed(car, 0);
+    game.Frame();
+    EXPECT_FALSE(game.Has<StopAndGoOutComp>(car));
+    EXPECT_TRUE(game.Has<DroppedCarComp>(car));
+    ASSERT_TRUE(game.Has<SpawnPassengersComp>(car));
+    EXPECT_FALSE(game.Get<SpawnPassengersComp>(car).AddPanic);
+    EXPECT_FALSE(game.Get<SpawnPassengersComp>(car).AddRagDoll);
+    EXPECT_TRUE(game.Get<CarComp>(car).open);
+    EXPECT_FALSE(LightOn(car));
+    game.Frame(3);
+    EXPECT_FALSE(game.Has<AiCarComp>(car)) << "a dropped car chases no more";
+}
+
+TEST_F(PoliceCarFixture, AnInvestigatingCarReportsEveryNoiseUpToTwoBelowTwoStars) {
+    for (const int entry2 : {300, 60}) {
+        game.config.policeConfig.wantedConfigsByStars[2].score = entry2;
+        game.world->GetPool<WantedComp>().Del(player);
+        const Entity car = PoliceCar({0, 0, -10});
+        Entity first{};
+        for (const int score : {30, 50}) {
+            const Entity noise = game.world->NewEntity();
+            CrimeNoiseComp& record = game.world->GetPool<CrimeNoiseComp>().Add(noise);
+            record.Position = {0, 0, 80};
+            record.LifeTime = record.MaxLifeTime = 100;
+            record.Score = score;
+            first = noise;
+        }
+        game.world->GetPool<InvestigationComp>().Add(car).NoiseEntity = game.world->PackEntity(first);
+        game.Frame();
+        EXPECT_EQ(game.world->GetFilter<Host::Ecs::Inc<CrimeNoiseComp>>().GetEntitiesCount(), 0);
+        ASSERT_TRUE(game.Has<WantedComp>(player));
+        EXPECT_EQ(Record().Score, std::min(80, entry2 - 2));
+        EXPECT_TRUE(game.Has<SleepComp>(car));
+        game.Frame(6);
+        EXPECT_FALSE(game.Has<InvestigationComp>(car)) << "dropped once the noise is found gone";
+        game.world->DelEntity(car);
+    }
+}
+
+TEST_F(PoliceCarFixture, ABurningPoliceCarThrowsItsCrewOut) {
+    const Entity car = PoliceCar({0, 0, -40});
+    Wanted();
+    ASSERT_TRUE(game.Has<AiCarComp>(car));
+    game.world->GetPool<CarFireComp>().Add(car).Time = 5;
+    game.Frame();
+    EXPECT_FALSE(game.Has<AiCarComp>(car));
+    EXPECT_TRUE(game.Get<CarComp>(car).open);
+    EXPECT_TRUE(game.Has<DroppedCarComp>(car));
+    ASSERT_TRUE(game.Has<SpawnPassengersComp>(car));
+    EXPECT_TRUE(game.Get<SpawnPassengersComp>(car).AddRagDoll);
+}
+
+} // namespace
