@@ -1,5 +1,6 @@
 #include "characters/shared/CombatComps.h"
 #include "core/spawn/SpawnComps.h"
+#include "core/spawn/SpawnSystems.h"
 #include "host/physics/Rigidbody.h"
 #include "tests/vehicles/CarGame.h"
 #include "tests/vehicles/PoliceGame.h"
@@ -30,7 +31,7 @@ struct PoliceCarFixture : ::testing::Test {
         police.chaiseCarToGoMaxSpeed = 20;
         police.chaiseCarToGoDistance = 12;
         police.chaiseNoCarToGoDistance = 8;
-        game.Group<PoliceVisorSystem, PoliceCarSystem, PoliceManSystem, WantedSystem>();
+        game.Group<PoliceVisorSystem, PoliceCarSystem, PoliceManSystem, SleepSystem, WantedSystem>();
         player = game.Person("Player", {0, 0, 0}, true);
     }
     Entity PoliceCar(const Vector3& at, float yaw = 0) {
@@ -73,6 +74,7 @@ TEST_F(PoliceCarFixture, EveryPoliceCarChasesWhileThePlayerIsWantedAndStopsWhenH
     EXPECT_TRUE(game.Has<AddPoliceUnitOnRespawnComp>(car));
     EXPECT_FALSE(game.Has<AiCarComp>(car));
     Wanted();
+    game.Frame();
     ASSERT_TRUE(game.Has<AiCarComp>(car));
     const AiCarComp& ai = game.Get<AiCarComp>(car);
     EXPECT_EQ(ai.SeekerOffset, Vector3(0, 0, 2.5f));
@@ -174,6 +176,7 @@ TEST_F(PoliceCarFixture, AnInvestigatingCarReportsEveryNoiseUpToTwoBelowTwoStars
 TEST_F(PoliceCarFixture, ABurningPoliceCarThrowsItsCrewOut) {
     const Entity car = PoliceCar({0, 0, -40});
     Wanted();
+    game.Frame();
     ASSERT_TRUE(game.Has<AiCarComp>(car));
     game.world->GetPool<CarFireComp>().Add(car).Time = 5;
     game.Frame();

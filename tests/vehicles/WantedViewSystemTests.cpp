@@ -1,4 +1,5 @@
 #include "core/RegisterCore.h"
+#include "core/runner/ServiceLocator.h"
 #include "core/spawn/SpawnComps.h"
 #include "core/spawn/SpawnSystems.h"
 #include "core/systems/CopyTransformSystem.h"
@@ -45,6 +46,7 @@ struct ViewFixture : ::testing::Test {
         resources = std::make_unique<Host::Resources>(game.scene, Host::ContentRoot(ContentDir()), behaviours);
         game.config.circlePrefab.path = "Templates/Police/Circle";
         game.config.noiseViewPrefab.path = "Templates/Police/NoiseView";
+        ServiceLocator::Reg<GameConfig>(&game.config); // the views read the detection delay from it
     }
     void Start() {
         game.Start<CopyTransformSystem, PoliceVisorSystem, SpawnSystem, WantedViewSystem, DestroyOnDeleteSystem,

@@ -232,17 +232,18 @@ void PoliceManSystem::NoiseInvestigation(float dt) {
         }
         if (!agents.Has(officer)) continue;
         const Host::SceneObject* object = SceneOf(*_world, officer);
-        Walk(agents.Get(officer), investigations.Get(officer), noise,
+        Walk(officer, agents.Get(officer), investigations.Get(officer), noise,
              object ? object->GetTransform().Position() : Host::Vector3(0.0f), dt);
     }
 }
 
-void PoliceManSystem::Walk(AgentComp& agent, InvestigationComp& investigation, const CrimeNoiseComp& noise,
-                           const Host::Vector3& at, float dt) {
+void PoliceManSystem::Walk(Entity officer, AgentComp& agent, InvestigationComp& investigation,
+                           const CrimeNoiseComp& noise, const Host::Vector3& at, float dt) {
     const PoliceConfig& police = _config->policeConfig;
     if (!investigation.Activated) {
         // The first point lies in the square of side firstInvestigationRadius
         // around the noise.
+        Remove<NeedsClosestWayPoint>(*_world, officer);
         const float side = police.firstInvestigationRadius;
         const float dx = side * _random->Value() - side / 2;
         const float dz = side * _random->Value() - side / 2;

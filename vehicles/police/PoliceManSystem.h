@@ -42,8 +42,8 @@ private:
     void Bust(Host::Ecs::Entity player);
     void Shooting(bool wanted);
     void NoiseInvestigation(float dt);
-    void Walk(AgentComp& agent, InvestigationComp& investigation, const CrimeNoiseComp& noise, const Host::Vector3& at,
-              float dt);
+    void Walk(Host::Ecs::Entity officer, AgentComp& agent, InvestigationComp& investigation,
+              const CrimeNoiseComp& noise, const Host::Vector3& at, float dt);
     Host::Vector3 NextPoint(const Host::Vector3& from, const Host::Vector3& noise);
     void PermanentInvestigation();
     void WantedEnd();

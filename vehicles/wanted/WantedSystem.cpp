@@ -160,7 +160,9 @@ int WantedSystem::WantedTime(float dt) {
         if (w.Stars != before) {
             RequestDensity(density);
             _starChanges.push_back({before, w.Stars, _time->TimeSinceStart()});
+            _densities.push_back(density);
         }
+        _spellStars = std::max(_spellStars, w.Stars);
         if (w.Stars > before) {
             auto& event = _bus->NewEventSingleton<PlayerWantedEvent>();
             event.Before = before;
@@ -177,7 +179,12 @@ int WantedSystem::WantedTime(float dt) {
             if (w.Score < 1) {
                 _bus->NewEventSingleton<WantedEndEvent>();
                 RequestDensity(1.0f);
-                _endedAt = _time->TimeSinceStart();
+                // The summary keeps the ends of chases, not of the respawn's reset.
+                if (_spellStars > 0) {
+                    _endedAt = _time->TimeSinceStart();
+                    _densities.push_back(1.0f);
+                }
+                _spellStars = 0;
                 wanted.Del(e);
                 current = 0;
             }
@@ -187,7 +194,6 @@ int WantedSystem::WantedTime(float dt) {
 }
 
 void WantedSystem::RequestDensity(float density) {
-    _densities.push_back(density);
     _world->GetPool<ChangeTrafficDensityComp>().Add(_world->NewEntity()).Density = density;
 }
 

@@ -83,6 +83,7 @@ private:
     std::vector<float> _densities;
     int _calledIn = 0;
     double _endedAt = -1;
+    int _spellStars = 0; // the highest level of the current wanted state
 
     Host::Ecs::Filter* _players = nullptr;
     Host::Ecs::Filter* _wanted = nullptr;
