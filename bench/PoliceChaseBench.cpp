@@ -10,6 +10,7 @@
 #include "characters/shared/CharacterComps.h"
 #include "core/bridge/EntityObjectComps.h"
 #include "core/config/GameConfig.h"
+#include "core/data/HealthComp.h"
 #include "core/data/PlayerComp.h"
 #include "core/runner/ServiceLocator.h"
 #include "core/spawn/SpawnComps.h"
@@ -50,7 +51,7 @@ struct ChaseRun {
     double frameMs[kTimedFrames] = {};
 };
 
-void CallPolice(Host::Ecs::World& world, Host::Resources& resources, const Kestrine::GameConfig& config) {
+void CallPolice(Host::Ecs::World& world, Host::Resources& resources, Kestrine::GameConfig& config) {
     using namespace Kestrine;
     Host::Ecs::Entity player{};
     bool found = false;
@@ -59,6 +60,13 @@ void CallPolice(Host::Ecs::World& world, Host::Resources& resources, const Kestr
         found = true;
     }
     if (!found) return;
+    // A steady chase: every officer shoots rather than arrests, and the
+    // player outlives the timed frames.
+    config.policeConfig.arrestChance = 0;
+    if (world.GetPool<HealthComp>().Has(player)) {
+        HealthComp& health = world.GetPool<HealthComp>().Get(player);
+        health.maxHealth = health.health = 1e9f;
+    }
     const Host::Vector3 at = world.GetPool<GameObjectComp>().Get(player).Transform.Get()->GetTransform().Position();
     const Host::ObjectHandle car = resources.LoadTemplate("Templates/Voxels/Cars/Police");
     const Host::ObjectHandle officer = resources.LoadTemplate(config.policePrefab.path);
