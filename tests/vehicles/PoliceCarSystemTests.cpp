@@ -1,9 +1,13 @@
 #include "characters/shared/CombatComps.h"
+#include "core/data/HealthComp.h"
 #include "core/spawn/SpawnComps.h"
 #include "core/spawn/SpawnSystems.h"
+#include "core/systems/ObjectRequestComps.h"
 #include "host/physics/Rigidbody.h"
 #include "tests/vehicles/CarGame.h"
 #include "tests/vehicles/PoliceGame.h"
+#include "vehicles/offsight/OffSightComps.h"
+#include "vehicles/offsight/UnloadSystem.h"
 #include "vehicles/police/PoliceCarSystem.h"
 #include "vehicles/police/PoliceComps.h"
 #include "vehicles/police/PoliceManSystem.h"
@@ -31,7 +35,7 @@ struct PoliceCarFixture : ::testing::Test {
         police.chaiseCarToGoMaxSpeed = 20;
         police.chaiseCarToGoDistance = 12;
         police.chaiseNoCarToGoDistance = 8;
-        game.Group<PoliceVisorSystem, PoliceCarSystem, PoliceManSystem, SleepSystem, WantedSystem>();
+        game.Group<PoliceVisorSystem, PoliceCarSystem, PoliceManSystem, SleepSystem, UnloadSystem, WantedSystem>();
         player = game.Person("Player", {0, 0, 0}, true);
     }
     Entity PoliceCar(const Vector3& at, float yaw = 0) {
@@ -185,6 +189,32 @@ TEST_F(PoliceCarFixture, ABurningPoliceCarThrowsItsCrewOut) {
     EXPECT_TRUE(game.Has<DroppedCarComp>(car));
     ASSERT_TRUE(game.Has<SpawnPassengersComp>(car));
     EXPECT_TRUE(game.Get<SpawnPassengersComp>(car).AddRagDoll);
+}
+
+TEST_F(PoliceCarFixture, AnUnloadedStolenBurningPoliceCarComesBackAsAWholePoliceCar) {
+    const Entity car = PoliceCar({0, 0, -40});
+    game.Frame();
+    ASSERT_TRUE(game.Has<AddPoliceUnitOnRespawnComp>(car));
+    // Stolen (the theft takes the mark), set burning, left mid-stop, with
+    // a cone view on the ground.
+    game.world->GetPool<PoliceUnitComp>().Del(car);
+    game.world->GetPool<CarFireComp>().Add(car).Time = 5;
+    game.world->GetPool<StopAndGoOutComp>().Add(car);
+    game.Get<HealthComp>(car).health = 10;
+    const Entity view = game.world->NewEntity();
+    game.world->GetPool<CopyTransformComp>().Add(view).Transform = game.ObjectOf(car).Handle();
+    game.world->GetPool<VisorHasViewComp>().Add(car).ViewEntity = game.world->PackEntity(view);
+    game.world->GetPool<UnloadComp>().Add(car);
+    game.Frame();
+    ASSERT_FALSE(game.Has<UnloadComp>(car));
+    ASSERT_TRUE(game.Has<PoliceUnitComp>(car));
+    const PoliceUnitComp& unit = game.Get<PoliceUnitComp>(car);
+    EXPECT_FALSE(unit.SeesPlayer || unit.FollowPlayer || unit.Arresting);
+    EXPECT_FALSE(game.Has<StopAndGoOutComp>(car));
+    EXPECT_FALSE(game.Has<CarFireComp>(car));
+    EXPECT_FALSE(game.Has<VisorHasViewComp>(car));
+    EXPECT_TRUE(game.Has<DestroyComp>(view)) << "the old cone view goes";
+    EXPECT_EQ(game.Get<HealthComp>(car).health, 100);
 }
 
 } // namespace

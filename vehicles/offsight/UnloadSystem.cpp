@@ -12,6 +12,7 @@
 #include "vehicles/car/CarLinks.h"
 #include "vehicles/car/PlayerCar.h"
 #include "vehicles/offsight/OffSightComps.h"
+#include "vehicles/police/PoliceComps.h"
 
 namespace Kestrine {
 
@@ -80,7 +81,19 @@ void UnloadSystem::Reset(Entity e) {
     _world->GetPool<CarFireComp>().Del(e);
     _world->GetPool<DroppedCarComp>().Del(e);
     _world->GetPool<PlayerCarComp>().Del(e);
+    _world->GetPool<StopAndGoOutComp>().Del(e);
     if (auto& passengers = _world->GetPool<CarPassengersComp>(); passengers.Has(e)) passengers.Get(e).spawned = false;
+    // A police car comes back as one, even after the player stole it, and
+    // without its old cone view.
+    if (auto& units = _world->GetPool<PoliceUnitComp>();
+        _world->GetPool<AddPoliceUnitOnRespawnComp>().Has(e) && !units.Has(e))
+        units.Add(e);
+    if (auto& views = _world->GetPool<VisorHasViewComp>(); views.Has(e)) {
+        Entity view;
+        auto& destroy = _world->GetPool<DestroyComp>();
+        if (_world->Unpack(views.Get(e).ViewEntity, view) && !destroy.Has(view)) destroy.Add(view);
+        views.Del(e);
+    }
     // A reused car is locked and driven again, as its template made it.
     if (const CarLink* authored = object.GetBehaviour<CarLink>()) {
         car.open = authored->value.open;
