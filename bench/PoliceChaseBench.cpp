@@ -69,7 +69,7 @@ void CallPolice(Host::Ecs::World& world, Host::Resources& resources, Kestrine::G
     }
     const Host::Vector3 at = world.GetPool<GameObjectComp>().Get(player).Transform.Get()->GetTransform().Position();
     const Host::ObjectHandle car = resources.LoadTemplate("Templates/Voxels/Cars/Police");
-    const Host::ObjectHandle officer = resources.LoadTemplate(config.policePrefab.path);
+    const Host::ObjectHandle officer = resources.LoadTemplate("Characters/PoliceOfficer");
     auto spawn = [&](const Host::ObjectHandle& prefab, float radius, float angle) {
         // Facing the player, so that each sees him.
         const Host::Vector3 place(at.x + radius * std::cos(angle), 0, at.z + radius * std::sin(angle));
