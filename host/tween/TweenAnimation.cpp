@@ -10,7 +10,8 @@ namespace Host {
 
 TweenAnimation::TweenAnimation(const TweenAnimation& other)
     : Behaviour(other), property(other.property), from(other.from), to(other.to), duration(other.duration),
-      delay(other.delay), ease(other.ease), loops(other.loops), ignoreTimeScale(other.ignoreTimeScale) {}
+      delay(other.delay), ease(other.ease), loops(other.loops), ignoreTimeScale(other.ignoreTimeScale),
+      playOnEnable(other.playOnEnable) {}
 
 bool TweenAnimation::IsComplete() const {
     if (loops < 0) return false;
@@ -65,6 +66,10 @@ bool TweenAnimation::OnMessage(std::string_view name, const std::any&) {
     else
         return false;
     return true;
+}
+
+void TweenAnimation::OnEnable() {
+    if (playOnEnable) Restart();
 }
 
 void TweenAnimation::Play() {

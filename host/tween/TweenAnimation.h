@@ -9,6 +9,8 @@
 //   Rewind   stop and put the start value back
 //   Play     play on from where it stands; nothing once complete or playing
 // The three are also messages, so designer action lists can start them.
+// With `playOnEnable` it restarts whenever its object is enabled, so a
+// pooled or spawned object plays its own tween each time it shows.
 #pragma once
 
 #include "host/math/Math.h"
@@ -39,6 +41,7 @@ public:
     Ease ease = Ease::OutQuad;
     int loops = 1;
     bool ignoreTimeScale = false;
+    bool playOnEnable = false;
 
     template <class V>
     void Fields(V& v) {
@@ -50,6 +53,7 @@ public:
         v("ease", ease);
         v("loops", loops);
         v("ignoreTimeScale", ignoreTimeScale);
+        v("playOnEnable", playOnEnable);
     }
 
     TweenAnimation() = default;
@@ -60,6 +64,7 @@ public:
     void Rewind();
     void Play();
     bool OnMessage(std::string_view name, const std::any& argument) override;
+    void OnEnable() override;
     bool IsPlaying() const { return _run.IsRunning(); }
     bool IsComplete() const;
     // Sets the property at a progress in [0, 1] of one loop (eased).

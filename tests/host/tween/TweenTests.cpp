@@ -179,6 +179,27 @@ TEST_F(TweenAnimationTest, LoopsAndDelayAndTargets) {
     EXPECT_FALSE(alpha.IsPlaying());
 }
 
+TEST_F(TweenAnimationTest, PlayOnEnableRestartsEachTimeTheObjectShows) {
+    auto& image = object.AddBehaviour<Image>();
+    TweenAnimation& fade = Add(TweenProperty::Alpha, Vector4(1.0f), Vector4(0.0f), 1.0f);
+    fade.playOnEnable = true;
+    object.SetActive(false);
+    object.SetActive(true);
+    Frames(4);
+    EXPECT_FLOAT_EQ(image.color.a, 0.5f);
+    object.SetActive(false); // back to its pool half-way
+    object.SetActive(true);  // and out again: from the start
+    EXPECT_FLOAT_EQ(image.color.a, 1.0f);
+    Frames(8);
+    EXPECT_FLOAT_EQ(image.color.a, 0.0f);
+
+    TweenAnimation& idle = Add(TweenProperty::Scale, Vector4(2.0f), Vector4(1.0f), 1.0f);
+    object.SetActive(false);
+    object.SetActive(true);
+    Frames(2);
+    EXPECT_FALSE(idle.IsPlaying()); // without the flag it waits to be started
+}
+
 TEST_F(TweenAnimationTest, AnEndlessLoopKeepsRunningAndAColourReachesItsEnd) {
     auto& image = object.AddBehaviour<Image>();
     TweenAnimation& colour = Add(TweenProperty::Color, Vector4(1, 0, 0, 1), Vector4(0, 0, 1, 1), 0.5f, -1);
