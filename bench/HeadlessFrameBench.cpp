@@ -22,6 +22,8 @@
 #include "host/scene/Scene.h"
 #include "host/traffic/TrafficSimulation.h"
 
+#include "ChildRun.h"
+
 #include <benchmark/benchmark.h>
 #include <nlohmann/json.hpp>
 
@@ -140,13 +142,8 @@ int StartChases(AppContext& app, int count) {
 }
 
 bool RunWithNpcs(int npcs, int cars, int chasers, NpcRun& run) {
-    int channel[2];
-    if (::pipe(channel) != 0) return false;
-    const pid_t child = ::fork();
-    if (child < 0) return false;
-    if (child == 0) {
-        ::close(channel[0]);
-        auto result = std::make_unique<NpcRun>();
+    return RunInChild(run, [&](NpcRun& out) {
+        NpcRun* result = &out;
         NpcContent content(npcs, cars);
         const std::string prefs = content.Root() + "-prefs.db";
         AppComposition composition = Kestrine::GameComposition();
@@ -172,29 +169,8 @@ bool RunWithNpcs(int npcs, int cars, int chasers, NpcRun& run) {
         for (std::string& arg : args) argv.push_back(arg.data());
         const int code = RunApp(static_cast<int>(argv.size()), argv.data(), composition);
         std::filesystem::remove(prefs);
-        if (code == AppExitOk) {
-            const char* bytes = reinterpret_cast<const char*>(result.get());
-            for (size_t sent = 0; sent < sizeof(NpcRun);) {
-                const ssize_t n = ::write(channel[1], bytes + sent, sizeof(NpcRun) - sent);
-                if (n <= 0) break;
-                sent += static_cast<size_t>(n);
-            }
-        }
-        ::close(channel[1]);
-        std::_Exit(code);
-    }
-    ::close(channel[1]);
-    char* bytes = reinterpret_cast<char*>(&run);
-    size_t got = 0;
-    while (got < sizeof(NpcRun)) {
-        const ssize_t n = ::read(channel[0], bytes + got, sizeof(NpcRun) - got);
-        if (n <= 0) break;
-        got += static_cast<size_t>(n);
-    }
-    ::close(channel[0]);
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    return got == sizeof(NpcRun) && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+        return code;
+    });
 }
 
 void BM_HeadlessFrameWithNpcs(benchmark::State& state) {

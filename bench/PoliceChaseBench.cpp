@@ -22,6 +22,8 @@
 #include "vehicles/police/PoliceComps.h"
 #include "vehicles/wanted/WantedComps.h"
 
+#include "ChildRun.h"
+
 #include <benchmark/benchmark.h>
 
 #include <sys/wait.h>
@@ -98,13 +100,8 @@ void Count(Host::Ecs::World& world, ChaseRun& run) {
 }
 
 bool RunChase(bool police, ChaseRun& run) {
-    int channel[2];
-    if (::pipe(channel) != 0) return false;
-    const pid_t child = ::fork();
-    if (child < 0) return false;
-    if (child == 0) {
-        ::close(channel[0]);
-        auto result = std::make_unique<ChaseRun>();
+    return RunInChild(run, [&](ChaseRun& out) {
+        ChaseRun* result = &out;
         const std::string prefs = std::filesystem::temp_directory_path().string() + "/kestrine-police-bench-" +
                                   std::to_string(::getpid()) + ".db";
         AppComposition composition = Kestrine::GameComposition();
@@ -131,29 +128,8 @@ bool RunChase(bool police, ChaseRun& run) {
         for (std::string& arg : args) argv.push_back(arg.data());
         const int code = RunApp(static_cast<int>(argv.size()), argv.data(), composition);
         std::filesystem::remove(prefs);
-        if (code == AppExitOk) {
-            const char* bytes = reinterpret_cast<const char*>(result.get());
-            for (size_t sent = 0; sent < sizeof(ChaseRun);) {
-                const ssize_t n = ::write(channel[1], bytes + sent, sizeof(ChaseRun) - sent);
-                if (n <= 0) break;
-                sent += static_cast<size_t>(n);
-            }
-        }
-        ::close(channel[1]);
-        std::_Exit(code);
-    }
-    ::close(channel[1]);
-    char* bytes = reinterpret_cast<char*>(&run);
-    size_t got = 0;
-    while (got < sizeof(ChaseRun)) {
-        const ssize_t n = ::read(channel[0], bytes + got, sizeof(ChaseRun) - got);
-        if (n <= 0) break;
-        got += static_cast<size_t>(n);
-    }
-    ::close(channel[0]);
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    return got == sizeof(ChaseRun) && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+        return code;
+    });
 }
 
 void ChaseFrames(benchmark::State& state, bool police) {
