@@ -5,7 +5,10 @@
 // for the GPU (here Mesa's software rasteriser). The game's systems do not
 // run in the timed loop, so the figure is the cost of drawing alone. The
 // meshes drawn by one thread and in two, three and four screen bands at
-// once, side by side in one run (the start-up runs once per process). On a
+// once, side by side in one run (the start-up runs once per process), and
+// beside them the candidates each with one band and the game's bands: the
+// shaders picking the fog per pixel (fog_per_mode:0), and every face on the
+// sides neighbours cover sent to the GPU (cover_sides:0). On a
 // shared machine compare best_ms and median_ms (of the frames' wall times), and cpu_ms: the processor time of every
 // thread of the process (the rasteriser's too) per frame, which tells how
 // much work a frame is when the wall time mostly tells the machine's load;
@@ -91,9 +94,11 @@ void DrawOnce(Engine& engine, RenderStage& stage, Desktop::GlRenderer& renderer,
 struct Variant {
     int bands = 1;
     bool fogPerMode = true; // mesh shaders built for the frame's fog mode
+    bool coverSides = true; // faces a neighbour's solid side covers left out
 
     std::string Name() const {
-        return "BM_DrawDemoCity/bands:" + std::to_string(bands) + "/fog_per_mode:" + (fogPerMode ? "1" : "0");
+        return "BM_DrawDemoCity/bands:" + std::to_string(bands) + "/fog_per_mode:" + (fogPerMode ? "1" : "0") +
+               "/cover_sides:" + (coverSides ? "1" : "0");
     }
 };
 
@@ -104,6 +109,7 @@ void DrawDemoCity(benchmark::State& state, Engine& engine, Desktop::GlRenderer& 
     renderer.SetFacePreculling(!std::getenv("KESTRINE_BENCH_ALL_FACES"));
     renderer.SetSubmitBands(variant.bands);
     renderer.SetFogPerMode(variant.fogPerMode);
+    renderer.SetCoveredSides(variant.coverSides);
     stage.SetOcclusionCulling(!std::getenv("KESTRINE_BENCH_NO_OCCLUSION"));
     DrawOnce(engine, stage, renderer, nullptr); // the first upload outside the timing
     Timings timings;
@@ -140,7 +146,10 @@ int main(int argc, char** argv) {
             std::vector<Variant> variants;
             for (int bands = 1; bands <= 4; ++bands) variants.push_back({bands});
             // Each candidate beside the default, with one band and with the game's bands.
-            for (int bands : {1, Desktop::GlRenderer::DefaultSubmitBands()}) variants.push_back({bands, false});
+            for (int bands : {1, Desktop::GlRenderer::DefaultSubmitBands()}) {
+                variants.push_back({bands, false});
+                variants.push_back({bands, true, false});
+            }
             for (const Variant& variant : variants)
                 // A fixed count: the scene is set up once for all of them.
                 benchmark::RegisterBenchmark(variant.Name().c_str(),

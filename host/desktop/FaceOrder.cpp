@@ -14,6 +14,14 @@ constexpr float kPlaneSlack = 1e-3f;
 
 FaceOrder FaceOrder::Sort(const Mesh& m, std::vector<uint32_t>& indices) {
     FaceOrder order;
+    if (!m.vertices.empty()) {
+        Vector3 low = m.vertices[0], high = m.vertices[0];
+        for (const Vector3& v : m.vertices) low = glm::min(low, v), high = glm::max(high, v);
+        order.box = {(low + high) * 0.5f, (high - low) * 0.5f};
+    }
+    const Vector3 lo = order.box.Min(), hi = order.box.Max();
+    // Twice the face area on each side, to tell whether faces cover it.
+    float edgeArea[6] = {};
     std::vector<std::pair<float, uint32_t>> positive[3], negative[3];
     std::vector<uint32_t> other;
     const size_t triangles = m.indices.size() / 3;
@@ -29,7 +37,10 @@ FaceOrder FaceOrder::Sort(const Mesh& m, std::vector<uint32_t>& indices) {
             other.push_back(t);
             continue;
         }
-        (normal[axis] > 0.0f ? positive : negative)[axis].emplace_back(a[axis], t);
+        const bool high = normal[axis] > 0.0f;
+        (high ? positive : negative)[axis].emplace_back(a[axis], t);
+        if (high ? a[axis] >= hi[axis] - kPlaneSlack : a[axis] <= lo[axis] + kPlaneSlack)
+            edgeArea[high ? BoxSide::High(axis) : BoxSide::Low(axis)] += length;
     }
     indices.clear();
     indices.reserve(m.indices.size() + 2);
@@ -50,6 +61,18 @@ FaceOrder FaceOrder::Sort(const Mesh& m, std::vector<uint32_t>& indices) {
             axis.negative.push_back(plane);
             put(t);
         }
+        axis.positiveEdge = static_cast<uint32_t>(std::count_if(axis.positive.begin(), axis.positive.end(),
+                                                                [&](float p) { return p >= hi[k] - kPlaneSlack; }));
+        axis.negativeEdge = static_cast<uint32_t>(std::count_if(axis.negative.begin(), axis.negative.end(),
+                                                                [&](float p) { return p <= lo[k] + kPlaneSlack; }));
+        // The side's rectangle, twice (as the face areas are).
+        const float side = 8.0f * order.box.extents[(k + 1) % 3] * order.box.extents[(k + 2) % 3];
+        const bool thick = order.box.extents[k] > kPlaneSlack;
+        for (int s : {BoxSide::High(k), BoxSide::Low(k)}) {
+            if ((s == BoxSide::High(k) ? axis.positiveEdge : axis.negativeEdge) > 0) order.edgeSides |= BoxSide::Bit(s);
+            // Faces of one mesh do not overlap: their areas add up to the side's only when they cover it.
+            if (thick && side > 0.0f && edgeArea[s] >= side * (1.0f - 1e-4f)) order.closedSides |= BoxSide::Bit(s);
+        }
     }
     order.otherFirst = static_cast<uint32_t>(indices.size());
     order.otherCount = static_cast<uint32_t>(other.size() * 3);
@@ -59,19 +82,23 @@ FaceOrder FaceOrder::Sort(const Mesh& m, std::vector<uint32_t>& indices) {
     return order;
 }
 
-int FaceOrder::Ranges(Vector3 camera, uint32_t* first, uint32_t* count) const {
+int FaceOrder::Ranges(Vector3 camera, uint32_t* first, uint32_t* count, uint8_t hidden) const {
     for (int k = 0; k < 3; ++k) {
         const Axis& axis = axes[k];
         const float c = camera[k];
         // Towards +axis: seen from above the plane; falling, so a suffix.
-        const size_t posStart =
-            static_cast<size_t>(std::partition_point(axis.positive.begin(), axis.positive.end(),
-                                                     [c](float p) { return p >= c + kPlaneSlack; }) -
-                                axis.positive.begin());
+        size_t posStart = static_cast<size_t>(std::partition_point(axis.positive.begin(), axis.positive.end(),
+                                                                   [c](float p) { return p >= c + kPlaneSlack; }) -
+                                              axis.positive.begin());
         // Towards -axis: seen from below the plane; falling, so a prefix.
-        const size_t negEnd = static_cast<size_t>(std::partition_point(axis.negative.begin(), axis.negative.end(),
-                                                                       [c](float p) { return p > c - kPlaneSlack; }) -
-                                                  axis.negative.begin());
+        size_t negEnd = static_cast<size_t>(std::partition_point(axis.negative.begin(), axis.negative.end(),
+                                                                 [c](float p) { return p > c - kPlaneSlack; }) -
+                                            axis.negative.begin());
+        const size_t positiveFrom = (hidden & BoxSide::Bit(BoxSide::High(k))) ? axis.positiveEdge : 0;
+        const size_t negativeTo =
+            axis.negative.size() - ((hidden & BoxSide::Bit(BoxSide::Low(k))) ? axis.negativeEdge : 0);
+        posStart = std::max(posStart, positiveFrom);
+        negEnd = std::min(negEnd, negativeTo);
         first[k] = axis.first + static_cast<uint32_t>(posStart * 3);
         count[k] = static_cast<uint32_t>((axis.positive.size() - posStart + negEnd) * 3);
     }

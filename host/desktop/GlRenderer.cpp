@@ -92,7 +92,7 @@ void GlRenderer::Draw(const DrawList& list, int width, int height) {
     glClearColor(bg.r, bg.g, bg.b, 1.0f);
     glClearDepth(1.0);
     glDepthMask(GL_TRUE);
-    _queue.Build(list, _cache, width, height);
+    _queue.Build(list, _cache, width, height, _coverSides);
     // Facing follows from the eye's position only under a perspective projection.
     const bool precull = _precull && list.camera.projection[2][3] != 0.0f;
     _bandsDrawn = 1;

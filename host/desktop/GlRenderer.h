@@ -39,6 +39,9 @@ public:
     // Skipping, before the GPU, the axis-aligned faces that turn away from the
     // camera (on by default; off for comparisons in tests and benchmarks).
     void SetFacePreculling(bool on) { _precull = on; }
+    // Leaving out, with the turned-away faces, those on a mesh's boundary
+    // side that a neighbour's solid side covers (on by default; off for comparisons).
+    void SetCoveredSides(bool on) { _coverSides = on; }
     // Mesh shaders built for the frame's fog mode (on by default), or one
     // build that picks the mode per pixel (off, for comparisons).
     void SetFogPerMode(bool on) {
@@ -87,6 +90,7 @@ private:
     bool _workersFailed = false;
     MeshPrograms _meshPrograms;
     bool _precull = true;
+    bool _coverSides = true;
     bool _fogPerMode = true;
     unsigned _colorProgram = 0, _pointProgram = 0;
     unsigned _streamVao = 0, _streamVbo = 0, _instanceVbo = 0, _pointVao = 0, _pointVbo = 0;

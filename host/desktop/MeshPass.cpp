@@ -106,7 +106,7 @@ void MeshPass::DrawOpaque(const MeshQueue& queue, const ScreenRect& band) {
     for (const MeshQueue::Item& item : queue.opaque) {
         if (item.group < 0) {
             if (item.screen.Overlaps(band))
-                DrawOne(*item.buffers, item.draw->localToWorld, item.draw->color, item.draw->unlit, false);
+                DrawOne(*item.buffers, item.draw->localToWorld, item.draw->color, item.draw->unlit, false, item.hidden);
             continue;
         }
         if (!item.leads) continue; // drawn with the nearest copy
@@ -114,7 +114,7 @@ void MeshPass::DrawOpaque(const MeshQueue& queue, const ScreenRect& band) {
         // shading as when the whole screen is drawn at once.
         _members.clear();
         for (uint32_t member : queue.groups[static_cast<size_t>(item.group)])
-            if (queue.opaque[member].screen.Overlaps(band)) _members.push_back(queue.opaque[member].draw);
+            if (queue.opaque[member].screen.Overlaps(band)) _members.push_back(&queue.opaque[member]);
         if (!_members.empty()) DrawCopies(*item.buffers, _members);
     }
 }
@@ -128,16 +128,17 @@ void MeshPass::Bind(const GpuBuffers& b) {
     b.BindAttributes();
 }
 
-void MeshPass::DrawCopies(const GpuBuffers& b, const std::vector<const MeshDraw*>& copies) {
+void MeshPass::DrawCopies(const GpuBuffers& b, const std::vector<const MeshQueue::Item*>& copies) {
     // Copies that see the same faces (all on one side of the camera, as a
     // rule) go in one instanced draw per run of those faces.
     using Runs = std::array<uint32_t, 8>; // (first, count) x 4
     std::vector<std::pair<Runs, std::vector<const MeshDraw*>>> facings;
     uint32_t firsts[4], counts[4];
-    for (const MeshDraw* c : copies) {
+    for (const MeshQueue::Item* copy : copies) {
+        const MeshDraw* c = copy->draw;
         Runs runs{};
         if (_precull && b.faces.usable) {
-            b.faces.Ranges(Vector3(glm::inverse(c->localToWorld) * Vector4(_eye, 1.0f)), firsts, counts);
+            b.faces.Ranges(Vector3(glm::inverse(c->localToWorld) * Vector4(_eye, 1.0f)), firsts, counts, copy->hidden);
             for (int k = 0; k < 4; ++k) runs[2 * k] = firsts[k], runs[2 * k + 1] = counts[k];
         } else {
             runs[1] = static_cast<uint32_t>(b.drawCount);
@@ -193,7 +194,7 @@ void MeshPass::DrawOutlines(const MeshQueue& queue) {
         const float grow = 1.0f + 0.08f / std::max(glm::length(d.mesh->bounds.extents), 0.25f);
         const Matrix4x4 m = d.localToWorld * glm::translate(Matrix4x4(1.0f), c) *
                             glm::scale(Matrix4x4(1.0f), Vector3(grow)) * glm::translate(Matrix4x4(1.0f), -c);
-        DrawOne(*outline.buffers, m, d.outlineColor, true, true);
+        DrawOne(*outline.buffers, m, d.outlineColor, true, true, 0);
     }
     glCullFace(GL_BACK);
 }
@@ -204,11 +205,11 @@ void MeshPass::DrawTransparent(const MeshQueue& queue, const ScreenRect& band) {
     glDepthMask(GL_FALSE);
     for (const MeshQueue::Item& item : queue.transparent)
         if (item.screen.Overlaps(band))
-            DrawOne(*item.buffers, item.draw->localToWorld, item.draw->color, item.draw->unlit, false);
+            DrawOne(*item.buffers, item.draw->localToWorld, item.draw->color, item.draw->unlit, false, 0);
     glDepthMask(GL_TRUE);
 }
 
-void MeshPass::DrawOne(const GpuBuffers& b, const Matrix4x4& m, Color c, bool unlit, bool allFaces) {
+void MeshPass::DrawOne(const GpuBuffers& b, const Matrix4x4& m, Color c, bool unlit, bool allFaces, uint8_t hidden) {
     _counters.KeepRasteriserBusy();
     const unsigned p = b.hasNormals ? _programs->lit : _programs->flat;
     if (p != _current) {
@@ -229,7 +230,7 @@ void MeshPass::DrawOne(const GpuBuffers& b, const Matrix4x4& m, Color c, bool un
         return;
     }
     uint32_t firsts[4], counts[4];
-    b.faces.Ranges(Vector3(glm::inverse(m) * Vector4(_eye, 1.0f)), firsts, counts);
+    b.faces.Ranges(Vector3(glm::inverse(m) * Vector4(_eye, 1.0f)), firsts, counts, hidden);
     GLsizei sizes[4];
     const void* offsets[4];
     GLsizei runs = 0;

@@ -56,10 +56,11 @@ private:
     void SetFrameUniforms(const DrawList& list);
     void DrawOpaque(const MeshQueue& queue, const ScreenRect& band);
     // Copies of one mesh in one instanced draw per run of the faces they show.
-    void DrawCopies(const GpuBuffers& buffers, const std::vector<const MeshDraw*>& copies);
+    void DrawCopies(const GpuBuffers& buffers, const std::vector<const MeshQueue::Item*>& copies);
     void DrawOutlines(const MeshQueue& queue);
     void DrawTransparent(const MeshQueue& queue, const ScreenRect& band);
-    void DrawOne(const GpuBuffers& b, const Matrix4x4& model, Color color, bool unlit, bool allFaces);
+    // `hidden`: BoxSide bits of the sides whose faces are left out.
+    void DrawOne(const GpuBuffers& b, const Matrix4x4& model, Color color, bool unlit, bool allFaces, uint8_t hidden);
     void Bind(const GpuBuffers& b);
 
     UniformLocations& _uniforms;
@@ -74,7 +75,7 @@ private:
     Vector3 _eye{0.0f};
     bool _precull = false;
     unsigned _current = 0; // program in use
-    std::vector<const MeshDraw*> _members;
+    std::vector<const MeshQueue::Item*> _members;
     std::vector<float> _instances;
 };
 

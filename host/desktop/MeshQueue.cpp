@@ -30,7 +30,7 @@ ScreenRect Project(const Bounds& world, const Matrix4x4& viewProjection, int wid
 
 } // namespace
 
-void MeshQueue::Build(const DrawList& list, GpuMeshCache& cache, int width, int height) {
+void MeshQueue::Build(const DrawList& list, GpuMeshCache& cache, int width, int height, bool coverSides) {
     opaque.clear();
     transparent.clear();
     groups.clear();
@@ -64,6 +64,7 @@ void MeshQueue::Build(const DrawList& list, GpuMeshCache& cache, int width, int 
     }
     std::sort(opaque.begin(), opaque.end(), [](const Item& a, const Item& b) { return a.key < b.key; });
     std::sort(transparent.begin(), transparent.end(), [](const Item& a, const Item& b) { return a.key > b.key; });
+    if (coverSides) FindCoveredSides();
     // Copies of one mesh (cars, props, shapes, voxel pieces of one asset) go
     // in one instanced draw, at the place of the nearest: the software
     // rasteriser pays per draw call.
@@ -81,6 +82,26 @@ void MeshQueue::Build(const DrawList& list, GpuMeshCache& cache, int width, int 
             groups.push_back(std::move(it->second));
         }
     }
+}
+
+void MeshQueue::FindCoveredSides() {
+    _boxes.clear();
+    _sideMaps.clear();
+    for (const Item& item : opaque) {
+        const FaceOrder& faces = item.buffers->faces;
+        CoveredSides::SideMap map{};
+        CoveredSides::Box box;
+        if (faces.usable && (faces.edgeSides | faces.closedSides) &&
+            CoveredSides::MapSides(item.draw->localToWorld, map)) {
+            box.world = TransformBounds(item.draw->localToWorld, faces.box);
+            box.edgeSides = CoveredSides::ToWorld(map, faces.edgeSides);
+            box.closedSides = CoveredSides::ToWorld(map, faces.closedSides);
+        }
+        _boxes.push_back(box);
+        _sideMaps.push_back(map);
+    }
+    _covered.Find(_boxes, _coveredBits);
+    for (size_t i = 0; i < opaque.size(); ++i) opaque[i].hidden = CoveredSides::ToLocal(_sideMaps[i], _coveredBits[i]);
 }
 
 } // namespace Host::Desktop

@@ -5,9 +5,11 @@
 // touch, so that a pass drawing one band of the screen skips the rest.
 #pragma once
 
+#include "host/desktop/CoveredSides.h"
 #include "host/desktop/GpuMeshCache.h"
 #include "host/render/DrawList.h"
 
+#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -27,6 +29,7 @@ struct MeshQueue {
         ScreenRect screen;
         int group = -1;     // opaque copies of one mesh drawn as instances: index into `groups`
         bool leads = false; // the nearest of its group: the group is drawn at its place
+        uint8_t hidden = 0; // local BoxSide bits whose faces a neighbour covers
     };
     std::vector<Item> opaque, transparent;
     std::vector<std::vector<uint32_t>> groups; // indices into `opaque`, nearest first
@@ -36,7 +39,15 @@ struct MeshQueue {
     };
     std::vector<Outline> outlines; // in list order
 
-    void Build(const DrawList& list, GpuMeshCache& cache, int width, int height);
+    // `coverSides`: work out which opaque meshes' boundary sides neighbours cover.
+    void Build(const DrawList& list, GpuMeshCache& cache, int width, int height, bool coverSides = true);
+
+private:
+    void FindCoveredSides();
+    CoveredSides _covered;
+    std::vector<CoveredSides::Box> _boxes;
+    std::vector<uint8_t> _coveredBits;
+    std::vector<CoveredSides::SideMap> _sideMaps;
 };
 
 } // namespace Host::Desktop

@@ -217,6 +217,40 @@ TEST_F(GlRendererTest, FacesSkippedBeforeTheGpuChangeNoPixel) {
     EXPECT_TRUE(all.pixels == Render().pixels);
 }
 
+TEST_F(GlRendererTest, SidesCoveredByNeighboursAreLeftOutWithoutChangingAPixel) {
+    // Blocks side by side and stacked, as a building's chunks: copies drawn
+    // as instances, a quarter-turned one drawn alone, and a cube standing
+    // apart, from the street, from above and from within the row.
+    auto block = std::make_shared<Mesh>(*Primitives::Get(PrimitiveType::Cube));
+    block->colors.assign(block->vertices.size(), Color(0.7f, 0.5f, 0.3f, 1));
+    const auto put = [&](Vector3 at, float turn) {
+        MeshDraw d;
+        d.mesh = block;
+        d.localToWorld = glm::scale(
+            glm::rotate(glm::translate(Matrix4x4(1.0f), at), glm::radians(turn), Vector3(0, 1, 0)), Vector3(2.0f));
+        list.meshes.push_back(d);
+    };
+    for (int x = 0; x < 3; ++x)
+        for (int y = 0; y < 2; ++y) put({-2.0f + 2.0f * x, 1.0f + 2.0f * y, 2.0f}, x == 2 ? 90.0f : 0.0f);
+    list.meshes.push_back(Shape(PrimitiveType::Cube, {5.0f, 1.0f, 2.0f}, {0.2f, 0.6f, 0.9f, 1}, Vector3(2.0f)));
+    const Vector3 eyes[] = {{0, 2, -9}, {-7, 9, -6}, {6, 3, 9}, {0, 12, 2.5f}};
+    for (Vector3 eye : eyes) {
+        SCOPED_TRACE(testing::Message() << "eye " << eye.x << "," << eye.y << "," << eye.z);
+        const Vector3 forward = glm::normalize(Vector3(0, 2, 2) - eye);
+        list.camera = DrawCamera::FromPose(
+            eye, LookRotation(forward, std::abs(forward.y) > 0.99f ? Vector3(0, 0, 1) : Vector3(0, 1, 0)), 70.0f,
+            320.0f / 180.0f);
+        renderer.SetCoveredSides(false);
+        const Image all = Render();
+        const size_t allTriangles = renderer.SubmittedTriangles();
+        renderer.SetCoveredSides(true);
+        const Image covered = Render();
+        EXPECT_LT(renderer.SubmittedTriangles(), allTriangles);
+        EXPECT_GT(CountPixels(all, [](int r, int g, int b) { return r + g + b > 0; }), 2000);
+        EXPECT_TRUE(all.pixels == covered.pixels);
+    }
+}
+
 TEST_F(GlRendererTest, BandsDrawnByOtherThreadsChangeNoPixel) {
     // Copies as instances across band edges, single meshes, a transparent
     // one, an outline and a line drawn after the bands: the same picture

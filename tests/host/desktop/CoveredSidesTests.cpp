@@ -1,0 +1,115 @@
+#include "host/desktop/CoveredSides.h"
+#include "host/desktop/FaceOrder.h"
+#include "host/render/Primitives.h"
+
+#include <glm/gtc/matrix_transform.hpp>
+#include <gtest/gtest.h>
+
+using namespace Host;
+using namespace Host::Desktop;
+
+namespace {
+
+constexpr uint8_t kAll = 0x3F;
+
+// The unit cube with the faces of `missing` (BoxSide bits) left out.
+Mesh CubeWithout(uint8_t missing) {
+    const Mesh& cube = *Primitives::Get(PrimitiveType::Cube);
+    Mesh mesh = cube;
+    mesh.indices.clear();
+    std::vector<uint32_t> sorted;
+    const FaceOrder order = FaceOrder::Sort(cube, sorted);
+    for (int k = 0; k < 3; ++k) {
+        const FaceOrder::Axis& axis = order.axes[k];
+        const size_t positive = axis.positive.size() * 3, negative = axis.negative.size() * 3;
+        const auto keep = [&](size_t from, size_t count, int side) {
+            if (missing & BoxSide::Bit(side)) return;
+            mesh.indices.insert(mesh.indices.end(), sorted.begin() + static_cast<std::ptrdiff_t>(from),
+                                sorted.begin() + static_cast<std::ptrdiff_t>(from + count));
+        };
+        keep(axis.first, positive, BoxSide::High(k));
+        keep(axis.first + positive, negative, BoxSide::Low(k));
+    }
+    return mesh;
+}
+
+TEST(FaceOrderTest, KnowsTheFacesOnEachSideOfItsBox) {
+    std::vector<uint32_t> indices;
+    const FaceOrder cube = FaceOrder::Sort(*Primitives::Get(PrimitiveType::Cube), indices);
+    EXPECT_EQ(cube.edgeSides, kAll);
+    EXPECT_EQ(cube.closedSides, kAll);
+    for (const FaceOrder::Axis& axis : cube.axes) {
+        EXPECT_EQ(axis.positiveEdge, 2u);
+        EXPECT_EQ(axis.negativeEdge, 2u);
+    }
+    const FaceOrder open = FaceOrder::Sort(CubeWithout(BoxSide::Bit(BoxSide::High(0))), indices);
+    EXPECT_EQ(open.edgeSides, kAll & ~BoxSide::Bit(BoxSide::High(0)));
+    EXPECT_EQ(open.closedSides, kAll & ~BoxSide::Bit(BoxSide::High(0)));
+    // A plane has faces on its box's top, but no thickness for a neighbour to hide behind.
+    const FaceOrder plane = FaceOrder::Sort(*Primitives::Get(PrimitiveType::Plane), indices);
+    EXPECT_TRUE(plane.edgeSides & BoxSide::Bit(BoxSide::High(1)));
+    EXPECT_EQ(plane.closedSides, 0);
+}
+
+TEST(FaceOrderTest, HiddenSidesLeaveOutOnlyTheirOwnFaces) {
+    std::vector<uint32_t> indices;
+    const FaceOrder cube = FaceOrder::Sort(*Primitives::Get(PrimitiveType::Cube), indices);
+    uint32_t first[4], count[4];
+    // Seen from beyond the corner (+x, +y, +z): three faces, two triangles each.
+    const Vector3 eye(3, 3, 3);
+    cube.Ranges(eye, first, count);
+    for (int k = 0; k < 3; ++k) EXPECT_EQ(count[k], 6u);
+    cube.Ranges(eye, first, count, BoxSide::Bit(BoxSide::High(0)) | BoxSide::Bit(BoxSide::Low(1)));
+    EXPECT_EQ(count[0], 0u);
+    EXPECT_EQ(count[1], 6u); // the low side faces away anyway
+    EXPECT_EQ(count[2], 6u);
+    // From below, the bottom is seen unless its side is hidden.
+    cube.Ranges({0, -3, 0}, first, count, BoxSide::Bit(BoxSide::Low(1)));
+    EXPECT_EQ(count[1], 0u);
+}
+
+TEST(CoveredSidesTest, MapsSidesThroughTurnsOfAQuarter) {
+    CoveredSides::SideMap map{};
+    ASSERT_TRUE(CoveredSides::MapSides(glm::scale(glm::translate(Matrix4x4(1.0f), {4, 0, 8}), Vector3(0.25f)), map));
+    for (int s = 0; s < 6; ++s) EXPECT_EQ(map[static_cast<size_t>(s)], s);
+    // A quarter turn about y takes local +x to world -z, and +z to +x.
+    ASSERT_TRUE(CoveredSides::MapSides(glm::rotate(Matrix4x4(1.0f), glm::radians(90.0f), Vector3(0, 1, 0)), map));
+    EXPECT_EQ(map[BoxSide::High(0)], BoxSide::Low(2));
+    EXPECT_EQ(map[BoxSide::High(2)], BoxSide::High(0));
+    EXPECT_EQ(CoveredSides::ToLocal(map, CoveredSides::ToWorld(map, 0x15)), 0x15);
+    EXPECT_FALSE(CoveredSides::MapSides(glm::rotate(Matrix4x4(1.0f), glm::radians(30.0f), Vector3(0, 1, 0)), map));
+    EXPECT_FALSE(CoveredSides::MapSides(glm::scale(Matrix4x4(1.0f), Vector3(-1, 1, 1)), map));
+}
+
+TEST(CoveredSidesTest, ASideIsCoveredOnlyByAClosedSideSpanningIt) {
+    const auto box = [](Vector3 min, Vector3 max, uint8_t closed = kAll) {
+        return CoveredSides::Box{{(min + max) * 0.5f, (max - min) * 0.5f}, kAll, closed};
+    };
+    const uint8_t highX = BoxSide::Bit(BoxSide::High(0)), lowX = BoxSide::Bit(BoxSide::Low(0));
+    struct Case {
+        const char* what;
+        CoveredSides::Box other;
+        uint8_t first, second; // expected covered sides
+    };
+    const CoveredSides::Box first = box({0, 0, 0}, {4, 4, 4});
+    const Case cases[] = {
+        {"side by side", box({4, 0, 0}, {8, 4, 4}), highX, lowX},
+        {"larger neighbour", box({4, -1, -1}, {6, 5, 5}), highX, 0},
+        {"smaller neighbour", box({4, 1, 1}, {6, 3, 3}), 0, lowX},
+        {"a gap between", box({4.5f, 0, 0}, {8, 4, 4}), 0, 0},
+        {"overlapping", box({3, 0, 0}, {7, 4, 4}), 0, 0},
+        {"open neighbour", box({4, 0, 0}, {8, 4, 4}, kAll & ~lowX), 0, lowX},
+        {"on top", box({0, 4, 0}, {4, 8, 4}), BoxSide::Bit(BoxSide::High(1)), BoxSide::Bit(BoxSide::Low(1))},
+    };
+    CoveredSides covered;
+    std::vector<uint8_t> bits;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        covered.Find({first, c.other}, bits);
+        ASSERT_EQ(bits.size(), 2u);
+        EXPECT_EQ(bits[0], c.first);
+        EXPECT_EQ(bits[1], c.second);
+    }
+}
+
+} // namespace
