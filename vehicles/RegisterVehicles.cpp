@@ -4,6 +4,7 @@
 #include "core/runner/EcsSystemsRegistry.h"
 #include "host/content/BehaviourRegistry.h"
 #include "vehicles/ai/AiCarChaseSystem.h"
+#include "vehicles/ai/AiVehicleController.h"
 #include "vehicles/car/CarCameraSystem.h"
 #include "vehicles/car/CarControllerSystem.h"
 #include "vehicles/car/CarLinks.h"
@@ -76,6 +77,7 @@ void RegisterVehicleBehaviours(Host::BehaviourRegistry& registry) {
     registry.Register<BlockedCarLink>("BlockedCarLink");
     registry.Register<CarPassengersLink>("CarPassengersLink");
     registry.Register<AiCarLink>("AiCarLink");
+    registry.Register<AiVehicleController>("AiVehicleController");
     registry.Register<PoliceUnitLink>("PoliceUnitLink");
     registry.Register<PoliceVisorLink>("PoliceVisorLink");
     registry.Register<VisorView>("VisorView");

@@ -20,6 +20,13 @@ public:
     float prevError = 0;
     float integral = 0;
 
+    template <class V>
+    void Fields(V& v) {
+        v("Kp", Kp);
+        v("ki", ki);
+        v("Kd", Kd);
+    }
+
 private:
     float ki = 0;
 };

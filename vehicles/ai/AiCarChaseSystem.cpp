@@ -1,5 +1,7 @@
 #include "vehicles/ai/AiCarChaseSystem.h"
 
+#include "vehicles/ai/AiDriving.h"
+
 #include "characters/shared/CharacterComps.h"
 #include "core/bridge/EntityObjectComps.h"
 #include "core/config/GameConfig.h"
@@ -23,16 +25,6 @@ namespace {
 
 void SetActive(const Host::ObjectHandle& handle, bool active) {
     if (Host::SceneObject* object = handle.Get()) object->SetActive(active);
-}
-
-Host::Vector2 Direction(Host::Vector2 v) {
-    const float length = glm::length(v);
-    return length > 1e-5f ? v / length : Host::Vector2(0.0f);
-}
-
-// A normaliser of 0 would divide by zero: such a controller's output is taken as it is.
-float Normalised(float output, float normaliser) {
-    return std::clamp(normaliser != 0.0f ? output / normaliser : output, -1.0f, 1.0f);
 }
 
 float GroundDistance(const Host::Vector3& a, const Host::Vector3& b) { return std::hypot(a.x - b.x, a.z - b.z); }
@@ -175,9 +167,9 @@ bool AiCarChaseSystem::PathFollow(AiCarComp& ai) {
     }
     const auto at = [&](int i) { return (*corners)[static_cast<size_t>(i)]; };
     if (ai.NeedCheckPathIntermediatePoint && ai.CurrentPathCorner >= 2 && ai.MaxTurnDistance > 0) {
-        const Host::Vector3 s = at(ai.CurrentPathCorner) - at(ai.CurrentPathCorner - 1);
-        if (Host::Magnitude(s) > ai.MaxTurnDistance)
-            ai.TargetMovePointPosition = at(ai.CurrentPathCorner - 1) + Host::Normalized(s) * ai.MaxTurnDistance;
+        if (const auto point =
+                AiDriving::RunOutPoint(at(ai.CurrentPathCorner - 1), at(ai.CurrentPathCorner), ai.MaxTurnDistance))
+            ai.TargetMovePointPosition = *point;
         ai.NeedCheckPathIntermediatePoint = false;
     } else {
         ai.TargetMovePointPosition = at(ai.CurrentPathCorner);
@@ -212,32 +204,18 @@ bool AiCarChaseSystem::MoveToPoint(AiCarComp& ai, const Host::SceneObject& car, 
     }
     const Host::Vector3 p = transform.InverseTransformPoint(ai.TargetMovePointPosition);
     const float throttle =
-        Normalised(ai.AccelerationController.Update(p.z - ai.SeekerOffset.z, dt), ai.DistanceNormalizer) *
+        AiDriving::Normalised(ai.AccelerationController.Update(p.z - ai.SeekerOffset.z, dt), ai.DistanceNormalizer) *
         CalcMaxAccelerationMultiplier;
     const float steer =
-        Normalised(ai.SteeringController.Update(p.x - ai.SeekerOffset.x, dt), ai.AngleNormalizer) * std::abs(throttle);
-    drive.InputVector = Direction(Host::Vector2(steer, throttle)) * std::abs(throttle);
+        AiDriving::Normalised(ai.SteeringController.Update(p.x - ai.SeekerOffset.x, dt), ai.AngleNormalizer) *
+        std::abs(throttle);
+    drive.InputVector = AiDriving::Direction(Host::Vector2(steer, throttle)) * std::abs(throttle);
     return false;
 }
 
 void AiCarChaseSystem::Stuck(AiCarComp& ai, PlayerCar& drive) {
     ai.StuckStrategy = static_cast<uint8_t>(ai.StuckStrategy % 4);
-    const Host::Vector2 d = Direction(drive.InputVector);
-    Host::Vector2 input(0, -1);
-    switch (ai.StuckStrategy) {
-    case 1:
-        input = Host::Vector2(d.x, -d.y);
-        break;
-    case 2:
-        input = Host::Vector2(-d.x, d.y);
-        break;
-    case 3:
-        input = Host::Vector2(-d.x, -d.y);
-        break;
-    default:
-        break;
-    }
-    drive.InputVector = input;
+    drive.InputVector = AiDriving::StuckManoeuvre(ai.StuckStrategy, AiDriving::Direction(drive.InputVector));
     ai.UpdateDelay = 1;
     ai.StuckStrategy = static_cast<uint8_t>(ai.StuckStrategy + 1);
     ai.State = AiCarState::PathUpdate;

@@ -1,0 +1,36 @@
+#include "vehicles/ai/AiDriving.h"
+
+#include <algorithm>
+
+namespace Kestrine {
+
+float AiDriving::Normalised(float output, float normaliser) {
+    return std::clamp(normaliser != 0.0f ? output / normaliser : output, -1.0f, 1.0f);
+}
+
+Host::Vector2 AiDriving::Direction(Host::Vector2 v) {
+    const float length = glm::length(v);
+    return length > 1e-5f ? v / length : Host::Vector2(0.0f);
+}
+
+std::optional<Host::Vector3> AiDriving::RunOutPoint(const Host::Vector3& from, const Host::Vector3& to,
+                                                    float maxTurnDistance) {
+    const Host::Vector3 s = to - from;
+    if (!(maxTurnDistance > 0) || !(Host::Magnitude(s) > maxTurnDistance)) return std::nullopt;
+    return from + Host::Normalized(s) * maxTurnDistance;
+}
+
+Host::Vector2 AiDriving::StuckManoeuvre(uint8_t strategy, Host::Vector2 stick) {
+    switch (strategy % 4) {
+    case 1:
+        return {stick.x, -stick.y};
+    case 2:
+        return {-stick.x, stick.y};
+    case 3:
+        return {-stick.x, -stick.y};
+    default:
+        return {0.0f, -1.0f};
+    }
+}
+
+} // namespace Kestrine
