@@ -1,12 +1,22 @@
 #include "vehicles/ai/CarNavigation.h"
 
 #include "host/nav/NavMeshSurface.h"
+#include "host/scene/SceneObject.h"
 
 namespace Kestrine {
 
-const Host::NavMesh* MeshCarNavigation::Mesh() const {
-    const Host::NavMeshSurface* surface = _scene ? Host::NavMeshSurface::Find(*_scene) : nullptr;
-    return surface && surface->Mesh().IsLoaded() ? &surface->Mesh() : nullptr;
+void MeshCarNavigation::SetScene(const Host::Scene& scene) {
+    if (_scene != &scene) _surface = {};
+    _scene = &scene;
+}
+
+const Host::NavMesh* MeshCarNavigation::Mesh() {
+    if (const Host::NavMeshSurface* surface = _surface.Get(); surface && surface->Mesh().IsLoaded())
+        return &surface->Mesh();
+    Host::NavMeshSurface* found = _scene ? Host::NavMeshSurface::Find(*_scene) : nullptr;
+    _surface =
+        found ? found->Object().GetHandle<Host::NavMeshSurface>() : Host::ComponentHandle<Host::NavMeshSurface>();
+    return found ? &found->Mesh() : nullptr;
 }
 
 Host::NavMeshHit MeshCarNavigation::SamplePosition(const Host::Vector3& point, float maxDistance, int32_t areaMask) {

@@ -4,12 +4,14 @@
 #pragma once
 
 #include "host/nav/NavMesh.h"
+#include "host/scene/ObjectHandle.h"
 
 #include <cstdint>
 
 namespace Host {
+class NavMeshSurface;
 class Scene;
-}
+} // namespace Host
 
 namespace Kestrine {
 
@@ -23,19 +25,22 @@ public:
                                Host::NavMeshPath& path) = 0;
 };
 
-// Over the scene's NavMeshSurface; without one nothing is found and no path is valid.
+// Over the scene's NavMeshSurface; without one nothing is found and no path
+// is valid. The surface found is kept (by handle) while it lives with its
+// mesh loaded: finding it walks the scene.
 class MeshCarNavigation final : public CarNavigation {
 public:
     explicit MeshCarNavigation(const Host::Scene* scene = nullptr) : _scene(scene) {}
-    void SetScene(const Host::Scene& scene) { _scene = &scene; }
+    void SetScene(const Host::Scene& scene);
 
     Host::NavMeshHit SamplePosition(const Host::Vector3& point, float maxDistance, int32_t areaMask) override;
     void CalculatePath(const Host::Vector3& start, const Host::Vector3& end, int32_t areaMask,
                        Host::NavMeshPath& path) override;
 
 private:
-    const Host::NavMesh* Mesh() const;
+    const Host::NavMesh* Mesh();
     const Host::Scene* _scene = nullptr;
+    Host::ComponentHandle<Host::NavMeshSurface> _surface;
 };
 
 } // namespace Kestrine
