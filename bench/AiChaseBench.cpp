@@ -4,8 +4,8 @@
 // nobody chasing. The game's own composition runs the start scene headless,
 // a density request fills the traffic (30 cars) and the player walks down
 // the street with the scripted input. The timed frames come in blocks of
-// two seconds, one with nobody chasing and the next with ten traffic cars
-// given the chase record (as the police and a failed theft give it; each
+// a second, one with nobody chasing and the next with ten traffic cars
+// given the chase record (as a failed theft gives it; each
 // block starts the chase afresh, so it plans more often than a long chase
 // would), then handed back to traffic with Disable, and so on: both rivals
 // share the machine's load. ms_per_frame and median_ms are whole frames;
@@ -48,8 +48,8 @@ using namespace Host;
 
 namespace {
 
-constexpr int kBlockFrames = 120;
-constexpr int kBlocks = 10; // alternating: nobody chasing, then ten chasers
+constexpr int kBlockFrames = 60;
+constexpr int kBlocks = 20; // alternating: nobody chasing, then ten chasers
 constexpr int kTimedFrames = kBlockFrames * kBlocks;
 constexpr int kChasers = 10;
 
@@ -76,11 +76,13 @@ int StartChases(AppContext& app, Ecs::World& world, int count) {
     if (!traffic) return 0;
     auto& cars = world.GetPool<Kestrine::CarComp>();
     auto& ais = world.GetPool<Kestrine::AiCarComp>();
+    auto& police = world.GetPool<Kestrine::PoliceUnitComp>();
     int started = 0;
     for (Kestrine::MonoEntity* mono : app.engine.GetScene().FindAll<Kestrine::MonoEntity>()) {
         if (started == count) break;
         const Ecs::Entity e = mono->Entity();
-        if (!traffic->Owns(mono->Object()) || !cars.Has(e) || ais.Has(e)) continue;
+        // Police cars are the police system's: with nobody wanted it takes their chase back.
+        if (!traffic->Owns(mono->Object()) || !cars.Has(e) || ais.Has(e) || police.Has(e)) continue;
         ais.Add(e) = Kestrine::AiCarComp::Chase();
         ++started;
     }
