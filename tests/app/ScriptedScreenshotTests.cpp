@@ -7,8 +7,8 @@
 // Continue is tapped (the WASTED banner over no HUD, the city blurred behind
 // the game-over screen) and the street fight's gas barrel going off among
 // the walkers on the hangout's street (its cloud of fire and smoke, which the
-// frame before the blast lacks) and the police cars chasing the player who
-// rammed one of them (their light bars lit). Each panel has a colour of its own; the blur
+// frame before the blast lacks) and a police car chasing the player who
+// rammed another (its light bar lit). Each panel has a colour of its own; the blur
 // shows as the want of hard edges in the city around the banner and the
 // buttons, where the battle picture has many. With KESTRINE_KEEP_PNG set the
 // pictures stay in the temporary folder (kestrine-hud-battle.png,
@@ -34,9 +34,9 @@ const Color kBattle{0.95f, 0.45f, 0.05f, 1}, kLeaveCar{0.05f, 0.8f, 0.6f, 1}, kW
     kHud{0.1f, 0.13f, 0.22f, 1}, kDamageNumber{1.0f, 0.85f, 0.2f, 1};
 // The blast's particles halfway from fire to smoke, over the street.
 const Color kBlastSmoke{0.65f, 0.45f, 0.2f, 1};
-// The lit top of a police car's blue lamp; parked police cars keep their bars
-// off, and no other blue of the city is as pure.
-const Color kLightBarBlue{0.125f, 0.25f, 0.95f, 1};
+// The lit tops of a police car's light bar, shown only while the car chases
+// (the blue and red painted on the police cars' roofs are darker).
+const Color kLightBarBlue{0.157f, 0.318f, 1.0f, 1}, kLightBarRed{0.898f, 0.176f, 0.255f, 1};
 
 struct Colour {
     const char* name;
@@ -118,13 +118,15 @@ TEST(ScriptedScreenshot, EachRunShowsThePanelsOfItsState) {
          0,
          1 << 30,
          "Scenes/StreetFight.json"},
-        // Frame 1320 (22 s): backing away east from the rammed station car
-        // (its crew out), the police cars of the city chasing down the street
-        // ahead, their light bars lit.
+        // Frame 1170 (19.5 s): backing away from the rammed station car, its
+        // crew out beside it and its bar off, the station's second car behind
+        // it chasing, its light bar lit.
         {"chase.png",
          "RamThePolice.txt",
-         1320,
-         {{"light bar", kLightBarBlue, 20, 30, 5000}, {"leave-car button", kLeaveCar, 4, 5000, 1280 * 720}},
+         1170,
+         {{"light bar's blue", kLightBarBlue, 6, 20, 2000},
+          {"light bar's red", kLightBarRed, 6, 20, 2000},
+          {"leave-car button", kLeaveCar, 4, 5000, 1280 * 720}},
          2000,
          1 << 30,
          "Scenes/PoliceStation.json"},
