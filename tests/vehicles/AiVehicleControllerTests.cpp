@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -266,4 +267,32 @@ TEST(AiVehicleController, ARunOutPointFollowsEachLongSegmentAfterTheFirst) {
     g.Frame(2);
     EXPECT_TRUE(g.ai.IsMoving());
     EXPECT_GT(g.drive.InputVector.x, 0.5f) << "now the turn's end, to the right";
+}
+
+TEST(AiVehicleController, CancellingRestartingOrDestroyingTheDriverLeavesNoStrayMove) {
+    struct Case {
+        std::string name;
+        std::function<void(ControllerGame&)> act;
+        int routines; // left a couple of frames later
+    };
+    const std::vector<Case> cases = {
+        {"its cancellation", [](ControllerGame& g) { g.ai.cancellationTokenSource.Cancel(); }, 0},
+        {"Run again", [](ControllerGame& g) { g.ai.Run(); }, 3},
+        {"destroyed", [](ControllerGame& g) { g.scene.Destroy(g.ai); }, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ControllerGame g;
+        const int32_t owner = g.ai.InstanceId();
+        g.Frame();
+        ASSERT_EQ(g.Routines(), 3);
+        c.act(g);
+        g.Frame(2);
+        EXPECT_EQ(g.engine.Tasks().CountOwnedBy(owner), c.routines);
+        if (c.routines == 0) {
+            g.drive.InputVector = Vector2(0.25f, 0.5f);
+            g.Frame();
+            EXPECT_EQ(g.drive.InputVector, Vector2(0.25f, 0.5f)) << "nothing steers any more";
+        }
+    }
 }

@@ -136,9 +136,11 @@ Host::Routine AiVehicleController::MoveAlongPath(std::vector<Host::Vector3> corn
 }
 
 Host::Routine AiVehicleController::MoveToPoint(Host::Vector3 point) {
+    const Host::CancellationToken path = cancellationTokenSource.Token();
     for (;;) {
+        // A move outlives neither the path routine that started it nor its car.
         PlayerCar* drive = car.Get();
-        if (!drive) co_return;
+        if (!drive || path.IsCancellationRequested()) co_return;
         const Host::Transform& body = drive->GetTransform();
         drive->CameraDirection = body.Forward();
         const Host::Vector3 position = GetTransform().Position();
