@@ -95,3 +95,53 @@ TEST(CharacterContentTest, ACiviliansPanicOutlastsItsOneFrameMark) {
 }
 
 } // namespace
+
+namespace {
+
+// A shot or a swing ends in the arms of the weapon held by then: a weapon
+// changed while it played (the bat taken mid-shot) must not leave the arms
+// in it for good.
+TEST(CharacterContentTest, AShotOrASwingEndsInTheArmsOfTheWeaponNowHeld) {
+    struct Case {
+        const char* controller;
+        float held;      // "WeaponType" while aiming
+        const char* act; // what "Attack" plays
+        float changed;   // "WeaponType" from then on
+        const char* arms;
+    };
+    const Case cases[] = {
+        {"Animation/Player", 2, "Shoot", 2, "OneHand"},    {"Animation/Player", 2, "Shoot", 1, "Fists"},
+        {"Animation/Player", 2, "Shoot", 0, "EmptyHands"}, {"Animation/Player", 2, "Shoot", 3, "TwoHands"},
+        {"Animation/Player", 1, "Swing", 1, "Fists"},      {"Animation/Player", 1, "Swing", 2, "OneHand"},
+        {"Animation/Player", 1, "Swing", 0, "EmptyHands"}, {"Animation/Gang", 3, "Shoot", 1, "Fists"},
+        {"Animation/Gang", 1, "Swing", 3, "TwoHands"},
+    };
+    Host::Engine engine;
+    Host::AnimationModule& animation =
+        Host::AnimationModule::Install(engine.GetScene(), Host::ContentRoot(KESTRINE_CONTENT_DIR));
+    RegisterStateBehaviours(animation.StateBehaviours());
+    constexpr int kWeaponLayer = 1;
+    constexpr float kFrame = 1.0f / 30;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.controller) + " " + c.act + " to " + c.arms);
+        auto controller = animation.LoadController(c.controller);
+        ASSERT_NE(controller, nullptr);
+        Host::AnimatorGraph graph(controller, &animation.StateBehaviours());
+        std::vector<std::shared_ptr<const Host::AnimationClip>> clips;
+        for (const std::string& name : controller->clips) clips.push_back(animation.LoadClip(name));
+        graph.SetClips(clips);
+        graph.SetFloat("WeaponType", c.held);
+        graph.SetFloat("WeaponActivity", 1);
+        for (int frame = 0; frame < 15; ++frame) graph.Update(kFrame);
+        graph.SetTrigger("Attack");
+        graph.Update(kFrame);
+        graph.Update(kFrame);
+        ASSERT_TRUE(graph.GetCurrentStateInfo(kWeaponLayer).IsName(c.act));
+        graph.SetFloat("WeaponType", c.changed);
+        for (int frame = 0; frame < 60; ++frame) graph.Update(kFrame); // past the clip's end
+        EXPECT_TRUE(graph.GetCurrentStateInfo(kWeaponLayer).IsName(c.arms))
+            << graph.GetCurrentStateInfo(kWeaponLayer).name;
+    }
+}
+
+} // namespace

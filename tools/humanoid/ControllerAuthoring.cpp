@@ -73,19 +73,17 @@ json WeaponLayer() {
                 transitions.push_back(Transition(from.state, to.state, 0.15f,
                                                  json::array({Condition("WeaponType", "Greater", to.low),
                                                               Condition("WeaponType", "Less", to.high)})));
-    for (const char* aim : {"OneHand", "TwoHands"}) {
+    for (const char* aim : {"OneHand", "TwoHands"})
         transitions.push_back(Transition(aim, "Shoot", 0.03f, json::array({Condition("Attack", "If")})));
-        transitions.push_back(Transition("Shoot", aim, 0.1f,
-                                         json::array({Condition("WeaponType", "Greater", aim[0] == 'O' ? 1.5f : 2.5f),
-                                                      Condition("WeaponType", "Less", aim[0] == 'O' ? 2.5f : 99.0f)}),
-                                         1.0f));
-    }
     transitions.push_back(Transition("Fists", "Swing", 0.05f, json::array({Condition("Attack", "If")})));
-    transitions.push_back(Transition("Swing", "Fists", 0.1f, json::array(), 1.0f));
-    transitions.push_back(
-        Transition("Shoot", "EmptyHands", 0.1f, json::array({Condition("WeaponType", "Less", 0.5f)}), 1.0f));
-    transitions.push_back(
-        Transition("Swing", "EmptyHands", 0.1f, json::array({Condition("WeaponType", "Less", 0.5f)}), 1.0f));
+    // A shot or a swing ends in the arms of whatever is held by then: the
+    // weapon may have changed while it played.
+    for (const char* act : {"Shoot", "Swing"})
+        for (const Kind& to : kinds)
+            transitions.push_back(Transition(
+                act, to.state, 0.1f,
+                json::array({Condition("WeaponType", "Greater", to.low), Condition("WeaponType", "Less", to.high)}),
+                1.0f));
     return {{"name", "Weapon"}, {"defaultState", "EmptyHands"}, {"weightParameter", "WeaponActivity"},
             {"mask", mask},     {"states", std::move(states)},  {"transitions", std::move(transitions)}};
 }
