@@ -5,6 +5,7 @@
 #include "core/events/GameEvents.h"
 
 #include "host/kit/ScriptedOmbrix.h"
+#include "host/ui/UIInput.h"
 #include "tests/support/TempContent.h"
 #include "tests/ui/HudFixture.h"
 #include "ui/windows/GamePlayUIWindow.h"
@@ -155,6 +156,20 @@ TEST_F(GunSelectorTest, ChoosingAGunRequestsItClosesTheSelectorAndMutesTheSlots)
     world.GetPool<SelectGunComp>().Del(player);
     driver.Find(At("Selector/Pistol"))->SendMessage("Select");
     EXPECT_FALSE(world.GetPool<SelectGunComp>().Has(player));
+}
+
+// As a finger reaches it: the slot's own picture takes the touch, not the
+// shade behind the selector.
+TEST_F(GunSelectorTest, ATapOnASlotChoosesItsGun) {
+    const auto player = MakePlayer();
+    world.GetPool<GunHolderComp>().Add(player);
+    Show<GunSelectorUiWindow>();
+    const auto centre = driver.ScreenCenterOf(At("Selector/Pistol"));
+    ASSERT_TRUE(centre);
+    Host::UIInput(scene()).Click(*centre);
+    ASSERT_TRUE(world.GetPool<SelectGunComp>().Has(player));
+    EXPECT_EQ(world.GetPool<SelectGunComp>().Get(player).GunConfig.path, "Configs/Guns/Pistol");
+    EXPECT_FALSE(Showing<GunSelectorUiWindow>());
 }
 
 TEST_F(GunSelectorTest, SlotsShowTheGunInHandItsAmmunitionAndTheRefillAllOffer) {
