@@ -89,9 +89,9 @@ TEST(ScriptedScreenshot, EachRunShowsThePanelsOfItsState) {
          {{"battle panel", kBattle, 4, 5000, 1280 * 720}, {"leave-car button", kLeaveCar, 4, 0, 300}},
          2000,
          1 << 30}, // the city drawn sharp: thousands
-        // Frame 1514: a shot's muzzle flash, the last gang member still
+        // Frame 1519: a shot's muzzle flash, the last gang member still
         // fading from the hit before it, its damage number over his head.
-        {"feedback.png", "FightTheGang.txt", 1514, {{"damage number", kDamageNumber, 4, 50, 2000}}, 0, 1 << 30},
+        {"feedback.png", "FightTheGang.txt", 1519, {{"damage number", kDamageNumber, 4, 50, 2000}}, 0, 1 << 30},
         // Frame 1800 (30 s): in the stolen car against the taxi it rammed,
         // seen from the car camera, the leave-car button up.
         {"steal-drive.png",
