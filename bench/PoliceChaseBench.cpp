@@ -1,11 +1,14 @@
 // The headless frame of the demo city at three stars with 6 police cars
 // chasing and 8 officers following the player (target: median at most
 // 2 ms), beside its rival in the same run: the same frames of the same city
-// with nobody wanted and no police. The game's own composition runs the start
-// scene; after start-up the police are spawned around the player through the
-// game's spawn requests and the score of three stars is asked for, then the
-// frames are timed. Each run is a child process: the game enters its
-// saved-record classes once per process.
+// with nobody wanted and none of these police. The game's own composition
+// runs the start scene; after start-up the police are spawned around the
+// player through the game's spawn requests and the score of three stars is
+// asked for, then the frames are timed. Three stars ask the traffic for their
+// density, and the police cars among the traffic chase too; the rival asks
+// for the same density, so both time the same traffic and the difference is
+// the police's. Each run is a child process: the game enters its saved-record
+// classes once per process.
 #include "app/GameComposition.h"
 #include "characters/shared/CharacterComps.h"
 #include "core/bridge/EntityObjectComps.h"
@@ -20,6 +23,7 @@
 #include "host/scene/Engine.h"
 #include "host/scene/SceneObject.h"
 #include "vehicles/police/PoliceComps.h"
+#include "vehicles/traffic/TrafficComps.h"
 #include "vehicles/wanted/WantedComps.h"
 
 #include "ChildRun.h"
@@ -50,6 +54,7 @@ struct ChaseRun {
     int stars = 0;
     int chasing = 0;   // police cars with the chase record
     int following = 0; // officers following the player
+    int cars = 0;      // cars active in the city, traffic included
     double frameMs[kTimedFrames] = {};
 };
 
@@ -88,12 +93,24 @@ void CallPolice(Host::Ecs::World& world, Host::Resources& resources, Kestrine::G
     world.GetPool<AddWantedScoreComp>().Add(world.NewEntity()).Score = threeStars;
 }
 
+// The traffic three stars ask for, without anybody wanted.
+void ThreeStarsTraffic(Host::Ecs::World& world, const Kestrine::GameConfig& config) {
+    const auto& levels = config.policeConfig.wantedConfigsByStars;
+    const float density = levels.size() > 3 ? levels[3].trafficDensity : 0.0f;
+    world.GetPool<Kestrine::ChangeTrafficDensityComp>().Add(world.NewEntity()).Density = density;
+}
+
 void Count(Host::Ecs::World& world, ChaseRun& run) {
     using namespace Kestrine;
     for (Host::Ecs::Entity e : world.GetFilter<Host::Ecs::Inc<WantedComp>>())
         run.stars = world.GetPool<WantedComp>().Get(e).Stars;
     run.chasing = world.GetFilter<Host::Ecs::Inc<PoliceUnitComp, CarComp, AiCarComp>>().GetEntitiesCount();
     run.following = 0;
+    run.cars = 0;
+    auto& objects = world.GetPool<GameObjectComp>();
+    for (Host::Ecs::Entity e : world.GetFilter<Host::Ecs::Inc<CarComp, GameObjectComp>>())
+        if (const Host::SceneObject* object = objects.Get(e).GameObject.Get(); object && object->ActiveInHierarchy())
+            ++run.cars;
     auto& units = world.GetPool<PoliceUnitComp>();
     for (Host::Ecs::Entity e : world.GetFilter<Host::Ecs::Inc<PoliceUnitComp, HumanComp>>())
         if (units.Get(e).FollowPlayer) ++run.following;
@@ -111,7 +128,10 @@ bool RunChase(bool police, ChaseRun& run) {
             Kestrine::GameConfig* config = nullptr;
             if (!Kestrine::ServiceLocator::TryGet(world) || !Kestrine::ServiceLocator::TryGet(config))
                 return static_cast<int>(AppExitFailed);
-            if (police) CallPolice(*world, app.resources, *config);
+            if (police)
+                CallPolice(*world, app.resources, *config);
+            else
+                ThreeStarsTraffic(*world, *config);
             // The spawns, the score and the first sightings, outside the timing.
             for (int i = 0; i < 60; ++i) app.engine.RunFrame(Engine::kDefaultHeadlessDelta);
             using Clock = std::chrono::steady_clock;
@@ -146,6 +166,7 @@ void ChaseFrames(benchmark::State& state, bool police) {
     state.counters["stars"] = run->stars;
     state.counters["cars_chasing"] = run->chasing;
     state.counters["officers_following"] = run->following;
+    state.counters["cars_active"] = run->cars;
 }
 
 void BM_HeadlessFrame_ThreeStars6Cars8Officers(benchmark::State& state) { ChaseFrames(state, true); }
