@@ -22,18 +22,48 @@ size_t Filter::FindIncluded(int typeId, const std::string& typeName) const {
 }
 
 void Filter::Defer(Entity entity) {
-    if (!_hasDeferred) {
-        // Listed entities are alive and unchanged until a change concerns
-        // them, and every change to one defers: only an entity being deleted
-        // right now can differ, and deletion turns generation g into -(g + 1).
-        _walkGens.resize(_entities.size());
-        for (size_t i = 0; i < _entities.size(); ++i) {
-            const int32_t gen = (*_worldRecords)[static_cast<size_t>(_entities[i])].Gen;
-            _walkGens[i] = gen > 0 ? gen : -gen - 1;
-        }
-    }
+    BeginDeferring();
     _deferred.push_back(entity);
+}
+
+void Filter::BeginDeferring() {
+    if (_hasDeferred) return;
+    // Listed entities are alive and unchanged until a change concerns
+    // them, and every change to one defers: only an entity being deleted
+    // right now can differ, and deletion turns generation g into -(g + 1).
+    _walkGens.resize(_entities.size());
+    for (size_t i = 0; i < _entities.size(); ++i) {
+        const int32_t gen = (*_worldRecords)[static_cast<size_t>(_entities[i])].Gen;
+        _walkGens[i] = gen > 0 ? gen : -gen - 1;
+    }
     _hasDeferred = true;
+}
+
+void Filter::Mirror(IPool& pool) {
+    _mirror = &pool;
+    std::fill(_aligned.begin(), _aligned.end(), 0);
+}
+
+void Filter::CopyOut(size_t dropLast) {
+    IPool& pool = *_mirror;
+    const size_t count = pool._entities.size() - dropLast;
+    _entities.assign(pool._entities.begin(), pool._entities.begin() + static_cast<std::ptrdiff_t>(count));
+    for (size_t i = 0; i < count; ++i) {
+        const auto slot = static_cast<size_t>(_entities[i]);
+        if (slot >= _sparse.size()) GrowSparse(slot);
+        _sparse[slot] = static_cast<int32_t>(i + 1);
+    }
+    _mirror = nullptr;
+    if (_lockCount > 0) {
+        // Walks under way move to the copy.
+        --pool._walkedMirrors;
+        BeginDeferring();
+    }
+}
+
+void IPool::CopyOutWalkedMirrors() {
+    for (Filter* f : _includedBy)
+        if (f->_mirror == this && f->IsLocked()) f->CopyOut(0);
 }
 
 void Filter::Sync(Entity entity) {
@@ -49,6 +79,7 @@ void Filter::Clear() {
     for (Entity e : _entities) _sparse[static_cast<size_t>(e)] = 0;
     std::fill(_aligned.begin(), _aligned.end(), 0);
     _entities.clear();
+    _mirror = nullptr;
 }
 
 // Doubling, so appends in id order stay amortised constant.

@@ -13,6 +13,14 @@
 // filter lists them (entities that got their components in the same order),
 // the walk reads the pools' pages straight through, as a loop over dense
 // arrays would; elsewhere it costs one table read per component.
+//
+// A filter that lists exactly an included pool's entities in the pool's order
+// keeps no list of its own and reads the pool's, which adds and removals keep
+// in the same order a list of its own would have: adding and clearing a
+// one-frame component costs its filter nothing per entity. That starts when
+// an empty filter's first entity comes with a pool's first one (the pool whose
+// add made it match); the filter copies the list out once the two would part,
+// and before the pool changes during a walk.
 #pragma once
 
 #include "host/ecs/Entity.h"
@@ -36,9 +44,8 @@ public:
 
     class Iterator {
     public:
-        explicit Iterator(Filter& filter)
-            : _filter(&filter), _at(filter._entities.data()), _end(_at + filter._entities.size()) {
-            ++_filter->_lockCount;
+        explicit Iterator(Filter& filter) : _filter(&filter), _base(filter.List().data()), _end(filter.List().size()) {
+            _filter->Lock();
             Skip();
         }
         ~Iterator() { _filter->Unlock(); }
@@ -46,7 +53,7 @@ public:
         Iterator& operator=(const Iterator&) = delete;
 
         // The list does not move while locked: adds and removes are deferred.
-        Entity operator*() const { return *_at; }
+        Entity operator*() const { return _base[_at]; }
         Iterator& operator++() {
             ++_at;
             Skip();
@@ -58,12 +65,15 @@ public:
         // Read every step, so a walk that began clean still sees deferrals
         // made during it.
         void Skip() {
-            if (_filter->_hasDeferred) [[unlikely]]
+            if (_filter->_hasDeferred) [[unlikely]] {
+                _base = _filter->_entities.data(); // a deferring filter has a list of its own
                 _at = _filter->NextVisitable(_at, _end);
+            }
         }
         Filter* _filter;
-        const Entity* _at;
-        const Entity* _end;
+        const Entity* _base;
+        size_t _at = 0;
+        size_t _end;
     };
 
     Filter(const Filter&) = delete;
@@ -79,13 +89,14 @@ public:
     }
 
     // Entities listed now; during a walk, those listed when it began.
-    int GetEntitiesCount() const { return static_cast<int>(_entities.size()); }
-    const std::vector<Entity>& GetEntities() const { return _entities; }
+    int GetEntitiesCount() const { return static_cast<int>(List().size()); }
+    const std::vector<Entity>& GetEntities() const { return List(); }
     bool IsLocked() const { return _lockCount > 0; }
     World& GetWorld() const { return *_world; }
 
 private:
     friend class World;
+    friend class IPool;
 
     // An included pool, and how far it is aligned with the list.
     template <class T>
@@ -103,24 +114,27 @@ private:
     template <class F, class... T>
     void EachIn(F& fn, IncludedPool<T>... included) {
         const WalkLock lock(*this);
-        const Entity* const end = _entities.data() + _entities.size();
-        const Entity* at = _entities.data();
+        const Entity* listed = List().data();
+        const size_t end = List().size();
+        size_t at = 0;
         if (!_hasDeferred) {
             // Chunks within one page of every pool (page sizes are powers of two).
             const size_t aligned = std::min({Align(included.pool, included.aligned)...});
             constexpr size_t kChunk = std::min({Pool<T>::kPageSize...});
             for (size_t chunk = 0; chunk < aligned; chunk += kChunk) {
                 const size_t count = std::min(kChunk, aligned - chunk);
-                const size_t done = WalkChunk(fn, at, count, included.pool.SlotAt(chunk)...);
+                const size_t done = WalkChunk(fn, listed + at, count, included.pool.SlotAt(chunk)...);
                 at += done;
                 if (done < count) break; // changed during the walk: the rest by lookup
             }
         }
         for (;;) {
-            if (_hasDeferred) [[unlikely]]
+            if (_hasDeferred) [[unlikely]] {
+                listed = _entities.data();
                 at = NextVisitable(at, end);
+            }
             if (at == end) break;
-            fn(*at, included.pool.GetPresent(*at)...);
+            fn(listed[at], included.pool.GetPresent(listed[at])...);
             ++at;
         }
     }
@@ -140,12 +154,14 @@ private:
     // indexes; returns it.
     template <class T>
     size_t Align(const Pool<T>& pool, size_t& aligned) const {
-        const size_t limit = std::min(pool._entities.size(), _entities.size());
-        while (aligned < limit && pool._entities[aligned] == _entities[aligned]) ++aligned;
+        const std::vector<Entity>& listed = List();
+        if (&pool._entities == &listed) return aligned = listed.size();
+        const size_t limit = std::min(pool._entities.size(), listed.size());
+        while (aligned < limit && pool._entities[aligned] == listed[aligned]) ++aligned;
         return aligned;
     }
     struct WalkLock {
-        explicit WalkLock(Filter& filter) : filter(filter) { ++filter._lockCount; }
+        explicit WalkLock(Filter& filter) : filter(filter) { filter.Lock(); }
         ~WalkLock() { filter.Unlock(); }
         WalkLock(const WalkLock&) = delete;
         WalkLock& operator=(const WalkLock&) = delete;
@@ -153,6 +169,9 @@ private:
     };
 
     Filter(World& world, std::vector<IPool*> include, std::vector<IPool*> exclude, int capacity);
+
+    // A walk reads it from its start, and from the filter's own once deferring.
+    const std::vector<Entity>& List() const { return _mirror ? _mirror->_entities : _entities; }
 
     bool Matches(Entity entity) const {
         const auto slot = static_cast<size_t>(entity);
@@ -179,26 +198,57 @@ private:
         return static_cast<size_t>(entity) < _sparse.size() && _sparse[static_cast<size_t>(entity)] != 0;
     }
     // Listed when the walk began: still the same entity, and still matching.
+    // Own list only (a deferring filter mirrors no pool).
     bool IsVisitable(int index) const {
         const Entity e = _entities[static_cast<size_t>(index)];
         return (*_worldRecords)[static_cast<size_t>(e)].Gen == _walkGens[static_cast<size_t>(index)] && Matches(e);
     }
     // Inline and read-only: a call inside the walk would make the compiler
     // give up the registers the game's loop body keeps.
-    const Entity* NextVisitable(const Entity* at, const Entity* end) const {
-        while (at != end && !IsVisitable(static_cast<int>(at - _entities.data()))) ++at;
+    size_t NextVisitable(size_t at, size_t end) const {
+        while (at != end && !IsVisitable(static_cast<int>(at))) ++at;
         return at;
     }
     // Inline: the world calls them on every add and removal.
+    // The entity received a component of the included `pool`.
+    [[gnu::always_inline]] void OnIncludedAdded(Entity entity, IPool& pool) {
+        const bool matches = MatchesPoolsBesides(entity, pool);
+        if (_mirror == &pool) {
+            // The pool has listed it already (a walked mirror was copied out before the add).
+            if (!matches) [[unlikely]]
+                CopyOut(1);
+            return;
+        }
+        if (!matches) return;
+        if (!_mirror && _entities.empty() && _lockCount == 0 && pool._entities.size() == 1) [[unlikely]]
+            Mirror(pool);
+        else
+            OnMatch(entity);
+    }
+    // The entity lost a component of the included `pool`; `index`: the
+    // pool's dense index whose occupant changed.
+    void OnIncludedRemoved(Entity entity, const IPool& pool, size_t index) {
+        if (_mirror == &pool) {
+            // The pool took it out as the filter would have: its last moved into `index`.
+            for (size_t& aligned : _aligned) aligned = std::min(aligned, index);
+            return;
+        }
+        OnPoolMoved(pool, index);
+        OnUnmatch(entity);
+    }
     // The entity matches now and did not before (an unlocked filter lists
     // exactly the matching entities): no need to look it up.
     void OnMatch(Entity entity) {
+        if (_mirror) [[unlikely]]
+            CopyOut(0);
         if (_lockCount > 0) [[unlikely]]
             Defer(entity);
         else
             Append(entity);
     }
     void OnUnmatch(Entity entity) {
+        if (_mirror) [[unlikely]]
+            CopyOut(0);
         if (_lockCount > 0) [[unlikely]]
             Defer(entity);
         else if (Contains(entity))
@@ -229,11 +279,22 @@ private:
     }
     // Unlocked only: lists nothing.
     void Clear();
+    // Listing nothing and unlocked: lists the pool's entities from now on.
+    void Mirror(IPool& pool);
+    // The mirrored pool's list, but its last `dropLast`, becomes the filter's own.
+    [[gnu::noinline]] void CopyOut(size_t dropLast);
     void GrowSparse(size_t slot);
     void Defer(Entity entity);
+    // Walks from now on find their visits by IsVisitable.
+    void BeginDeferring();
     void Sync(Entity entity);
+    void Lock() {
+        if (_lockCount++ == 0 && _mirror) ++_mirror->_walkedMirrors;
+    }
     void Unlock() {
-        if (--_lockCount == 0 && _hasDeferred) Settle();
+        if (--_lockCount > 0) return;
+        if (_mirror) --_mirror->_walkedMirrors;
+        if (_hasDeferred) Settle();
     }
     void Settle();
 
@@ -250,8 +311,10 @@ private:
     std::vector<int32_t> _walkGens;
     std::vector<int32_t> _sparse; // entity -> index + 1; 0 when not listed
     std::vector<Entity> _deferred;
-    bool _hasDeferred = false; // !_deferred.empty(), one load for the walk
+    // Deferring (changes wait in _deferred): one load for the walk.
+    bool _hasDeferred = false;
     int _lockCount = 0;
+    IPool* _mirror = nullptr; // the included pool whose entities are the list, if any
 };
 
 } // namespace Host::Ecs

@@ -42,6 +42,7 @@ public:
 
 protected:
     friend class World;
+    friend class Filter;
     IPool(World& world, int typeId) : _world(&world), _typeId(typeId) {}
     // Removal on behalf of a deleting entity: no entity bookkeeping. Returns
     // the dense index whose occupant changed (the removed one's).
@@ -65,6 +66,11 @@ protected:
     // The filters that include, and that exclude, this pool's type.
     std::vector<Filter*> _includedBy;
     std::vector<Filter*> _excludedBy;
+    std::vector<Entity> _entities; // dense index -> owner
+    // Filters of _includedBy that list this pool's own entities and are
+    // being walked: the list must be copied out before it changes.
+    int _walkedMirrors = 0;
+    [[gnu::noinline, gnu::cold]] void CopyOutWalkedMirrors();
 };
 
 template <class T>
@@ -122,7 +128,6 @@ private:
     };
     std::vector<PageStart> _pagesByAddress; // sorted, for IndexOf
     size_t _capacity = 0;                   // slots in _pages; _entities is reserved as far
-    std::vector<Entity> _entities;          // dense index -> owner
 };
 
 } // namespace Host::Ecs

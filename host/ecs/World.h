@@ -87,20 +87,16 @@ private:
     // The entity is alive.
     [[gnu::always_inline]] void OnComponentAdded(Entity entity, IPool& pool) {
         ++_records[static_cast<size_t>(entity)].Count;
-        for (Filter* f : pool._includedBy)
-            if (f->MatchesPoolsBesides(entity, pool)) f->OnMatch(entity);
+        for (Filter* f : pool._includedBy) f->OnIncludedAdded(entity, pool);
         for (Filter* f : pool._excludedBy) f->OnUnmatch(entity);
     }
     // `index`: the dense index of the pool whose occupant changed.
     void OnComponentRemoved(Entity entity, IPool& pool, size_t index) {
-        for (Filter* f : pool._includedBy) {
-            f->OnPoolMoved(pool, index);
-            f->OnUnmatch(entity);
-        }
+        for (Filter* f : pool._includedBy) f->OnIncludedRemoved(entity, pool, index);
         OnComponentCleared(entity, pool);
     }
     // The removal's work once the include filters are settled.
-    void OnComponentCleared(Entity entity, IPool& pool) {
+    [[gnu::always_inline]] void OnComponentCleared(Entity entity, IPool& pool) {
         for (Filter* f : pool._excludedBy)
             if (f->Matches(entity)) f->OnMatch(entity);
         if (--_records[static_cast<size_t>(entity)].Count == 0) DelEntity(entity);
@@ -145,6 +141,8 @@ inline T& Pool<T>::Add(Entity entity) {
     if (_sparseData[slot] != nullptr) [[unlikely]]
         ThrowPresent(entity);
     const size_t index = _entities.size();
+    if (_walkedMirrors > 0) [[unlikely]]
+        CopyOutWalkedMirrors();
     if (index == _capacity) [[unlikely]]
         AddPage();
     // Constructed before it is listed: a throwing constructor leaves nothing to undo.
@@ -193,6 +191,8 @@ size_t Pool<T>::IndexOf(const T* component) const {
 
 template <class T>
 size_t Pool<T>::Remove(Entity entity) {
+    if (_walkedMirrors > 0) [[unlikely]]
+        CopyOutWalkedMirrors();
     const auto slot = static_cast<size_t>(entity);
     T* component = static_cast<T*>(_sparseData[slot]);
     const size_t index = IndexOf(component);

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
+#include <random>
+#include <type_traits>
 
 using namespace Host::Ecs;
 
@@ -117,21 +120,25 @@ TEST(EcsFilter, ChangesToTheWalkedFilterAreDeferred) {
          {0, 1, 2, 3},
          {0, 1, 2, 3}},
     };
-    for (const auto& [formName, walk] : kWalkForms)
-        for (const auto& tc : cases) {
-            SCOPED_TRACE(std::string(formName) + ": " + tc.name);
-            Fixture f;
-            for (int i = 0; i < 4; ++i) f.a.Get(f.Make()).V = i * 10;
-            Filter& filter = f.world.GetFilter<Inc<A>, Exc<B>>();
-            std::vector<Entity> visited;
-            walk(filter, [&](Entity e) {
-                visited.push_back(e);
-                tc.change(f, e);
-                EXPECT_EQ(filter.GetEntitiesCount(), 4); // unchanged while walked
-            });
-            EXPECT_EQ(visited, tc.visited);
-            EXPECT_EQ(Walk(filter), tc.after);
-        }
+    // Made after the entities, the filter keeps its own list; made before,
+    // it lists the pool's entities until the walk's changes part them.
+    for (const bool madeFirst : {false, true})
+        for (const auto& [formName, walk] : kWalkForms)
+            for (const auto& tc : cases) {
+                SCOPED_TRACE(std::string(formName) + ": " + tc.name + (madeFirst ? ", filter made first" : ""));
+                Fixture f;
+                Filter* made = madeFirst ? &f.world.GetFilter<Inc<A>, Exc<B>>() : nullptr;
+                for (int i = 0; i < 4; ++i) f.a.Get(f.Make()).V = i * 10;
+                Filter& filter = made ? *made : f.world.GetFilter<Inc<A>, Exc<B>>();
+                std::vector<Entity> visited;
+                walk(filter, [&](Entity e) {
+                    visited.push_back(e);
+                    tc.change(f, e);
+                    EXPECT_EQ(filter.GetEntitiesCount(), 4); // unchanged while walked
+                });
+                EXPECT_EQ(visited, tc.visited);
+                EXPECT_EQ(Walk(filter), tc.after);
+            }
 }
 
 TEST(EcsFilter, EachHandsTheIncludedComponentsOnly) {
@@ -281,4 +288,210 @@ TEST(EcsFilter, EachFindsTheOwnComponentsAfterOrdersDiverge) {
                 EXPECT_EQ(w.EachWalk(), Walk(w.both));
             }
         }
+}
+
+namespace {
+// A world under random churn beside a model of the documented order: an
+// entity that starts to match is appended, one that stops is swapped with the
+// last; a walked filter settles its changes when the walk ends. Filters made
+// before their pools fill list a pool's own entities while they can.
+struct Second {
+    int V = 0;
+};
+struct Third {
+    int V = 0;
+};
+struct ChurnWorld {
+    World world;
+    Pool<A>& a = world.GetPool<A>();
+    Pool<Second>& b = world.GetPool<Second>();
+    Pool<Third>& c = world.GetPool<Third>();
+    std::vector<Filter*> filters{&world.GetFilter<Inc<A>>(), &world.GetFilter<Inc<A, Second>>(),
+                                 &world.GetFilter<Inc<A>, Exc<Second>>(), &world.GetFilter<Inc<Second>, Exc<A>>(),
+                                 &world.GetFilter<Inc<Third, A>>()};
+    std::vector<std::vector<Entity>> model = std::vector<std::vector<Entity>>(filters.size());
+    Filter* walked = nullptr;    // the model defers this one's changes
+    std::vector<Entity> touched; // entities changed during the walk, in order
+    std::mt19937 random{7};
+
+    bool Matches(size_t f, Entity e) const {
+        if (!world.IsEntityAlive(e)) return false;
+        switch (f) {
+        case 0:
+            return a.Has(e);
+        case 1:
+            return a.Has(e) && b.Has(e);
+        case 2:
+            return a.Has(e) && !b.Has(e);
+        case 3:
+            return b.Has(e) && !a.Has(e);
+        default:
+            return c.Has(e) && a.Has(e);
+        }
+    }
+    void Sync(size_t f, Entity e) {
+        auto& list = model[f];
+        auto at = std::find(list.begin(), list.end(), e);
+        const bool listed = at != list.end();
+        if (Matches(f, e) && !listed) list.push_back(e);
+        if (!Matches(f, e) && listed) {
+            *at = list.back();
+            list.pop_back();
+        }
+    }
+    // After a change to one entity.
+    void Changed(Entity e) {
+        for (size_t f = 0; f < filters.size(); ++f)
+            if (filters[f] != walked) Sync(f, e);
+        if (walked) touched.push_back(e);
+    }
+    // Each type's value for an entity, which walks check they are handed.
+    template <class T>
+    static int Value(Entity e) {
+        return e * 10 + (std::is_same_v<T, A> ? 0 : std::is_same_v<T, Second> ? 1 : 2);
+    }
+    void CheckEach(size_t f, const std::function<void(Entity)>& visit) {
+        const auto check = [&](Entity e, A& first, auto& other) {
+            EXPECT_EQ(first.V, Value<A>(e));
+            EXPECT_EQ(other.V, Value<std::decay_t<decltype(other)>>(e));
+            visit(e);
+        };
+        if (f == 1) filters[f]->Each<A, Second>(check);
+        if (f == 4) filters[f]->Each<A, Third>(check);
+    }
+    Entity Any() { return static_cast<Entity>(random() % static_cast<unsigned>(world.GetEntitiesRange())); }
+    template <class T>
+    void Toggle(Pool<T>& pool, Entity e) {
+        if (!world.IsEntityAlive(e)) return;
+        if (pool.Has(e))
+            pool.Del(e);
+        else
+            pool.Add(e).V = Value<T>(e);
+        Changed(e);
+    }
+    template <class T>
+    void Clear(Pool<T>& pool) {
+        const std::vector<Entity> owners = pool.GetEntities();
+        pool.Clear();
+        for (auto it = owners.rbegin(); it != owners.rend(); ++it) Changed(*it);
+    }
+    void Step() {
+        switch (random() % 9) {
+        case 0: {
+            const Entity e = world.NewEntity();
+            a.Add(e).V = e * 10;
+            Changed(e);
+            break;
+        }
+        case 1:
+            Toggle(a, Any());
+            break;
+        case 2:
+            Toggle(b, Any());
+            break;
+        case 3:
+            Toggle(c, Any());
+            break;
+        case 4: {
+            const Entity e = Any();
+            if (!world.IsEntityAlive(e)) break;
+            world.DelEntity(e);
+            Changed(e);
+            break;
+        }
+        case 5:
+            Clear(a);
+            break;
+        case 6:
+            Clear(b);
+            break;
+        default: {
+            const Entity e = world.NewEntity();
+            b.Add(e).V = Value<Second>(e);
+            Changed(e);
+        }
+        }
+    }
+    // A walk of filter f with a few random changes at its first visit.
+    void Walk(size_t f) {
+        const std::vector<Entity> before = filters[f]->GetEntities();
+        std::vector<int32_t> gens;
+        gens.reserve(before.size());
+        for (Entity e : before) gens.push_back(world.GetEntityGen(e));
+        walked = filters[f];
+        std::vector<Entity> visited;
+        const auto visit = [&](Entity e) {
+            visited.push_back(e);
+            if (visited.size() == 1)
+                for (unsigned n = 1 + random() % 3; n > 0; --n) Step();
+        };
+        if (f == 1 || f == 4)
+            CheckEach(f, visit);
+        else
+            for (Entity e : *filters[f]) visit(e);
+        walked = nullptr;
+        for (Entity e : touched) Sync(f, e);
+        touched.clear();
+        // The first visit, then those listed at the start that are the same entity and still match.
+        std::vector<Entity> expected;
+        for (size_t i = 0; i < before.size(); ++i)
+            if (i == 0 || (Matches(f, before[i]) && world.GetEntityGen(before[i]) == gens[i]))
+                expected.push_back(before[i]);
+        EXPECT_EQ(visited, expected);
+    }
+};
+} // namespace
+
+TEST(EcsFilter, OrderHoldsThroughRandomChurnClearsAndWalks) {
+    ChurnWorld w;
+    for (int step = 0; step < 3000; ++step) {
+        if (step % 7 == 6)
+            w.Walk(static_cast<size_t>(step / 7) % w.filters.size());
+        else
+            w.Step();
+        for (size_t f = 0; f < w.filters.size(); ++f)
+            ASSERT_EQ(w.filters[f]->GetEntities(), w.model[f]) << "filter " << f << " after step " << step;
+        for (size_t f : {1u, 4u}) w.CheckEach(f, [](Entity) {});
+    }
+}
+
+TEST(EcsFilter, AOneFrameComponentsFilterFollowsItsPoolThroughClearsAndGrowth) {
+    Fixture f;
+    Filter& filter = f.world.GetFilter<Inc<A>>();
+    std::vector<Entity> people;
+    for (int i = 0; i < 50; ++i) people.push_back(f.world.NewEntity()), f.b.Add(people.back());
+    std::mt19937 random(3);
+    for (int frame = 0; frame < 3; ++frame) {
+        SCOPED_TRACE(frame);
+        std::shuffle(people.begin(), people.end(), random);
+        for (Entity e : people) f.a.Add(e).V = e * 10;
+        EXPECT_EQ(filter.GetEntities(), f.a.GetEntities());
+        // Thousands added during a walk move the pool's storage; the walk goes on from the list it began on.
+        const std::vector<Entity> before = filter.GetEntities();
+        const Entity removed = before[2];
+        std::vector<Entity> added, visited;
+        for (Entity e : filter) {
+            if (visited.empty()) {
+                for (int i = 0; i < 10000; ++i) {
+                    added.push_back(f.world.NewEntity());
+                    f.a.Add(added.back()).V = added.back() * 10;
+                }
+                f.a.Del(removed);
+            }
+            visited.push_back(e);
+            EXPECT_EQ(f.a.Get(e).V, e * 10);
+        }
+        std::vector<Entity> expected = before;
+        expected.erase(expected.begin() + 2);
+        EXPECT_EQ(visited, expected);
+        // Settled in order: the new ones appended, then the removed one swapped with the last.
+        expected = before;
+        expected.insert(expected.end(), added.begin(), added.end());
+        expected[2] = expected.back();
+        expected.pop_back();
+        EXPECT_EQ(filter.GetEntities(), expected);
+        f.a.Clear();
+        EXPECT_EQ(filter.GetEntitiesCount(), 0);
+        for (Entity e : added) EXPECT_FALSE(f.world.IsEntityAlive(e)); // A was all they had
+    }
 }
