@@ -11,9 +11,15 @@ class Dispatcher : public btCollisionDispatcher {
 public:
     using btCollisionDispatcher::btCollisionDispatcher;
     // Triggers meet anything carried by a body (kinematic included), never
-    // their own body; everything else as Bullet decides.
+    // their own body. A kinematic body never collides with another one or
+    // with a static collider: nothing is simulated that would push them
+    // apart, so there is no collision to report (two culled cars passing
+    // through each other). Everything else as Bullet decides.
     bool needsCollision(const btCollisionObject* a, const btCollisionObject* b) override {
-        if (a->hasContactResponse() && b->hasContactResponse()) return btCollisionDispatcher::needsCollision(a, b);
+        if (a->hasContactResponse() && b->hasContactResponse())
+            return !(a->isStaticOrKinematicObject() && b->isStaticOrKinematicObject() &&
+                     (a->isKinematicObject() || b->isKinematicObject())) &&
+                   btCollisionDispatcher::needsCollision(a, b);
         BodyId ba = OwnerBodyId(a), bb = OwnerBodyId(b);
         if (ba == kNoId && bb == kNoId) return false;
         if (ba == bb) return false;

@@ -65,6 +65,84 @@ TEST(PhysicsEvents, StaticTriggerSeesKinematicBodyButNotStaticCollider) {
     EXPECT_EQ(CountKind(w, PhysicsEventKind::TriggerEnter, zone, wall), 0);
 }
 
+// Kinematic bodies are moved, not simulated: one meets another, or a static
+// wall, with no collision (nothing would push them apart); a simulated body
+// still collides with either.
+TEST(PhysicsEvents, KinematicBodiesCollideOnlyWithSimulatedOnes) {
+    struct Case {
+        const char* name;
+        bool otherIsBody, otherKinematic, collides;
+    };
+    for (const Case c :
+         {Case{"kinematic into kinematic", true, true, false}, Case{"kinematic into static", false, false, false},
+          Case{"kinematic into dynamic", true, false, true}}) {
+        SCOPED_TRACE(c.name);
+        PhysicsWorld w;
+        w.SetGravity(Vector3(0.0f));
+        ColliderId other;
+        if (c.otherIsBody) {
+            const BodyId body = MakeBall(w, Vector3(2, 0, 0), 0.5f, 1.0f, &other);
+            w.SetKinematic(body, c.otherKinematic);
+        } else {
+            other = w.CreateCollider(ShapeDesc::Box(Vector3(0.0f), Vector3(1.0f)), At(2, 0, 0));
+        }
+        ColliderId mover;
+        const BodyId moving = MakeBall(w, Vector3(0, 0, 0), 0.5f, 1.0f, &mover);
+        w.SetKinematic(moving, true);
+        int collisions = 0;
+        for (int i = 1; i <= 20; ++i) {
+            w.MoveBody(moving, At(0.2f * static_cast<float>(i), 0, 0));
+            w.Step();
+            collisions += CountKind(w, PhysicsEventKind::CollisionEnter, mover, other) +
+                          CountKind(w, PhysicsEventKind::CollisionEnter, other, mover);
+        }
+        EXPECT_EQ(collisions > 0, c.collides);
+    }
+}
+
+// A trigger carried by a body (a zone following the player) meets a
+// kinematic body and loses it, whichever of the two moves away and however
+// the one carrying the trigger is simulated.
+TEST(PhysicsEvents, TriggerOnABodyEntersAndLeavesAKinematicBody) {
+    struct Case {
+        const char* name;
+        bool carrierKinematic, carMoves;
+    };
+    for (const Case c :
+         {Case{"dynamic carrier walks off", false, false}, Case{"car moved off", false, true},
+          Case{"kinematic carrier moved off", true, false}, Case{"both kinematic, car off", true, true}}) {
+        SCOPED_TRACE(c.name);
+        PhysicsWorld w;
+        w.SetGravity(Vector3(0.0f));
+        BodyId carrier = w.CreateBody(At(0, 0, 0), 70.0f);
+        ColliderId own = w.CreateCollider(ShapeDesc::Sphere(Vector3(0.0f), 0.3f));
+        w.AttachCollider(own, carrier, Pose{});
+        ColliderId zone = w.CreateCollider(ShapeDesc::Sphere(Vector3(0.0f), 6.0f));
+        w.SetTrigger(zone, true);
+        w.AttachCollider(zone, carrier, Pose{});
+        w.SetKinematic(carrier, c.carrierKinematic);
+        ColliderId carCollider;
+        BodyId car = MakeBall(w, Vector3(3, 0, 0), 1.0f, 1200.0f, &carCollider);
+        w.SetKinematic(car, true);
+        int enters = 0, exits = 0;
+        for (int i = -3; i < 60; ++i) {
+            const float x = 0.25f * static_cast<float>(i + 1);
+            if (i >= 0 && c.carMoves)
+                w.MoveBody(car, At(3 + x, 0, 0));
+            else if (i >= 0 && c.carrierKinematic)
+                w.MoveBody(carrier, At(-x, 0, 0));
+            else if (i >= 0)
+                w.SetVelocity(carrier, Vector3(-15, 0, 0));
+            w.Step();
+            enters += CountKind(w, PhysicsEventKind::TriggerEnter, zone, carCollider);
+            exits += CountKind(w, PhysicsEventKind::TriggerExit, zone, carCollider);
+        }
+        EXPECT_GT(Distance(w.GetBodyPose(car).position, w.GetBodyPose(carrier).position), 10.0f);
+        EXPECT_EQ(enters, 1);
+        EXPECT_EQ(exits, 1);
+    }
+}
+
 // Static colliders sleep and never pair with each other; one that is placed
 // still finds, and leaves, a body asleep.
 TEST(PhysicsEvents, StaticPairsReportNothingAndAPlacedStaticStillMeetsASleepingBody) {
