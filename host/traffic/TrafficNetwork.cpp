@@ -32,7 +32,10 @@ TrafficNetwork::TrafficNetwork(const TrafficNetworkAsset& asset)
         }
     }
     // A crossing: the waypoints with a choice of links and every waypoint
-    // they lead to, joined where they share one.
+    // they lead to, and the waypoints where several links meet with the
+    // ones those links come from (a turn that runs through a waypoint of its
+    // own joins its crossing where it meets the lane it turns into), all
+    // joined where they share one.
     std::vector<int> parent(_points.size());
     for (size_t i = 0; i < parent.size(); ++i) parent[i] = static_cast<int>(i);
     auto root = [&](int i) {
@@ -41,14 +44,15 @@ TrafficNetwork::TrafficNetwork(const TrafficNetworkAsset& asset)
         return i;
     };
     std::vector<bool> inCrossing(_points.size(), false);
-    for (size_t i = 0; i < _points.size(); ++i) {
-        if (_points[i].next.size() < 2) continue;
-        inCrossing[i] = true;
-        for (int next : _points[i].next) {
-            inCrossing[static_cast<size_t>(next)] = true;
-            parent[static_cast<size_t>(root(next))] = root(static_cast<int>(i));
-        }
-    }
+    auto join = [&](int a, int b) {
+        inCrossing[static_cast<size_t>(a)] = inCrossing[static_cast<size_t>(b)] = true;
+        parent[static_cast<size_t>(root(b))] = root(a);
+    };
+    std::vector<int> incoming(_points.size(), 0);
+    for (const auto& [from, to] : _segments) ++incoming[static_cast<size_t>(to)];
+    for (const auto& [from, to] : _segments)
+        if (_points[static_cast<size_t>(from)].next.size() >= 2 || incoming[static_cast<size_t>(to)] >= 2)
+            join(from, to);
     std::map<int, int> ids;
     for (size_t i = 0; i < _points.size(); ++i)
         if (inCrossing[i])

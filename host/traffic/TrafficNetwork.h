@@ -47,7 +47,8 @@ struct TrafficWaypoint {
     std::vector<int> next;     // indexes
     std::vector<int> segments; // the segment of each link
     bool disabled = false;
-    int junction = -1; // the crossing it belongs to: a waypoint with several links and where they lead
+    int junction =
+        -1; // the crossing it belongs to: waypoints with several links out or in, and where those lead or come from
 };
 
 class TrafficNetwork {

@@ -123,13 +123,28 @@ void TrafficSimulation::Release(Vehicle& vehicle) {
     vehicle.holds = -1;
 }
 
-bool TrafficSimulation::RoomAt(const Vehicle& vehicle, const Vector3& point) const {
+bool TrafficSimulation::RoomAt(const Vehicle& vehicle, int exit) const {
+    // Only cars on the lane the exit leads into take its room: the lane
+    // beside it, the other way, waits for the crossing from the other side.
+    const TrafficWaypoint& at = _network.At(exit);
+    const Vector3 lane = at.next.empty() ? Vector3(0.0f) : Flat(_network.At(at.next[0]).position - at.position);
     for (const Vehicle& other : _vehicles)
         if (const SceneObject* o = other.object.Get();
             other.inUse && o && &other != &vehicle &&
-            Distance(Flat(o->GetTransform().Position()), Flat(point)) < kCarLength + kStopGap)
+            Distance(Flat(o->GetTransform().Position()), Flat(at.position)) < kCarLength + kStopGap &&
+            (at.next.empty() || Angle(Flat(o->GetTransform().Forward()), lane) < 60.0f))
             return false;
     return true;
+}
+
+int TrafficSimulation::ExitOf(int waypoint, int junction) const {
+    // Through a turn's own waypoint to where the lane it turns into begins.
+    for (int steps = 0; steps < 4; ++steps) {
+        const TrafficWaypoint& at = _network.At(waypoint);
+        if (at.next.size() != 1 || _network.At(at.next[0]).junction != junction) break;
+        waypoint = at.next[0];
+    }
+    return waypoint;
 }
 
 bool TrafficSimulation::HoldsOrTakes(Vehicle& vehicle, int junction) {
@@ -202,6 +217,7 @@ bool TrafficSimulation::Place(Vehicle& vehicle, int segment, float along) {
     vehicle.next = -1;
     vehicle.speed = _network.SpeedLimit() * 0.5f;
     vehicle.standing = 0;
+    vehicle.waitsFor = -1;
     vehicle.inUse = true;
     vehicle.braking = false;
     if (TrafficVehicle* driver = vehicle.driver.Get()) driver->SetDriven(true);
@@ -310,7 +326,11 @@ float TrafficSimulation::ClearDistance(const Vehicle& vehicle, const Vector3& po
         for (size_t i = 0; next >= 0 && i < end.next.size(); ++i)
             if (end.next[i] == next) segment = end.segments[i];
     }
-    // Anything else in the way: people, props, parked cars, cars taken out of traffic.
+    // Anything else in the way: people, props, parked cars, cars taken out
+    // of traffic, and cars traffic drives that are off the lanes followed
+    // above (pushed aside, or turning through a crossing). Not the cars
+    // waiting at the edge of a crossing this car holds: its way through
+    // passes them by, and stopping for them would leave both waiting.
     const SceneObject* own = vehicle.object.Get();
     if (PhysicsScene* physics = PhysicsScene::Find(GetScene())) {
         // Three rays across the car's width: a sweep would allocate in the
@@ -324,7 +344,7 @@ float TrafficSimulation::ClearDistance(const Vehicle& vehicle, const Vector3& po
             for (int i = 0; i < count; ++i) {
                 const RaycastHit& hit = hits[static_cast<size_t>(i)];
                 const SceneObject* hitObject = physics->GetColliderObject(hit.collider);
-                if (IsPartOf(hitObject, own) || IsDrivenVehicle(hitObject)) continue;
+                if (IsPartOf(hitObject, own) || WaitsFor(hitObject, vehicle.holds)) continue;
                 clear = std::min(clear, hit.distance);
             }
         }
@@ -332,10 +352,12 @@ float TrafficSimulation::ClearDistance(const Vehicle& vehicle, const Vector3& po
     return clear;
 }
 
-bool TrafficSimulation::IsDrivenVehicle(const SceneObject* object) const {
+bool TrafficSimulation::WaitsFor(const SceneObject* object, int junction) const {
+    if (junction < 0) return false;
     for (const Vehicle& v : _vehicles) {
         const TrafficVehicle* driver = v.driver.Get();
-        if (v.inUse && driver && driver->Enabled() && driver->IsDriven() && IsPartOf(object, v.object.Get()))
+        if (v.inUse && v.waitsFor == junction && driver && driver->Enabled() && driver->IsDriven() &&
+            IsPartOf(object, v.object.Get()))
             return true;
     }
     return false;
@@ -360,7 +382,11 @@ void TrafficSimulation::Drive(Vehicle& v, float dt) {
     float length = Distance(Flat(a), Flat(b));
     float remaining = length * (1.0f - ProjectOnSegment(Flat(a), Flat(b), Flat(position)));
     if (v.next < 0 && remaining < 25.0f) v.next = ChooseNext(to);
-    if (remaining < 1.0f && v.next >= 0) {
+    // Into a crossing only with the right of way on it: a car waiting at
+    // its edge stays on the lane that leads there.
+    const int entering = _network.At(to).junction;
+    if (remaining < 1.0f && v.next >= 0 &&
+        (entering < 0 || entering == _network.At(from).junction || v.holds == entering)) {
         for (size_t i = 0; i < _network.Segments().size(); ++i)
             if (_network.Segments()[i] == std::make_pair(to, v.next)) v.segment = static_cast<int>(i);
         v.next = -1;
@@ -399,12 +425,18 @@ void TrafficSimulation::Drive(Vehicle& v, float dt) {
     // The right of way at the next crossing, given back once out of it.
     const int junctionFrom = _network.At(from).junction, junctionTo = _network.At(to).junction;
     if (v.holds >= 0 && v.holds == junctionFrom && junctionTo != junctionFrom && length * t01 > kCarLength) Release(v);
-    const bool exitBlocked = v.holds != junctionTo && (v.next < 0 || !RoomAt(v, _network.At(v.next).position));
-    if (junctionTo >= 0 && junctionTo != junctionFrom && remaining < kJunctionWait &&
-        (exitBlocked || !HoldsOrTakes(v, junctionTo)))
-        target = std::min(target, SpeedFor(std::max(0.0f, remaining - 0.5f), braking * 0.6f));
-    const float reach = kStopGap + v.speed * v.speed / (2.0f * braking * 0.6f) + 6.0f;
+    const float reach = std::max(kStopGap + v.speed * v.speed / (2.0f * braking * 0.6f) + 6.0f, kJunctionWait);
     const float clear = ClearDistance(v, position, forward, reach);
+    // Only the first car before a crossing asks for it: one further back
+    // holding it would wait behind a car that waits for it.
+    const bool exitBlocked = v.holds != junctionTo && (v.next < 0 || clear < remaining - kCarLength * 0.5f ||
+                                                       !RoomAt(v, ExitOf(v.next, junctionTo)));
+    v.waitsFor = -1;
+    if (junctionTo >= 0 && junctionTo != junctionFrom && remaining < kJunctionWait &&
+        (exitBlocked || !HoldsOrTakes(v, junctionTo))) {
+        target = std::min(target, SpeedFor(std::max(0.0f, remaining - 0.5f), braking * 0.6f));
+        v.waitsFor = junctionTo;
+    }
     target = std::min(target, SpeedFor(clear - kStopGap, braking * 0.6f));
 
     v.braking = target < v.speed - 0.05f || target < 0.5f;

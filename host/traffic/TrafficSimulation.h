@@ -133,6 +133,7 @@ private:
         bool inUse = false;
         bool braking = false;
         int holds = -1;         // the crossing it has the right of way on
+        int waitsFor = -1;      // the crossing it stands or slows before, waiting for its turn
         float along = 0;        // metres along its segment
         float lampsWarming = 0; // seconds the lamps stay lit after the car is made
     };
@@ -144,8 +145,10 @@ private:
         float heldFor = 0; // a holder that got stuck inside gives way after a while
     };
     bool HoldsOrTakes(Vehicle& vehicle, int junction);
-    // No car stands within a car's length and a gap of the point (a crossing's exit).
-    bool RoomAt(const Vehicle& vehicle, const Vector3& point) const;
+    // No car on the exit's lane stands within a car's length and a gap of a crossing's exit.
+    bool RoomAt(const Vehicle& vehicle, int exit) const;
+    // The waypoint where a way into the crossing from `waypoint` leaves it.
+    int ExitOf(int waypoint, int junction) const;
     void Release(Vehicle& vehicle);
 
     int Find(const SceneObject& car) const;
@@ -156,7 +159,8 @@ private:
     void Drive(Vehicle& vehicle, float dt);
     int ChooseNext(int waypoint);
     float ClearDistance(const Vehicle& vehicle, const Vector3& position, const Vector3& forward, float reach) const;
-    bool IsDrivenVehicle(const SceneObject* object) const;
+    // The object is a car traffic drives that waits at the edge of the crossing.
+    bool WaitsFor(const SceneObject* object, int junction) const;
 
     bool _running = false;
     double _startedAt = -1;

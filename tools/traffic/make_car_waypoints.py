@@ -6,7 +6,9 @@ east-west), one lane each way driving on the right, 1.35 m off the middle,
 between the outer crossings: the street ends beyond them are left to parked
 cars. At each crossing a car may go straight on, turn right or turn left,
 wherever the street it turns into goes on; at the corners of the city it can
-only turn inwards, so no lane ends.
+only turn inwards, so no lane ends. A turn runs through the point where its
+two lanes meet: a cut straight across from lane to lane would sweep a car's
+width into the oncoming lanes and over the cars waiting there.
 """
 import json
 import os
@@ -54,7 +56,10 @@ def main():
                         turns.append(waypoint(direction, at, c, "out"))
                     for turn in (RIGHT[direction], LEFT[direction]):
                         if goes_on(turn, at):
-                            turns.append(waypoint(turn, c, at, "out"))
+                            corner = waypoint(direction, at, c, "turn " + turn)
+                            points[corner] = {"name": corner, "position": point(turn, c, at + DIRS[direction][2]),
+                                              "next": [waypoint(turn, c, at, "out")]}
+                            turns.append(corner)
                     name = waypoint(direction, at, c, "in")
                     points[name] = {"name": name, "position": point(direction, at, c - CROSSING * sign),
                                     "next": turns}

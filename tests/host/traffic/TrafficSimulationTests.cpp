@@ -229,6 +229,33 @@ TEST(TrafficNetworkAsset, UnknownAndSelfLinksAndTwinNamesAreDropped) {
     EXPECT_EQ(network.NearestSegment({5, 0, 1}, {-1, 0, 0}), 1);
 }
 
+// A crossing whose turns run through waypoints of their own (where the two
+// lanes meet) is one crossing: the turns join it where they meet the lanes
+// they turn into, not only where the choice is made. The lanes between
+// crossings, and a bend with no choice, belong to none.
+TEST(TrafficNetworkAsset, TurnsThroughTheirOwnWaypointsBelongToTheirCrossing) {
+    TrafficNetworkAsset asset;
+    asset.waypoints = {
+        {"south in", {1, 0, -7}, {"north out", "south turn east"}},
+        {"south turn east", {1, 0, -1}, {"east out"}},
+        {"west in", {-7, 0, -1}, {"east out", "west turn north"}},
+        {"west turn north", {1, 0, -1}, {"north out"}},
+        {"north out", {1, 0, 7}, {"bend"}},
+        {"east out", {7, 0, -1}, {"far"}},
+        {"bend", {1, 0, 30}, {"beyond"}},
+        {"beyond", {30, 0, 30}, {}},
+        {"far", {40, 0, -1}, {}},
+    };
+    const TrafficNetwork network(asset);
+    EXPECT_EQ(network.JunctionCount(), 1);
+    const int crossing = network.At(network.IndexOf("south in")).junction;
+    ASSERT_GE(crossing, 0);
+    for (const char* name : {"south turn east", "west in", "west turn north", "north out", "east out"})
+        EXPECT_EQ(network.At(network.IndexOf(name)).junction, crossing) << name;
+    for (const char* name : {"bend", "beyond", "far"})
+        EXPECT_EQ(network.At(network.IndexOf(name)).junction, -1) << name;
+}
+
 TEST(TrafficBodies, ADynamicCarDrivesByVelocityAtItsLaneHeightAndAKinematicOneByMovePosition) {
     for (const bool kinematic : {false, true}) {
         Engine engine;
