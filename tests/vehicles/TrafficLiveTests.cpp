@@ -7,6 +7,8 @@
 #include "core/spawn/SpawnComps.h"
 #include "core/systems/ObjectRequestComps.h"
 #include "host/camera/Camera.h"
+#include "host/render/Material.h"
+#include "host/render/MeshRenderer.h"
 #include "host/scene/Engine.h"
 #include "host/scene/Scene.h"
 #include "host/traffic/TrafficSimulation.h"
@@ -121,6 +123,9 @@ TEST(TrafficLive, UnloadingResetsTrafficCarsAndDestroysTheRest) {
         comp.wheels.Get()->SetActive(false);
         comp.wheelsControl.Get()->SetActive(true);
         world->GetPool<HealthComp>().Get(car).health = 7;
+        ASSERT_FALSE(comp.bodyMeshRenderers.empty());
+        for (const auto& renderer : comp.bodyMeshRenderers)
+            renderer.Get()->SetSharedMaterial(std::make_shared<Host::Material>("CarDestroyed"));
         world->GetPool<AiCarComp>().Add(car) = AiCarComp::Chase();
         world->GetPool<DeadComp>().Add(car);
         world->GetPool<CarFireComp>().Add(car).Time = 3;
@@ -148,6 +153,10 @@ TEST(TrafficLive, UnloadingResetsTrafficCarsAndDestroysTheRest) {
                          world->GetPool<UnloadComp>().Has(car)})
             EXPECT_FALSE(has);
         EXPECT_FALSE(world->GetPool<CarPassengersComp>().Get(car).spawned);
+        for (const auto& renderer : comp.bodyMeshRenderers) {
+            ASSERT_NE(renderer.Get()->SharedMaterial(), nullptr);
+            EXPECT_EQ(renderer.Get()->SharedMaterial()->name, "Car") << "the burnt look is gone";
+        }
 
         for (int i = 0; i < 5; ++i) app.engine.RunFrame(Host::Engine::kDefaultHeadlessDelta);
         EXPECT_FALSE(world->IsEntityAlive(standing) && cars.Has(standing)) << "a parked car is destroyed";

@@ -2,10 +2,13 @@
 
 #include "characters/shared/CharacterComps.h"
 #include "core/bridge/EntityObjectComps.h"
+#include "core/config/GameConfig.h"
 #include "core/data/DestructibleVoxels.h"
 #include "core/data/HealthComp.h"
 #include "core/spawn/SpawnComps.h"
 #include "core/systems/ObjectRequestComps.h"
+#include "host/content/Resources.h"
+#include "host/render/MeshRenderer.h"
 #include "host/scene/SceneObject.h"
 #include "host/traffic/TrafficControl.h"
 #include "host/traffic/TrafficVehicle.h"
@@ -33,6 +36,12 @@ void UnloadSystem::Init(Host::Ecs::Systems& systems) {
     _traffic = systems.TryGet<Host::TrafficControl>();
     _cars = &systems.GetFilter<Inc<CarComp, UnloadComp>>();
     _people = &systems.GetFilter<Inc<HumanComp, UnloadComp>, Exc<DestroyComp>>();
+    // An unset or unreadable asset leaves the body as it is (the resources
+    // log a bad path).
+    const GameConfig* config = systems.TryGet<GameConfig>();
+    if (auto* resources = systems.TryGet<Host::Resources>(); resources && config && config->carMaterial.IsSet())
+        if (auto settings = resources->LoadConfig<Host::MaterialSettings>(config->carMaterial.path))
+            _carMaterial = settings->Make();
 }
 
 void UnloadSystem::Run(Host::Ecs::Systems&) {
@@ -63,6 +72,9 @@ void UnloadSystem::Reset(Entity e) {
     Host::TrafficVehicle& vehicle = *car.trafficCar.Get();
     Host::SceneObject& object = vehicle.Object();
     if (_traffic) _traffic->RemoveVehicle(object);
+    if (_carMaterial)
+        for (const auto& handle : car.bodyMeshRenderers)
+            if (Host::MeshRenderer* renderer = handle.Get()) renderer->SetSharedMaterial(_carMaterial);
 
     if (Host::SceneObject* body = car.destructableVoxels.Get())
         for (IDestructibleVoxels* voxels : body->GetBehaviours<IDestructibleVoxels>()) voxels->Recover();
