@@ -14,6 +14,11 @@ float PlaneOf(const Bounds& box, int side) {
     return side % 2 == 0 ? box.Max()[axis] : box.Min()[axis];
 }
 
+bool Near(float a, float b) { return std::abs(a - b) <= kSlack; }
+
+// Boxes with faces on their sides: the others take no part.
+bool Takes(const CoveredSides::Box& box) { return (box.edgeSides | box.closedSides) != 0; }
+
 // The other box's side spans this one's across the two other axes.
 bool Spans(const Bounds& outer, const Bounds& inner, int axis) {
     for (int k = 1; k < 3; ++k) {
@@ -56,7 +61,13 @@ uint8_t CoveredSides::ToLocal(const SideMap& worldOf, uint8_t world) {
     return local;
 }
 
-void CoveredSides::Find(const std::vector<Box>& boxes, std::vector<uint8_t>& covered) {
+void CoveredSides::Find(const std::vector<Box>& boxes, Vector3 eye, std::vector<uint8_t>& covered,
+                        std::vector<uint8_t>& sealed) {
+    FindCovered(boxes, covered);
+    FindSealed(boxes, eye, covered, sealed);
+}
+
+void CoveredSides::FindCovered(const std::vector<Box>& boxes, std::vector<uint8_t>& covered) {
     covered.assign(boxes.size(), 0);
     _closed.clear();
     for (uint32_t i = 0; i < boxes.size(); ++i)
@@ -66,12 +77,12 @@ void CoveredSides::Find(const std::vector<Box>& boxes, std::vector<uint8_t>& cov
     std::sort(_closed.begin(), _closed.end());
     for (uint32_t i = 0; i < boxes.size(); ++i) {
         const Box& box = boxes[i];
+        if (!Takes(box)) continue;
         for (int s = 0; s < 6; ++s) {
-            if (!(box.edgeSides & BoxSide::Bit(s))) continue;
             // The neighbour's side that faces this one: the same axis, the other way.
             const int facing = s ^ 1;
             const float plane = PlaneOf(box.world, s);
-            auto it = std::lower_bound(_closed.begin(), _closed.end(), Closed{facing, plane - kSlack, 0});
+            auto it = std::lower_bound(_closed.begin(), _closed.end(), SideAt{facing, plane - kSlack, 0});
             for (; it != _closed.end() && it->side == facing && it->plane <= plane + kSlack; ++it) {
                 if (it->box == i || !Spans(boxes[it->box].world, box.world, s / 2)) continue;
                 covered[i] |= BoxSide::Bit(s);
@@ -79,6 +90,77 @@ void CoveredSides::Find(const std::vector<Box>& boxes, std::vector<uint8_t>& cov
             }
         }
     }
+}
+
+uint32_t CoveredSides::Root(uint32_t box) {
+    while (_parent[box] != box) box = _parent[box] = _parent[_parent[box]];
+    return box;
+}
+
+void CoveredSides::FindSealed(const std::vector<Box>& boxes, Vector3 eye, const std::vector<uint8_t>& covered,
+                              std::vector<uint8_t>& sealed) {
+    const auto n = static_cast<uint32_t>(boxes.size());
+    sealed.assign(n, 0);
+    _parent.resize(n);
+    _joinAxis.assign(n, -1);
+    _open.clear();
+    for (uint32_t i = 0; i < n; ++i) {
+        _parent[i] = i;
+        if (!Takes(boxes[i])) continue;
+        for (int s = 0; s < 6; ++s)
+            if (!(boxes[i].closedSides & BoxSide::Bit(s))) _open.push_back({s, PlaneOf(boxes[i].world, s), i});
+    }
+    std::sort(_open.begin(), _open.end());
+    // Open sides that meet with the very same rectangle: one hollow runs through both.
+    for (const SideAt& side : _open) {
+        if (side.side % 2 != 0) continue; // each meeting once, from its high side
+        const Bounds& box = boxes[side.box].world;
+        const int axis = side.side / 2;
+        auto it = std::lower_bound(_open.begin(), _open.end(), SideAt{side.side + 1, side.plane - kSlack, 0});
+        for (; it != _open.end() && it->side == side.side + 1 && it->plane <= side.plane + kSlack; ++it) {
+            const Bounds& other = boxes[it->box].world;
+            if (it->box == side.box || !Spans(other, box, axis) || !Spans(box, other, axis)) continue;
+            const uint32_t a = Root(side.box), b = Root(it->box);
+            const int axisA = _joinAxis[a], axisB = _joinAxis[b];
+            const bool otherAxis = (axisA != -1 && axisA != axis) || (axisB != -1 && axisB != axis);
+            _parent[b] = a;
+            _joinAxis[a] = otherAxis ? -2 : axis;
+        }
+    }
+    _union.resize(n);
+    _groupSealed.assign(n, 1);
+    for (uint32_t i = 0; i < n; ++i) {
+        const uint32_t root = Root(i);
+        const Bounds& box = boxes[i].world;
+        if (root == i) _union[i] = box;
+    }
+    for (uint32_t i = 0; i < n; ++i) {
+        const uint32_t root = Root(i);
+        if (root == i) continue;
+        const Vector3 low = glm::min(_union[root].Min(), boxes[i].world.Min());
+        const Vector3 high = glm::max(_union[root].Max(), boxes[i].world.Max());
+        _union[root] = {(low + high) * 0.5f, (high - low) * 0.5f};
+    }
+    for (uint32_t i = 0; i < n; ++i) {
+        const uint32_t root = Root(i);
+        const Bounds& whole = _union[root];
+        // Joined on two axes the group may not be one box; with the eye inside it, nothing is sealed off.
+        if (!Takes(boxes[i]) || _joinAxis[root] == -2 ||
+            glm::all(glm::lessThanEqual(glm::abs(eye - whole.center), whole.extents + Vector3(kSlack)))) {
+            _groupSealed[root] = 0;
+            continue;
+        }
+        // Each side of the whole the eye faces is made of its boxes' sides on it: closed or covered.
+        for (int s = 0; s < 6; ++s) {
+            const int axis = s / 2;
+            const float plane = PlaneOf(boxes[i].world, s);
+            if (!Near(plane, PlaneOf(whole, s))) continue;
+            const bool faced = s % 2 == 0 ? eye[axis] > plane + kSlack : eye[axis] < plane - kSlack;
+            const uint8_t bit = BoxSide::Bit(s);
+            if (faced && !(boxes[i].closedSides & bit) && !(covered[i] & bit)) _groupSealed[root] = 0;
+        }
+    }
+    for (uint32_t i = 0; i < n; ++i) sealed[i] = _groupSealed[Root(i)];
 }
 
 } // namespace Host::Desktop

@@ -2,6 +2,11 @@
 // neighbour's closed side: the faces there point into the neighbour's solid
 // and cannot be seen (a building's chunks side by side and floor on floor
 // each mesh the side they share). Boxes are axis-aligned in the world.
+//
+// And the boxes a camera cannot see into: boxes whose open sides meet
+// exactly (hollow storeys stacked) make one box, which is sealed when every
+// side of it the camera faces is closed or covered; then of its boxes' faces
+// only those on their own closed sides can be seen.
 #pragma once
 
 #include "host/desktop/FaceOrder.h"
@@ -29,18 +34,30 @@ public:
     static uint8_t ToWorld(const SideMap& worldOf, uint8_t local);
     static uint8_t ToLocal(const SideMap& worldOf, uint8_t world);
 
-    // covered[i]: the world BoxSide bits of boxes[i] with faces on them that
-    // another box's closed side covers.
-    void Find(const std::vector<Box>& boxes, std::vector<uint8_t>& covered);
+    // covered[i]: the world BoxSide bits of the sides of boxes[i] that
+    // another box's closed side covers; sealed[i]: boxes[i] lies in a sealed
+    // box for a camera at `eye`.
+    void Find(const std::vector<Box>& boxes, Vector3 eye, std::vector<uint8_t>& covered, std::vector<uint8_t>& sealed);
 
 private:
-    struct Closed {
+    // A box's side and its plane, sorted by side, then plane.
+    struct SideAt {
         int side;
         float plane;
         uint32_t box;
-        bool operator<(const Closed& o) const { return side != o.side ? side < o.side : plane < o.plane; }
+        bool operator<(const SideAt& o) const { return side != o.side ? side < o.side : plane < o.plane; }
     };
-    std::vector<Closed> _closed;
+    void FindCovered(const std::vector<Box>& boxes, std::vector<uint8_t>& covered);
+    // Joins boxes through open sides that meet exactly, then seals the groups.
+    void FindSealed(const std::vector<Box>& boxes, Vector3 eye, const std::vector<uint8_t>& covered,
+                    std::vector<uint8_t>& sealed);
+    uint32_t Root(uint32_t box);
+
+    std::vector<SideAt> _closed, _open; // the boxes' closed sides, and the others
+    std::vector<uint32_t> _parent;      // groups of joined boxes
+    std::vector<int> _joinAxis;         // by root: -1 none yet, -2 joined on two axes
+    std::vector<Bounds> _union;         // by root
+    std::vector<uint8_t> _groupSealed;
 };
 
 } // namespace Host::Desktop

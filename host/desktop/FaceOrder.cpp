@@ -87,20 +87,30 @@ int FaceOrder::Ranges(Vector3 camera, uint32_t* first, uint32_t* count, uint8_t 
         const Axis& axis = axes[k];
         const float c = camera[k];
         // Towards +axis: seen from above the plane; falling, so a suffix.
-        size_t posStart = static_cast<size_t>(std::partition_point(axis.positive.begin(), axis.positive.end(),
-                                                                   [c](float p) { return p >= c + kPlaneSlack; }) -
-                                              axis.positive.begin());
+        const size_t posStart =
+            static_cast<size_t>(std::partition_point(axis.positive.begin(), axis.positive.end(),
+                                                     [c](float p) { return p >= c + kPlaneSlack; }) -
+                                axis.positive.begin());
         // Towards -axis: seen from below the plane; falling, so a prefix.
-        size_t negEnd = static_cast<size_t>(std::partition_point(axis.negative.begin(), axis.negative.end(),
-                                                                 [c](float p) { return p > c - kPlaneSlack; }) -
-                                            axis.negative.begin());
-        const size_t positiveFrom = (hidden & BoxSide::Bit(BoxSide::High(k))) ? axis.positiveEdge : 0;
-        const size_t negativeTo =
-            axis.negative.size() - ((hidden & BoxSide::Bit(BoxSide::Low(k))) ? axis.negativeEdge : 0);
-        posStart = std::max(posStart, positiveFrom);
-        negEnd = std::min(negEnd, negativeTo);
-        first[k] = axis.first + static_cast<uint32_t>(posStart * 3);
-        count[k] = static_cast<uint32_t>((axis.positive.size() - posStart + negEnd) * 3);
+        const size_t negEnd = static_cast<size_t>(std::partition_point(axis.negative.begin(), axis.negative.end(),
+                                                                       [c](float p) { return p > c - kPlaneSlack; }) -
+                                                  axis.negative.begin());
+        // Visible: positives [ps, pe), then negatives [ns, ne), one run.
+        const size_t positives = axis.positive.size(), negatives = axis.negative.size();
+        size_t ps = std::max(posStart, (hidden & BoxSide::Bit(BoxSide::High(k))) ? size_t{axis.positiveEdge} : 0);
+        size_t pe = positives, ns = 0;
+        size_t ne = std::min(negEnd, negatives - ((hidden & BoxSide::Bit(BoxSide::Low(k))) ? axis.negativeEdge : 0));
+        if (hidden & BoxSide::OnlyOwnSides) {
+            // The high side's faces lead the positives, the low side's end the
+            // negatives: kept whole only while the camera sees one side of the two.
+            const size_t edgeEnd = std::min(pe, size_t{axis.positiveEdge});
+            const size_t edgeStart = std::max(ns, negatives - axis.negativeEdge);
+            if (!(ps < edgeEnd && edgeStart < ne)) pe = edgeEnd, ns = edgeStart;
+        }
+        if (ps >= pe) ps = pe = positives;
+        if (ns >= ne) ns = ne = 0;
+        first[k] = axis.first + static_cast<uint32_t>((ps < pe ? ps : positives + ns) * 3);
+        count[k] = static_cast<uint32_t>((pe - ps + ne - ns) * 3);
     }
     first[3] = otherFirst;
     count[3] = otherCount;

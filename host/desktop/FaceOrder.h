@@ -22,6 +22,8 @@ namespace BoxSide {
 constexpr int High(int axis) { return 2 * axis; }
 constexpr int Low(int axis) { return 2 * axis + 1; }
 constexpr uint8_t Bit(int side) { return static_cast<uint8_t>(1u << side); }
+// Beside the side bits: of the axis-aligned faces, only those on the box's own sides.
+constexpr uint8_t OnlyOwnSides = 0x40;
 } // namespace BoxSide
 
 struct FaceOrder {
@@ -43,7 +45,8 @@ struct FaceOrder {
     // The mesh's indices in this order (into its own vertices), and the order.
     static FaceOrder Sort(const Mesh& mesh, std::vector<uint32_t>& indices);
     // Index runs a camera at this local position can see, leaving out the
-    // faces on the `hidden` sides (BoxSide bits): up to four (first, count) pairs.
+    // faces on the `hidden` sides (BoxSide bits; with OnlyOwnSides, also every
+    // axis-aligned face off the box's sides): up to four (first, count) pairs.
     int Ranges(Vector3 camera, uint32_t* first, uint32_t* count, uint8_t hidden = 0) const;
 };
 

@@ -64,7 +64,7 @@ void MeshQueue::Build(const DrawList& list, GpuMeshCache& cache, int width, int 
     }
     std::sort(opaque.begin(), opaque.end(), [](const Item& a, const Item& b) { return a.key < b.key; });
     std::sort(transparent.begin(), transparent.end(), [](const Item& a, const Item& b) { return a.key > b.key; });
-    if (coverSides) FindCoveredSides();
+    if (coverSides) FindCoveredSides(list, cache, eye);
     // Copies of one mesh (cars, props, shapes, voxel pieces of one asset) go
     // in one instanced draw, at the place of the nearest: the software
     // rasteriser pays per draw call.
@@ -84,24 +84,30 @@ void MeshQueue::Build(const DrawList& list, GpuMeshCache& cache, int width, int 
     }
 }
 
-void MeshQueue::FindCoveredSides() {
+void MeshQueue::FindCoveredSides(const DrawList& list, GpuMeshCache& cache, Vector3 eye) {
     _boxes.clear();
     _sideMaps.clear();
-    for (const Item& item : opaque) {
-        const FaceOrder& faces = item.buffers->faces;
+    const auto add = [&](const MeshDraw& d, const GpuBuffers* buffers) {
         CoveredSides::SideMap map{};
         CoveredSides::Box box;
-        if (faces.usable && (faces.edgeSides | faces.closedSides) &&
-            CoveredSides::MapSides(item.draw->localToWorld, map)) {
-            box.world = TransformBounds(item.draw->localToWorld, faces.box);
+        if (buffers && buffers->faces.usable && (buffers->faces.edgeSides | buffers->faces.closedSides) &&
+            CoveredSides::MapSides(d.localToWorld, map)) {
+            const FaceOrder& faces = buffers->faces;
+            box.world = TransformBounds(d.localToWorld, faces.box);
             box.edgeSides = CoveredSides::ToWorld(map, faces.edgeSides);
             box.closedSides = CoveredSides::ToWorld(map, faces.closedSides);
         }
         _boxes.push_back(box);
         _sideMaps.push_back(map);
-    }
-    _covered.Find(_boxes, _coveredBits);
-    for (size_t i = 0; i < opaque.size(); ++i) opaque[i].hidden = CoveredSides::ToLocal(_sideMaps[i], _coveredBits[i]);
+    };
+    for (const Item& item : opaque) add(*item.draw, item.buffers);
+    // The occluded take part as neighbours, so culling them changes no drawn face.
+    for (const MeshDraw& d : list.occluded)
+        if (d.mesh && !d.transparent && !d.mesh->indices.empty()) add(d, cache.Upload(d.mesh));
+    _covered.Find(_boxes, eye, _coveredBits, _sealed);
+    for (size_t i = 0; i < opaque.size(); ++i)
+        opaque[i].hidden = static_cast<uint8_t>(CoveredSides::ToLocal(_sideMaps[i], _coveredBits[i]) |
+                                                (_sealed[i] ? BoxSide::OnlyOwnSides : 0));
 }
 
 } // namespace Host::Desktop

@@ -29,7 +29,7 @@ struct MeshQueue {
         ScreenRect screen;
         int group = -1;     // opaque copies of one mesh drawn as instances: index into `groups`
         bool leads = false; // the nearest of its group: the group is drawn at its place
-        uint8_t hidden = 0; // local BoxSide bits whose faces a neighbour covers
+        uint8_t hidden = 0; // local BoxSide bits whose faces a neighbour covers, and OnlyOwnSides
     };
     std::vector<Item> opaque, transparent;
     std::vector<std::vector<uint32_t>> groups; // indices into `opaque`, nearest first
@@ -43,10 +43,10 @@ struct MeshQueue {
     void Build(const DrawList& list, GpuMeshCache& cache, int width, int height, bool coverSides = true);
 
 private:
-    void FindCoveredSides();
+    void FindCoveredSides(const DrawList& list, GpuMeshCache& cache, Vector3 eye);
     CoveredSides _covered;
     std::vector<CoveredSides::Box> _boxes;
-    std::vector<uint8_t> _coveredBits;
+    std::vector<uint8_t> _coveredBits, _sealed;
     std::vector<CoveredSides::SideMap> _sideMaps;
 };
 

@@ -90,6 +90,9 @@ struct DrawList {
     DrawCamera camera;
     RenderSettingsData settings;
     std::vector<MeshDraw> meshes;
+    // Meshes hidden behind occluders: not drawn, but still the neighbours
+    // whose solid sides cover the drawn ones', as when nothing is culled.
+    std::vector<MeshDraw> occluded;
     std::vector<LineDraw> lines;
     std::vector<PointDraw> points;
     std::vector<UiDraw> ui;
@@ -98,6 +101,7 @@ struct DrawList {
 
     void Clear() {
         meshes.clear();
+        occluded.clear();
         lines.clear();
         points.clear();
         ui.clear();

@@ -220,7 +220,10 @@ void RenderStage::CullOccluded(const DrawCamera& camera) {
     size_t kept = 0;
     for (size_t i = 0; i < _frame.meshes.size(); ++i) {
         // An outline is drawn larger than the bounds.
-        if (!_frame.meshes[i].outline && !_culler.IsVisible(_drawnBounds[i])) continue;
+        if (!_frame.meshes[i].outline && !_culler.IsVisible(_drawnBounds[i])) {
+            _frame.occluded.push_back(std::move(_frame.meshes[i]));
+            continue;
+        }
         if (kept != i) _frame.meshes[kept] = std::move(_frame.meshes[i]);
         ++kept;
     }

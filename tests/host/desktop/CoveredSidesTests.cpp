@@ -102,13 +102,47 @@ TEST(CoveredSidesTest, ASideIsCoveredOnlyByAClosedSideSpanningIt) {
         {"on top", box({0, 4, 0}, {4, 8, 4}), BoxSide::Bit(BoxSide::High(1)), BoxSide::Bit(BoxSide::Low(1))},
     };
     CoveredSides covered;
-    std::vector<uint8_t> bits;
+    std::vector<uint8_t> bits, sealed;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        covered.Find({first, c.other}, bits);
+        covered.Find({first, c.other}, Vector3(-20.0f), bits, sealed);
         ASSERT_EQ(bits.size(), 2u);
         EXPECT_EQ(bits[0], c.first);
         EXPECT_EQ(bits[1], c.second);
+    }
+}
+
+TEST(CoveredSidesTest, AHollowSeenOnlyThroughClosedOrCoveredSidesIsSealed) {
+    // Storeys 4 high, closed on their four walls and open above and below,
+    // stacked; a roof closed below may stand on top.
+    const auto storey = [](float y) {
+        const uint8_t walls = kAll & ~BoxSide::Bit(BoxSide::High(1)) & ~BoxSide::Bit(BoxSide::Low(1));
+        return CoveredSides::Box{{{2, y + 2, 2}, {2, 2, 2}}, kAll, walls};
+    };
+    const CoveredSides::Box roof{{{2, 9, 2}, {2, 1, 2}}, kAll, kAll};
+    const CoveredSides::Box narrow{{{2, 6, 2}, {1, 2, 1}}, kAll, kAll & ~BoxSide::Bit(BoxSide::Low(1))};
+    struct Case {
+        const char* what;
+        std::vector<CoveredSides::Box> boxes;
+        Vector3 eye;
+        std::vector<uint8_t> sealed;
+    };
+    const Case cases[] = {
+        {"one storey from the street", {storey(0)}, {2, 2, -10}, {1}},
+        {"one storey from above", {storey(0)}, {2, 10, -10}, {0}},
+        {"one storey from below", {storey(0)}, {2, -3, -10}, {0}},
+        {"from inside", {storey(0)}, {2, 2, 2}, {0}},
+        {"two storeys from the upper one's height", {storey(0), storey(4)}, {2, 6, -10}, {1, 1}},
+        {"two storeys from above", {storey(0), storey(4)}, {2, 12, -10}, {0, 0}},
+        {"two storeys and a roof from above", {storey(0), storey(4), roof}, {2, 14, -10}, {1, 1, 1}},
+        {"a narrower box on top is no part of the hollow", {storey(0), narrow}, {2, 6, -10}, {0, 1}},
+    };
+    CoveredSides sides;
+    std::vector<uint8_t> covered, sealed;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        sides.Find(c.boxes, c.eye, covered, sealed);
+        EXPECT_EQ(sealed, c.sealed);
     }
 }
 

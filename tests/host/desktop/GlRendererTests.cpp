@@ -251,6 +251,58 @@ TEST_F(GlRendererTest, SidesCoveredByNeighboursAreLeftOutWithoutChangingAPixel) 
     }
 }
 
+TEST_F(GlRendererTest, FacesInsideASealedHollowAreLeftOutWithoutChangingAPixel) {
+    // Storeys with four walls of unit cubes and no floor or ceiling, stacked,
+    // under a solid roof for some eyes: from the street and from above the
+    // roof nothing inside can be seen; from above an open top or from below,
+    // all of it can.
+    auto storey = std::make_shared<Mesh>();
+    const Mesh& cube = *Primitives::Get(PrimitiveType::Cube);
+    for (int x = 0; x < 4; ++x)
+        for (int y = 0; y < 2; ++y)
+            for (int z = 0; z < 4; ++z) {
+                if (x != 0 && x != 3 && z != 0 && z != 3) continue;
+                const auto base = static_cast<uint32_t>(storey->vertices.size());
+                for (Vector3 v : cube.vertices) storey->vertices.push_back(v + Vector3(x, y, z) + Vector3(0.5f));
+                storey->colors.insert(storey->colors.end(), cube.vertices.size(),
+                                      Color(0.4f + 0.15f * x, 0.3f + 0.3f * y, 0.3f + 0.15f * z, 1));
+                for (uint32_t i : cube.indices) storey->indices.push_back(base + i);
+            }
+    storey->RecalculateBounds();
+    for (const bool roofed : {false, true}) {
+        list.meshes.clear();
+        for (int level = 0; level < 3; ++level) {
+            MeshDraw d;
+            d.mesh = storey;
+            d.localToWorld = glm::translate(Matrix4x4(1.0f), Vector3(-2.0f, 2.0f * level, 0.0f));
+            list.meshes.push_back(d);
+        }
+        if (roofed)
+            list.meshes.push_back(Shape(PrimitiveType::Cube, {0, 6.5f, 2}, {0.5f, 0.5f, 0.6f, 1}, Vector3(4, 1, 4)));
+        struct Eye {
+            Vector3 at;
+            bool fewer; // faces inside are left out
+        };
+        const Eye eyes[] = {{{1, 3, -9}, true}, {{-7, 1, -6}, true}, {{3, 12, -4}, roofed}, {{1, -5, -6}, false}};
+        for (const Eye& eye : eyes) {
+            SCOPED_TRACE(testing::Message()
+                         << (roofed ? "roofed" : "open") << ", eye " << eye.at.x << "," << eye.at.y << "," << eye.at.z);
+            const Vector3 forward = glm::normalize(Vector3(0, 3, 2) - eye.at);
+            list.camera = DrawCamera::FromPose(eye.at, LookRotation(forward, Vector3(0, 1, 0)), 70.0f, 320.0f / 180.0f);
+            renderer.SetCoveredSides(false);
+            const Image all = Render();
+            const size_t allTriangles = renderer.SubmittedTriangles();
+            renderer.SetCoveredSides(true);
+            const Image fewer = Render();
+            if (eye.fewer) {
+                EXPECT_LT(renderer.SubmittedTriangles() * 2, allTriangles);
+            }
+            EXPECT_GT(CountPixels(all, [](int r, int g, int b) { return r + g + b > 0; }), 2000);
+            EXPECT_TRUE(all.pixels == fewer.pixels);
+        }
+    }
+}
+
 TEST_F(GlRendererTest, BandsDrawnByOtherThreadsChangeNoPixel) {
     // Copies as instances across band edges, single meshes, a transparent
     // one, an outline and a line drawn after the bands: the same picture
