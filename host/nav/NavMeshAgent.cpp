@@ -14,6 +14,16 @@ NavMeshSurface* NavMeshAgent::Surface() {
     return found;
 }
 
+const NavMeshObstacle* NavMeshAgent::OwnObstacle() {
+    const uint64_t version = GetScene().StructureVersion();
+    if (_ownObstacleOf != &Object() || _ownObstacleVersion != version) {
+        _ownObstacle = Object().GetHandle<NavMeshObstacle>();
+        _ownObstacleOf = &Object();
+        _ownObstacleVersion = version;
+    }
+    return _ownObstacle.Get();
+}
+
 void NavMeshAgent::OnEnable() {
     if (NavMeshSurface* surface = Surface()) _agent.Warp(surface->Mesh(), GetTransform().Position());
     _agent.SetRotation(GetTransform().Rotation());
@@ -45,7 +55,7 @@ void NavMeshAgent::LateUpdate() {
     NavMeshSurface* surface = Surface();
     if (!surface) return;
     if (!_agent.IsOnNavMesh() && !_agent.Warp(surface->Mesh(), GetTransform().Position())) return;
-    const NavMeshObstacle* own = Object().GetBehaviour<NavMeshObstacle>();
+    const NavMeshObstacle* own = OwnObstacle();
     _agent.obstacleToIgnore = own ? own->ObstacleId() : -1;
     _agent.Update(surface->Mesh(), GetTime().DeltaTime());
     if (_agent.updatePosition) GetTransform().SetPosition(_agent.NextPosition());

@@ -16,8 +16,11 @@
 #include "host/scene/Behaviour.h"
 #include "host/scene/ObjectHandle.h"
 
+#include <cstdint>
+
 namespace Host {
 
+class NavMeshObstacle;
 class NavMeshSurface;
 
 class NavMeshAgent : public Behaviour {
@@ -76,8 +79,14 @@ public:
 
 private:
     NavMeshSurface* Surface();
+    // The obstacle of this agent's own object, looked up again only when the
+    // scene's structure changed (or this is a copy on another object).
+    const NavMeshObstacle* OwnObstacle();
     NavAgent _agent;
     ComponentHandle<NavMeshSurface> _surface;
+    ComponentHandle<NavMeshObstacle> _ownObstacle;
+    const SceneObject* _ownObstacleOf = nullptr;
+    uint64_t _ownObstacleVersion = 0;
 };
 
 } // namespace Host

@@ -87,7 +87,12 @@ int NavMeshSurface::LoadPending(Scene& scene, const ContentRoot& root) {
     return loaded;
 }
 
+// Asked every frame by drivers and agents: the scene tracks its enabled
+// surfaces, so the scene is walked only when none of those has a mesh (a
+// disabled surface still lends its own).
 NavMeshSurface* NavMeshSurface::Find(const Scene& scene) {
+    for (NavMeshSurface* surface : scene.Tracked<NavMeshSurface>())
+        if (surface->Mesh().IsLoaded()) return surface;
     for (NavMeshSurface* surface : scene.FindAll<NavMeshSurface>(true))
         if (surface->Mesh().IsLoaded()) return surface;
     return nullptr;

@@ -54,7 +54,7 @@ public:
     NavMesh& Mesh() { return *_mesh; }
     const NavMesh& Mesh() const { return *_mesh; }
 
-    // The first surface with a loaded mesh, or nullptr.
+    // The first surface with a loaded mesh (an enabled one first), or nullptr.
     static NavMeshSurface* Find(const Scene& scene);
 
 private:

@@ -93,7 +93,7 @@ ComponentHandle<T> HandleOf(const T& behaviour) {
 void PhysicsScene::Register(Collider& collider) {
     ColliderId id = collider.InstanceId();
     _leaving.erase(id);
-    if (_colliders.emplace(id, HandleOf(collider)).second) _colliderOrder.push_back(id);
+    if (_colliders.emplace(id, HandleOf(collider)).second) _colliderOrder.push_back({id, HandleOf(collider)});
 }
 
 void PhysicsScene::Unregister(Collider& collider) {
@@ -104,7 +104,7 @@ void PhysicsScene::Unregister(Collider& collider) {
     if (_world.ColliderExists(id))
         if (Rigidbody* rb = GetRigidbody(_world.GetAttachedBody(id))) d.bodyObject = rb->Object().Handle();
     _colliders.erase(id);
-    _colliderOrder.erase(std::remove(_colliderOrder.begin(), _colliderOrder.end(), id), _colliderOrder.end());
+    std::erase_if(_colliderOrder, [id](const ColliderEntry& entry) { return entry.id == id; });
 }
 
 namespace {
@@ -121,17 +121,17 @@ void PhysicsScene::Register(Rigidbody& body) {
     // Shallower objects first, so a body's pose is written after the bodies
     // above it have moved it along.
     const int depth = Depth(body.Object());
-    auto at = std::find_if(_bodyOrder.begin(), _bodyOrder.end(), [&](BodyId other) {
-        const Rigidbody* b = GetRigidbody(other);
+    auto at = std::find_if(_bodyOrder.begin(), _bodyOrder.end(), [&](const BodyEntry& other) {
+        const Rigidbody* b = other.body.Get();
         return b && Depth(b->Object()) > depth;
     });
-    _bodyOrder.insert(at, id);
+    _bodyOrder.insert(at, {id, HandleOf(body)});
 }
 
 void PhysicsScene::Unregister(Rigidbody& body) {
     BodyId id = body.InstanceId();
     _bodies.erase(id);
-    _bodyOrder.erase(std::remove(_bodyOrder.begin(), _bodyOrder.end(), id), _bodyOrder.end());
+    std::erase_if(_bodyOrder, [id](const BodyEntry& entry) { return entry.id == id; });
 }
 
 void PhysicsScene::Simulate() {
@@ -167,8 +167,8 @@ void PhysicsScene::StepWheels(float dt) {
 }
 
 void PhysicsScene::SyncIn() {
-    for (BodyId id : _bodyOrder) {
-        Rigidbody* b = GetRigidbody(id);
+    for (const auto& [id, handle] : _bodyOrder) {
+        Rigidbody* b = handle.Get();
         if (!b || !b->_inWorld) continue;
         Transform& t = b->GetTransform();
         Vector3 p = t.Position();
@@ -182,8 +182,8 @@ void PhysicsScene::SyncIn() {
         b->_syncedPosition = p;
         b->_syncedRotation = q;
     }
-    for (ColliderId id : _colliderOrder) {
-        Collider* c = GetCollider(id);
+    for (const auto& [id, handle] : _colliderOrder) {
+        Collider* c = handle.Get();
         if (!c || !c->_inWorld) continue;
         SceneObject& object = c->Object();
         if (object.Layer() != c->_syncedLayer) {
@@ -212,8 +212,8 @@ void PhysicsScene::SyncIn() {
 }
 
 void PhysicsScene::SyncOut() {
-    for (BodyId id : _bodyOrder) {
-        Rigidbody* b = GetRigidbody(id);
+    for (const auto& [id, handle] : _bodyOrder) {
+        Rigidbody* b = handle.Get();
         if (!b || !b->_inWorld || b->_isKinematic) continue;
         Pose pose = _world.GetBodyPose(id);
         Transform& t = b->GetTransform();
@@ -240,8 +240,8 @@ void PhysicsScene::ShowInterpolated() {
     const float step = _world.FixedDeltaTime();
     const float ahead = static_cast<float>(time.FixedStepRemainder());
     const float blend = step > 0.0f ? std::clamp(ahead / step, 0.0f, 1.0f) : 1.0f;
-    for (BodyId id : _bodyOrder) {
-        Rigidbody* b = GetRigidbody(id);
+    for (const auto& [id, handle] : _bodyOrder) {
+        Rigidbody* b = handle.Get();
         if (!b || !b->_inWorld || b->_isKinematic || !b->_hasStep) continue;
         Transform& t = b->GetTransform();
         // Moved by a script since it was last shown: the next step takes the move.
@@ -335,7 +335,7 @@ void PhysicsScene::Deliver() {
 std::string PhysicsScene::SummaryLine() const {
     int kinematic = 0, simulated = 0, resting = 0;
     std::string moving;
-    for (BodyId id : _bodyOrder) {
+    for (const auto& [id, handle] : _bodyOrder) {
         if (!_world.BodyExists(id)) continue;
         if (_world.IsKinematic(id)) {
             ++kinematic;
@@ -345,7 +345,7 @@ std::string PhysicsScene::SummaryLine() const {
         bool still = glm::length(_world.GetVelocity(id)) < 0.01f && glm::length(_world.GetAngularVelocity(id)) < 0.01f;
         if (_world.IsSleeping(id) || still) {
             ++resting;
-        } else if (Rigidbody* b = GetRigidbody(id)) {
+        } else if (Rigidbody* b = handle.Get()) {
             moving += (moving.empty() ? "" : ", ") + b->Object().Name();
         }
     }

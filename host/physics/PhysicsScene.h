@@ -101,7 +101,17 @@ private:
     PhysicsWorld _world;
     std::unordered_map<ColliderId, ComponentHandle<Collider>> _colliders;
     std::unordered_map<BodyId, ComponentHandle<Rigidbody>> _bodies;
-    std::vector<ColliderId> _colliderOrder; // registration order, for a stable sync
+    // The registered, in the order they are synced; each with its handle,
+    // so the steps' walks look nothing up.
+    struct ColliderEntry {
+        ColliderId id;
+        ComponentHandle<Collider> collider;
+    };
+    struct BodyEntry {
+        BodyId id;
+        ComponentHandle<Rigidbody> body;
+    };
+    std::vector<ColliderEntry> _colliderOrder; // registration order, for a stable sync
     // A collider that left the world (disabled, or its object deactivated or
     // destroyed) and its body's object then: the exits of its pairs come with
     // the next step and still reach them, inactive or not.
@@ -109,11 +119,11 @@ private:
         ComponentHandle<Collider> collider;
         ObjectHandle bodyObject;
     };
-    std::unordered_map<ColliderId, Departed> _leaving;  // since the last step
-    std::unordered_map<ColliderId, Departed> _departed; // being told now
-    std::vector<PhysicsEvent> _delivering;              // the step's events being told
-    std::vector<Behaviour*> _callList;                  // one object's behaviours being told
-    std::vector<BodyId> _bodyOrder;
+    std::unordered_map<ColliderId, Departed> _leaving;   // since the last step
+    std::unordered_map<ColliderId, Departed> _departed;  // being told now
+    std::vector<PhysicsEvent> _delivering;               // the step's events being told
+    std::vector<Behaviour*> _callList;                   // one object's behaviours being told
+    std::vector<BodyEntry> _bodyOrder;                   // shallower objects first
     std::vector<ComponentHandle<WheelCollider>> _wheels; // enabled, in registration order
     std::vector<WheelCollider*> _liveWheels;             // the step's, reused
     WheelCollider::StepScratch _wheelScratch;

@@ -36,13 +36,13 @@ int32_t PhysicsWorld::Impl::TakeId(int32_t wanted) {
 }
 
 ColliderRec* PhysicsWorld::Impl::C(ColliderId id) const {
-    auto it = colliders.find(id);
-    return it == colliders.end() ? nullptr : it->second.get();
+    auto it = colliderIndex.find(id);
+    return it == colliderIndex.end() ? nullptr : it->second;
 }
 
 BodyRec* PhysicsWorld::Impl::B(BodyId id) const {
-    auto it = bodies.find(id);
-    return it == bodies.end() ? nullptr : it->second.get();
+    auto it = bodyIndex.find(id);
+    return it == bodyIndex.end() ? nullptr : it->second;
 }
 
 ColliderRec* PhysicsWorld::Impl::Collider(ColliderId id, const char* op) const {

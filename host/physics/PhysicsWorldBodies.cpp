@@ -132,6 +132,7 @@ BodyId PhysicsWorld::CreateBody(const Pose& pose, float mass, BodyId id) {
     rec->rb->setSleepingThresholds(0.1f, 0.1f);
     BodyRec& b = *rec;
     _impl->bodies[b.id] = std::move(rec);
+    _impl->bodyIndex[b.id] = &b;
     _impl->ApplyDamping(b);
     _impl->RebuildBody(b);
     return b.id;
@@ -145,6 +146,7 @@ void PhysicsWorld::DestroyBody(BodyId id) {
     for (ColliderId c : attached) DetachCollider(c);
     if (b->inWorld) _impl->world.removeRigidBody(b->rb.get());
     _impl->bodies.erase(id);
+    _impl->bodyIndex.erase(id);
 }
 
 bool PhysicsWorld::BodyExists(BodyId id) const { return _impl->B(id) != nullptr; }

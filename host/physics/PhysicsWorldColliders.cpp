@@ -176,6 +176,7 @@ ColliderId PhysicsWorld::CreateCollider(const ShapeDesc& shape, const Pose& pose
     _impl->BuildShape(*rec);
     ColliderRec& c = *rec;
     _impl->colliders[c.id] = std::move(rec);
+    _impl->colliderIndex[c.id] = &c;
     _impl->RefreshOwnObject(c);
     return c.id;
 }
@@ -187,6 +188,7 @@ void PhysicsWorld::DestroyCollider(ColliderId id) {
     _impl->RemoveOwnObject(*c);
     _impl->ForgetPairs(id);
     _impl->colliders.erase(id);
+    _impl->colliderIndex.erase(id);
 }
 
 bool PhysicsWorld::ColliderExists(ColliderId id) const { return _impl->C(id) != nullptr; }

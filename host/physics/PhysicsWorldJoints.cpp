@@ -61,6 +61,7 @@ JointId PhysicsWorld::CreateCharacterJoint(BodyId body, BodyId connected, const 
     a->rb->activate(true);
     b->rb->activate(true);
     const JointId id = rec->id;
+    _impl->jointIndex[id] = rec.get();
     _impl->joints[id] = std::move(rec);
     return id;
 }
@@ -75,6 +76,7 @@ void PhysicsWorld::Impl::DestroyJointsOf(BodyId body) {
     for (auto it = joints.begin(); it != joints.end();) {
         if (it->second->body == body || it->second->connected == body) {
             RemoveJoint(*it->second);
+            jointIndex.erase(it->first);
             it = joints.erase(it);
         } else {
             ++it;
@@ -86,10 +88,11 @@ void PhysicsWorld::DestroyJoint(JointId id) {
     auto it = _impl->joints.find(id);
     if (it == _impl->joints.end()) return; // ended with one of its bodies
     _impl->RemoveJoint(*it->second);
+    _impl->jointIndex.erase(id);
     _impl->joints.erase(it);
 }
 
-bool PhysicsWorld::JointExists(JointId id) const { return _impl->joints.count(id) != 0; }
+bool PhysicsWorld::JointExists(JointId id) const { return _impl->jointIndex.count(id) != 0; }
 
 Pose PhysicsWorld::GetConnectedFrame(JointId id) const {
     auto it = _impl->joints.find(id);

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <functional>
 #include <type_traits>
+#include <typeinfo>
 
 namespace Host {
 
@@ -20,6 +21,14 @@ class Behaviour;
 namespace Detail {
 SceneObject* ResolveObject(const Scene* scene, uint32_t index, uint32_t generation);
 Behaviour* ResolveBehaviour(const Scene* scene, uint32_t index, uint32_t generation);
+
+// A handle is nearly always asked for the behaviour's own type: that is one
+// type comparison, where the cast would search the class tree.
+template <class T, class B>
+T* CastBehaviour(B* behaviour) {
+    if (typeid(*behaviour) == typeid(T)) return static_cast<T*>(behaviour);
+    return dynamic_cast<T*>(behaviour);
+}
 } // namespace Detail
 
 class ObjectHandle {
@@ -68,7 +77,7 @@ public:
         if constexpr (std::is_same_v<T, Behaviour>)
             return behaviour;
         else
-            return behaviour ? dynamic_cast<T*>(behaviour) : nullptr;
+            return behaviour ? Detail::CastBehaviour<T>(behaviour) : nullptr;
     }
     T& operator*() const;
     T* operator->() const { return &**this; }

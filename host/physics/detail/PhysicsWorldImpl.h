@@ -18,6 +18,7 @@
 
 #include <map>
 #include <memory>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -48,6 +49,11 @@ struct PhysicsWorld::Impl {
     std::map<int32_t, std::unique_ptr<ColliderRec>> colliders;
     std::map<int32_t, std::unique_ptr<BodyRec>> bodies;
     std::map<int32_t, std::unique_ptr<JointRec>> joints;
+    // The records by id for the look-ups of every step; the maps above keep
+    // the order of id that walks over them follow.
+    std::unordered_map<int32_t, ColliderRec*> colliderIndex;
+    std::unordered_map<int32_t, BodyRec*> bodyIndex;
+    std::unordered_map<int32_t, JointRec*> jointIndex;
     int32_t nextJoint = 1;
     int32_t nextId = 1;
     PairList pairs;
