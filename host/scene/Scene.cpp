@@ -415,6 +415,7 @@ void Scene::DestroyNow(SceneObject& object) {
 
     Unlink(object);
     object._parent = nullptr;
+    object._transform.Moved();
     // Free children before parents so no freed object is left with a live child list.
     for (auto it = objects.rbegin(); it != objects.rend(); ++it) {
         SceneObject& each = **it;
@@ -510,6 +511,7 @@ SceneObject& Scene::CopyHierarchy(const SceneObject& original, SceneObject* pare
     copy._transform._localPosition = original._transform._localPosition;
     copy._transform._localRotation = original._transform._localRotation;
     copy._transform._localScale = original._transform._localScale;
+    copy._transform.Moved();
     remap.AddObject(original.Handle(), copy.Handle());
     for (const auto& behaviour : original._behaviours) {
         const BehaviourType& type = *behaviour->_type;
@@ -546,6 +548,7 @@ SceneObject& Scene::Instantiate(const SceneObject& original, SceneObject* parent
         made._transform._localPosition = from.Position();
         made._transform._localRotation = from.Rotation();
         made._transform._localScale = from.LossyScale();
+        made._transform.Moved();
     }
     return made;
 }

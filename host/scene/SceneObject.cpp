@@ -70,6 +70,7 @@ void SceneObject::SetParent(SceneObject* parent, bool worldPositionStays) {
     _parent = parent;
     _scene->Link(*this);
     _scene->OnMoved();
+    _transform.Moved(); // what it kept was relative to the old parent
 
     if (worldPositionStays) {
         _transform.SetPosition(position);
@@ -77,6 +78,7 @@ void SceneObject::SetParent(SceneObject* parent, bool worldPositionStays) {
         const Vector3 parentScale = parent ? parent->_transform.LossyScale() : Vector3(1.0f);
         for (int axis = 0; axis < 3; ++axis)
             _transform._localScale[axis] = parentScale[axis] != 0.0f ? scale[axis] / parentScale[axis] : scale[axis];
+        _transform.Moved();
     }
     if (was != ActiveInHierarchy()) _scene->OnActiveChanged(*this, was);
 }

@@ -9,10 +9,22 @@ Transform* Transform::Parent() const {
     return parent ? &parent->GetTransform() : nullptr;
 }
 
-void Transform::SetLocalRotation(const Quaternion& rotation) { _localRotation = SanitizeRotation(rotation); }
+void Transform::Moved() {
+    if (_stale == kAllStale) return;
+    _stale = kAllStale;
+    for (SceneObject* child : _owner->Children()) child->GetTransform().Moved();
+}
+
+void Transform::SetLocalRotation(const Quaternion& rotation) {
+    _localRotation = SanitizeRotation(rotation);
+    Moved();
+}
 
 Vector3 Transform::LocalEulerAngles() const { return ToEuler(_localRotation); }
-void Transform::SetLocalEulerAngles(const Vector3& degrees) { _localRotation = Euler(degrees); }
+void Transform::SetLocalEulerAngles(const Vector3& degrees) {
+    _localRotation = Euler(degrees);
+    Moved();
+}
 
 Vector3 Transform::Position() const {
     const Transform* parent = Parent();
@@ -20,24 +32,34 @@ Vector3 Transform::Position() const {
 }
 
 Quaternion Transform::Rotation() const {
-    const Transform* parent = Parent();
-    return parent ? SanitizeRotation(parent->Rotation() * _localRotation) : _localRotation;
+    if (_stale & kRotationStale) {
+        const Transform* parent = Parent();
+        _worldRotation = parent ? SanitizeRotation(parent->Rotation() * _localRotation) : _localRotation;
+        _stale &= ~kRotationStale;
+    }
+    return _worldRotation;
 }
 
 Vector3 Transform::LossyScale() const {
-    const Transform* parent = Parent();
-    return parent ? parent->LossyScale() * _localScale : _localScale;
+    if (_stale & kScaleStale) {
+        const Transform* parent = Parent();
+        _worldScale = parent ? parent->LossyScale() * _localScale : _localScale;
+        _stale &= ~kScaleStale;
+    }
+    return _worldScale;
 }
 
 void Transform::SetPosition(const Vector3& position) {
     const Transform* parent = Parent();
     _localPosition = parent ? parent->InverseTransformPoint(position) : position;
+    Moved();
 }
 
 void Transform::SetRotation(const Quaternion& rotation) {
     const Transform* parent = Parent();
     const Quaternion world = SanitizeRotation(rotation);
     _localRotation = parent ? SanitizeRotation(glm::inverse(parent->Rotation()) * world) : world;
+    Moved();
 }
 
 void Transform::SetPositionAndRotation(const Vector3& position, const Quaternion& rotation) {
@@ -55,8 +77,12 @@ Vector3 Transform::Up() const { return Rotation() * VectorUp(); }
 Matrix4x4 Transform::LocalMatrix() const { return TRS(_localPosition, _localRotation, _localScale); }
 
 Matrix4x4 Transform::LocalToWorldMatrix() const {
-    const Transform* parent = Parent();
-    return parent ? parent->LocalToWorldMatrix() * LocalMatrix() : LocalMatrix();
+    if (_stale & kMatrixStale) {
+        const Transform* parent = Parent();
+        _worldMatrix = parent ? parent->LocalToWorldMatrix() * LocalMatrix() : LocalMatrix();
+        _stale &= ~kMatrixStale;
+    }
+    return _worldMatrix;
 }
 
 Matrix4x4 Transform::WorldToLocalMatrix() const { return glm::inverse(LocalToWorldMatrix()); }
@@ -82,9 +108,10 @@ void Transform::Translate(const Vector3& translation, Space relativeTo) {
 }
 
 void Transform::Rotate(const Vector3& eulerDegrees, Space relativeTo) {
-    if (relativeTo == Space::Self)
+    if (relativeTo == Space::Self) {
         _localRotation = SanitizeRotation(_localRotation * Euler(eulerDegrees));
-    else
+        Moved();
+    } else
         SetRotation(Euler(eulerDegrees) * Rotation());
 }
 

@@ -4,9 +4,15 @@
 //
 // Lossy scale is the product of the local scales up the chain; it ignores
 // the skew a rotated parent with non-uniform scale would give.
+//
+// The world values are kept once computed, until this object or one above
+// it moves or is moved in the hierarchy: a chain of bones is read many
+// times a frame (bodies, colliders, renderers), and each read walked it.
 #pragma once
 
 #include "host/math/Math.h"
+
+#include <cstdint>
 
 namespace Host {
 
@@ -27,10 +33,16 @@ public:
     const Vector3& LocalPosition() const { return _localPosition; }
     const Quaternion& LocalRotation() const { return _localRotation; }
     const Vector3& LocalScale() const { return _localScale; }
-    void SetLocalPosition(const Vector3& position) { _localPosition = position; }
+    void SetLocalPosition(const Vector3& position) {
+        _localPosition = position;
+        Moved();
+    }
     // A zero quaternion counts as identity; others are normalised.
     void SetLocalRotation(const Quaternion& rotation);
-    void SetLocalScale(const Vector3& scale) { _localScale = scale; }
+    void SetLocalScale(const Vector3& scale) {
+        _localScale = scale;
+        Moved();
+    }
     Vector3 LocalEulerAngles() const;
     void SetLocalEulerAngles(const Vector3& degrees);
 
@@ -69,10 +81,21 @@ public:
 private:
     friend class SceneObject;
     friend class Scene;
+    // The world values of this object and of everything below it are to be
+    // computed again. Stale values above stale values: a stale object's
+    // children are stale too, so the walk stops at one.
+    void Moved();
+
+    static constexpr uint8_t kMatrixStale = 1, kRotationStale = 2, kScaleStale = 4, kAllStale = 7;
+
     SceneObject* _owner;
     Vector3 _localPosition{0.0f};
     Quaternion _localRotation = IdentityQuaternion();
     Vector3 _localScale{1.0f};
+    mutable Matrix4x4 _worldMatrix{1.0f};
+    mutable Quaternion _worldRotation = IdentityQuaternion();
+    mutable Vector3 _worldScale{1.0f};
+    mutable uint8_t _stale = kAllStale;
 };
 
 } // namespace Host
