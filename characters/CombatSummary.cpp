@@ -41,6 +41,7 @@ struct CombatRecord {
     std::set<Key> activated, stoodUp;
     std::map<Key, float> bullets; // in flight, with the lifetime they had left
     int fired = 0, hit = 0;
+    std::set<Key> struck; // hit by a held weapon's record (a bat's)
 };
 
 // A bullet is a damage record with a lifetime. One that is gone while its
@@ -60,6 +61,20 @@ void ObserveBullets(CombatRecord& record, Host::Ecs::World& world, float dt) {
         if (entry.second > dt) ++record.hit;
         return true;
     });
+}
+
+// A held weapon's record has no lifetime; a victim whose last hit names
+// that record's gun was struck by it.
+void ObserveStrikes(CombatRecord& record, Host::Ecs::World& world) {
+    auto& lifetimes = world.GetPool<LifetimeComp>();
+    auto& damages = world.GetPool<DamageComp>();
+    auto& last = world.GetPool<LastDamageComp>();
+    for (Host::Ecs::Entity weapon : damages.GetEntities()) {
+        if (lifetimes.Has(weapon) || !damages.Get(weapon).gunConfig.IsSet()) continue;
+        for (Host::Ecs::Entity e : last.GetEntities())
+            if (last.Get(e).GunConfig == damages.Get(weapon).gunConfig)
+                record.struck.insert({e, world.GetEntityGen(e)});
+    }
 }
 
 // The respawned player is placed once his object stands in the world; a
@@ -135,6 +150,7 @@ void Observe(CombatRecord& record, float dt) {
         if (ragdoll.StandingUp) record.stoodUp.insert(key(e));
     }
     ObserveBullets(record, *world, dt);
+    ObserveStrikes(record, *world);
 }
 
 void Summarise(const CombatRecord& record, std::vector<std::string>& lines) {
@@ -153,6 +169,7 @@ void Summarise(const CombatRecord& record, std::vector<std::string>& lines) {
     lines.push_back("Ragdolls: " + std::to_string(record.activated.size()) + " activated, " +
                     std::to_string(record.stoodUp.size()) + " stood up");
     lines.push_back("Shots: " + std::to_string(record.fired) + " fired, " + std::to_string(record.hit) + " hit");
+    lines.push_back("Melee: " + std::to_string(record.struck.size()) + " struck");
 }
 
 } // namespace

@@ -3,12 +3,14 @@
 // next death check, falls limp, becomes a corpse and is gone after the
 // corpse delay; a third walker, pushed over by a ragdoll request, goes limp,
 // blends into the stand-up pose, stands up and walks on. The gang's shots at
-// the player scare a walker standing beside them.
+// the player scare a walker standing beside them. The bat the player takes
+// strikes a walker it touches.
 #include "characters/damage/DamageComps.h"
 #include "characters/death/DeathComps.h"
 #include "characters/movement/MovementComps.h"
 #include "characters/player/PlayerComps.h"
 #include "characters/shared/CharacterComps.h"
+#include "characters/shared/CombatComps.h"
 #include "core/bridge/EntityObjectComps.h"
 #include "core/bridge/MonoEntity.h"
 #include "core/config/GameConfig.h"
@@ -186,5 +188,56 @@ TEST(CombatLiveTest, ShotsScareTheWalkersAroundTheShooter) {
         for (int i = 0; i < 2; ++i) app.engine.RunFrame(Host::Engine::kDefaultHeadlessDelta);
         EXPECT_TRUE(panics.Has(*walker));
         EXPECT_FLOAT_EQ(world->GetPool<HealthComp>().Get(*walker).health, health) << "hit, not scared";
+    });
+}
+
+// The bat hangs from a hand bone whose body detects nothing while the
+// character is animated; its trigger still reports what it touches.
+TEST(CombatLiveTest, TheBatInThePlayersHandStrikesAWalkerItTouches) {
+    Kestrine::Testing::WithStartScene([](Host::AppContext& app) {
+        Host::Ecs::World* world = nullptr;
+        ASSERT_TRUE(ServiceLocator::TryGet(world) && world);
+        Host::Scene& scene = app.engine.GetScene();
+        auto entityOf = [&](const char* name) {
+            const Host::SceneObject* object = scene.FindObject(name);
+            const MonoEntity* link = object ? object->GetBehaviour<MonoEntity>() : nullptr;
+            return link ? std::optional<Entity>(link->Entity()) : std::nullopt;
+        };
+        const std::optional<Entity> player = entityOf("Player");
+        const std::optional<Entity> walker = entityOf("Walker South");
+        ASSERT_TRUE(player && walker);
+        const Host::ResourceRef<GunConfig> bat{"Configs/Guns/Bat"};
+        world->GetPool<SelectGunComp>().Add(*player).GunConfig = bat;
+        auto& holders = world->GetPool<GunHolderComp>();
+        for (int i = 0; i < 10 && holders.Get(*player).gunConfigPath != bat; ++i)
+            app.engine.RunFrame(Host::Engine::kDefaultHeadlessDelta);
+        const Host::SceneObject* model = holders.Get(*player).gunObject.Get();
+        ASSERT_TRUE(model && holders.Get(*player).gunMonoEntity.Get()) << "the bat is not in his hand";
+
+        // Armed as a swing leaves it (the first swing binds a fresh model's record).
+        const MonoEntity* weapon = holders.Get(*player).gunMonoEntity.Get();
+        for (int i = 0; i < 5 && !(weapon->Alive() && world->GetPool<DamageComp>().Has(weapon->Entity())); ++i)
+            app.engine.RunFrame(Host::Engine::kDefaultHeadlessDelta);
+        ASSERT_TRUE(weapon->Alive() && world->GetPool<DamageComp>().Has(weapon->Entity()));
+        DamageComp& record = world->GetPool<DamageComp>().Get(weapon->Entity());
+        record.damage = 12;
+        record.dealerEntity = world->PackEntity(*player);
+        record.gunConfig = bat;
+        const float health = world->GetPool<HealthComp>().Get(*walker).health;
+
+        // The walker steps where the bat's head is.
+        const Host::Vector3 head = model->GetTransform().TransformPoint(Host::Vector3(0, 0.6f, 0));
+        const Host::Vector3 under(head.x, 0, head.z);
+        Host::SceneObject* walkerObject = world->GetPool<GameObjectComp>().Get(*walker).Transform.Get();
+        ASSERT_TRUE(walkerObject->GetBehaviour<Host::NavMeshAgent>()->Warp(under));
+        world->GetPool<AgentComp>().Get(*walker).targetPoint = under;
+        auto& last = world->GetPool<LastDamageComp>();
+        for (int i = 0; i < 10 && !last.Has(*walker); ++i) app.engine.RunFrame(Host::Engine::kDefaultHeadlessDelta);
+        ASSERT_TRUE(last.Has(*walker)) << "the bat touched nobody";
+        EXPECT_EQ(last.Get(*walker).GunConfig, bat);
+        EXPECT_EQ(last.Get(*walker).Reason, EDamageReasonType::Weapon);
+        Entity dealer = -1;
+        EXPECT_TRUE(world->Unpack(last.Get(*walker).DealerEntity, dealer) && dealer == *player);
+        EXPECT_FLOAT_EQ(world->GetPool<HealthComp>().Get(*walker).health, health - 12);
     });
 }
