@@ -34,6 +34,15 @@
 using namespace Kestrine;
 using Host::Ecs::Entity;
 
+namespace {
+// The entity of the scene object with this name, if it has one.
+std::optional<Entity> EntityNamed(const Host::Scene& scene, const char* name) {
+    const Host::SceneObject* object = scene.FindObject(name);
+    const MonoEntity* link = object ? object->GetBehaviour<MonoEntity>() : nullptr;
+    return link ? std::optional<Entity>(link->Entity()) : std::nullopt;
+}
+} // namespace
+
 TEST(CombatLiveTest, AWalkersLethalHitKillsAnotherWhoseCorpseGoes) {
     Kestrine::Testing::WithStartScene([](Host::AppContext& app) {
         Host::Ecs::World* world = nullptr;
@@ -139,11 +148,7 @@ TEST(CombatLiveTest, ShotsScareTheWalkersAroundTheShooter) {
         Host::Ecs::World* world = nullptr;
         ASSERT_TRUE(ServiceLocator::TryGet(world) && world);
         Host::Scene& scene = app.engine.GetScene();
-        auto entityOf = [&](const char* name) {
-            const Host::SceneObject* object = scene.FindObject(name);
-            const MonoEntity* link = object ? object->GetBehaviour<MonoEntity>() : nullptr;
-            return link ? std::optional<Entity>(link->Entity()) : std::nullopt;
-        };
+        auto entityOf = [&](const char* name) { return EntityNamed(scene, name); };
         const std::optional<Entity> walker = entityOf("Walker South");
         std::vector<Entity> shooters;
         for (const char* name : {"Player", "Gang Member 1", "Gang Member 2", "Gang Member 3"}) {
@@ -198,11 +203,7 @@ TEST(CombatLiveTest, TheBatInThePlayersHandStrikesAWalkerItTouches) {
         Host::Ecs::World* world = nullptr;
         ASSERT_TRUE(ServiceLocator::TryGet(world) && world);
         Host::Scene& scene = app.engine.GetScene();
-        auto entityOf = [&](const char* name) {
-            const Host::SceneObject* object = scene.FindObject(name);
-            const MonoEntity* link = object ? object->GetBehaviour<MonoEntity>() : nullptr;
-            return link ? std::optional<Entity>(link->Entity()) : std::nullopt;
-        };
+        auto entityOf = [&](const char* name) { return EntityNamed(scene, name); };
         const std::optional<Entity> player = entityOf("Player");
         const std::optional<Entity> walker = entityOf("Walker South");
         ASSERT_TRUE(player && walker);
