@@ -7,16 +7,20 @@
 #include "core/spawn/SpawnComps.h"
 #include "core/systems/ObjectRequestComps.h"
 #include "host/camera/Camera.h"
+#include "host/physics/Rigidbody.h"
 #include "host/render/Material.h"
 #include "host/render/MeshRenderer.h"
 #include "host/scene/Engine.h"
 #include "host/scene/Scene.h"
 #include "host/traffic/TrafficSimulation.h"
 #include "host/traffic/TrafficVehicle.h"
+#include "tests/support/SeatInCar.h"
 #include "tests/support/StartScene.h"
 #include "vehicles/car/CarDamageComps.h"
+#include "vehicles/car/CarLinks.h"
 #include "vehicles/car/PlayerCar.h"
 #include "vehicles/offsight/OffSightComps.h"
+#include "vehicles/theft/CarTheftComps.h"
 #include "vehicles/traffic/TrafficComps.h"
 
 #include <gtest/gtest.h>
@@ -198,5 +202,78 @@ TEST(TrafficLive, AMarkedPersonIsUnloadedOnceFarEnoughOffScreen) {
             EXPECT_EQ(gone, cases[i].unloaded)
                 << camera->WorldToViewportPoint(at).x << ", " << camera->WorldToViewportPoint(at).y;
         }
+    });
+}
+
+// A car the player steals and leaves stays while he is near it; once he has
+// gone farther than the off-sight sphere that follows him, it is unloaded:
+// back in traffic, locked as its template made it. A car the quest keeps
+// stays where he left it.
+TEST(TrafficLive, ACarThePlayerLeftBehindIsUnloadedOnceHeIsOutOfReach) {
+    Testing::WithStartScene([](Host::AppContext& app) {
+        Host::Ecs::World* world = nullptr;
+        EventBus* bus = nullptr;
+        ASSERT_TRUE(ServiceLocator::TryGet(world) && world && ServiceLocator::TryGet(bus) && bus);
+        Host::Scene& scene = app.engine.GetScene();
+        auto* traffic = scene.FindFirst<Host::TrafficSimulation>();
+        ASSERT_NE(traffic, nullptr);
+        world->GetPool<ChangeTrafficDensityComp>().Add(world->NewEntity()).Density = 1.0f;
+        const auto run = [&](int frames) {
+            for (int i = 0; i < frames; ++i) app.engine.RunFrame(Host::Engine::kDefaultHeadlessDelta);
+        };
+        run(60);
+
+        const Host::Ecs::Entity player = world->GetPool<PlayerComp>().GetEntities().front();
+        Host::SceneObject& body = *world->GetPool<GameObjectComp>().Get(player).GameObject.Get();
+        auto& cars = world->GetPool<CarComp>();
+        auto& dropped = world->GetPool<DroppedCarComp>();
+        std::vector<Host::SceneObject*> taken;
+        for (MonoEntity* mono : scene.FindAll<MonoEntity>())
+            if (taken.size() < 2 && cars.Has(mono->Entity()) && traffic->Owns(mono->Object()) &&
+                mono->Object().ActiveInHierarchy())
+                taken.push_back(&mono->Object());
+        ASSERT_EQ(taken.size(), 2u);
+        // He takes each car where he stands and gets out again.
+        for (Host::SceneObject* car : taken) {
+            const Host::Vector3 beside = body.GetTransform().Position() + Host::Vector3(0, 0, 4);
+            car->GetTransform().SetPosition(beside);
+            if (auto* rigidbody = car->GetBehaviour<Host::Rigidbody>())
+                rigidbody->SetPositionAndRotation(beside, car->GetTransform().Rotation());
+            // Out again only once his block on thefts is over.
+            for (int i = 0; i < 1200 && world->GetPool<BlockCarTheft>().Has(player); ++i) run(1);
+            run(2);
+            ASSERT_EQ(Testing::SeatPlayerInCar(*car), "");
+            run(10);
+            bus->NewEventSingleton<LeaveCarEvent>();
+            run(10);
+            ASSERT_FALSE(world->GetPool<InCarComp>().Has(player));
+            ASSERT_TRUE(dropped.Has(EntityOf(*car))) << car->Name();
+        }
+        const Host::Ecs::Entity left = EntityOf(*taken[0]), kept = EntityOf(*taken[1]);
+        world->GetPool<KeepLoadedComp>().Add(kept);
+        run(30);
+        EXPECT_TRUE(dropped.Has(left)) << "still inside the sphere";
+
+        // He walks off, the sphere with him.
+        Host::Rigidbody* walker = body.GetBehaviour<Host::Rigidbody>();
+        ASSERT_NE(walker, nullptr);
+        for (int i = 0; i < 90 && dropped.Has(left); ++i) {
+            walker->SetPositionAndRotation(body.GetTransform().Position() + Host::Vector3(0, 0, -1),
+                                           body.GetTransform().Rotation());
+            run(1);
+        }
+        run(5);
+        EXPECT_GT(Host::Distance(body.GetTransform().Position(), taken[0]->GetTransform().Position()), 60.0f);
+        EXPECT_FALSE(dropped.Has(left)) << "unloaded";
+        const CarComp& reset = cars.Get(left);
+        const CarLink* authored = taken[0]->GetBehaviour<CarLink>();
+        ASSERT_NE(authored, nullptr);
+        EXPECT_EQ(reset.open, authored->value.open);
+        EXPECT_EQ(reset.empty, authored->value.empty);
+        EXPECT_FALSE(reset.open) << "a traffic car is locked";
+        ASSERT_NE(reset.trafficCar.Get(), nullptr);
+        EXPECT_TRUE(reset.trafficCar.Get()->Enabled()) << "back in traffic";
+        EXPECT_TRUE(dropped.Has(kept)) << "kept loaded";
+        EXPECT_TRUE(cars.Get(kept).empty);
     });
 }
