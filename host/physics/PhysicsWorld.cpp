@@ -19,7 +19,8 @@ PhysicsWorld::Impl::Impl(PhysicsWorld& o) : owner(o) {
 }
 
 PhysicsWorld::Impl::~Impl() {
-    for (auto& [id, j] : joints) world.removeConstraint(j->constraint.get());
+    for (auto& [id, j] : joints)
+        if (j->inWorld) world.removeConstraint(j->constraint.get());
     for (auto& [id, b] : bodies)
         if (b->inWorld) world.removeRigidBody(b->rb.get());
     for (auto& [id, c] : colliders)
@@ -72,7 +73,8 @@ void PhysicsWorld::Impl::ReportUnknown(const char* what, int32_t id, const char*
 
 void PhysicsWorld::Impl::PreTick(btDynamicsWorld* w, btScalar) {
     auto* self = static_cast<Impl*>(w->getWorldUserInfo());
-    for (auto& [id, b] : self->bodies) b->stepVelocity = FromBt(b->rb->getLinearVelocity());
+    for (auto& [id, b] : self->bodies)
+        if (!b->dormant) b->stepVelocity = FromBt(b->rb->getLinearVelocity()); // a dormant one meets nothing
     for (auto& [id, c] : self->colliders)
         if (c->objectInWorld && c->body != kNoId) self->PlaceOwnObject(*c);
 }

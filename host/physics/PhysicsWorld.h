@@ -168,6 +168,12 @@ public:
     void SetUseGravity(BodyId id, bool on);
     bool DetectsCollisions(BodyId id) const;
     void SetDetectCollisions(BodyId id, bool on);
+    // Whether Bullet steps the body. A kinematic body that detects nothing,
+    // has no solid collider and whose joints all go to kinematic bodies (an
+    // animated ragdoll bone) touches and pushes nothing, so it is left out of
+    // the step; it still moves, and its velocity is still derived from its
+    // moves, so it comes back moving as it was.
+    bool InStep(BodyId id) const;
     Vector3 GetVelocity(BodyId id) const;
     void SetVelocity(BodyId id, const Vector3& v);
     Vector3 GetAngularVelocity(BodyId id) const; // radians per second

@@ -34,6 +34,7 @@ void PhysicsWorld::Impl::BodyFilter(const BodyRec& b, int& group, int& mask) con
 }
 
 void PhysicsWorld::Impl::RebuildBody(BodyRec& b) {
+    CatchUp(b); // before a kinematic body's velocity is reset below
     if (b.inWorld) world.removeRigidBody(b.rb.get());
     b.inWorld = false;
     while (b.compound->getNumChildShapes() > 0)
@@ -54,11 +55,45 @@ void PhysicsWorld::Impl::RebuildBody(BodyRec& b) {
         b.rb->setFriction(first.material.friction);
         b.rb->setRestitution(first.material.bounciness);
     }
-    int group = 0, mask = 0;
-    BodyFilter(b, group, mask);
-    world.addRigidBody(b.rb.get(), group, mask);
-    b.inWorld = true;
+    PlaceBody(b);
     ApplyGravityFlag(b);
+}
+
+bool PhysicsWorld::Impl::Dormant(const BodyRec& b) const {
+    if (!b.kinematic || b.detect || !b.parts.empty()) return false;
+    for (JointId id : b.joints)
+        if (const BodyRec* other = OtherBody(*jointIndex.at(id), b.id); other && !other->kinematic) return false;
+    return true;
+}
+
+void PhysicsWorld::Impl::PlaceBody(BodyRec& b) {
+    const bool dormant = Dormant(b);
+    if (dormant == b.inWorld) {
+        if (dormant) {
+            world.removeRigidBody(b.rb.get());
+        } else {
+            int group = 0, mask = 0;
+            BodyFilter(b, group, mask);
+            world.addRigidBody(b.rb.get(), group, mask);
+        }
+        b.inWorld = !dormant;
+    }
+    if (dormant != b.dormant) {
+        CatchUp(b);
+        b.dormant = dormant;
+        b.savedStep = owner._stepCount; // in the world until now, Bullet kept it up to date
+    }
+    for (JointId id : b.joints) PlaceJoint(*jointIndex.at(id));
+}
+
+// Nothing moved the body since it was last brought up to date (each move
+// does that first), so the first step since saw it where it is now and
+// derived its velocity from the moves before; any later one saw it still.
+void PhysicsWorld::Impl::CatchUp(BodyRec& b) const {
+    if (!b.dormant) return;
+    const uint64_t steps = std::min<uint64_t>(owner._stepCount - b.savedStep, 2);
+    for (uint64_t i = 0; i < steps; ++i) b.rb->saveKinematicState(owner._fixedDeltaTime);
+    b.savedStep = owner._stepCount;
 }
 
 void PhysicsWorld::Impl::ApplyMass(BodyRec& b) {
@@ -159,6 +194,7 @@ Pose PhysicsWorld::GetBodyPose(BodyId id) const {
 void PhysicsWorld::SetBodyPose(BodyId id, const Pose& pose) {
     BodyRec* b = _impl->Body(id, "SetBodyPose");
     if (!b) return;
+    _impl->CatchUp(*b);
     btTransform t = b->BulletFrom(pose);
     b->rb->setWorldTransform(t);
     b->rb->setInterpolationWorldTransform(t);
@@ -175,6 +211,7 @@ void PhysicsWorld::MoveBody(BodyId id, const Pose& pose) {
         SetBodyPose(id, pose);
         return;
     }
+    _impl->CatchUp(*b);
     b->rb->setWorldTransform(b->BulletFrom(pose)); // the step derives its velocity from the move
     if (b->inWorld) _impl->world.updateSingleAabb(b->rb.get());
 }
@@ -218,6 +255,9 @@ void PhysicsWorld::SetKinematic(BodyId id, bool kinematic) {
     b->kinematic = kinematic;
     // Re-adding refreshes the broadphase and the pairs of the switched body.
     _impl->RebuildBody(*b);
+    // A body jointed to this one may leave dormancy or enter it.
+    for (JointId joint : b->joints)
+        if (BodyRec* other = _impl->OtherBody(*_impl->jointIndex.at(joint), id)) _impl->PlaceBody(*other);
 }
 
 bool PhysicsWorld::UsesGravity(BodyId id) const {
@@ -249,9 +289,16 @@ void PhysicsWorld::SetDetectCollisions(BodyId id, bool on) {
     _impl->RebuildBody(*b);
 }
 
+bool PhysicsWorld::InStep(BodyId id) const {
+    BodyRec* b = _impl->Body(id, "InStep");
+    return b && b->inWorld;
+}
+
 Vector3 PhysicsWorld::GetVelocity(BodyId id) const {
     BodyRec* b = _impl->Body(id, "GetVelocity");
-    return b ? FromBt(b->rb->getLinearVelocity()) : Vector3(0.0f);
+    if (!b) return Vector3(0.0f);
+    _impl->CatchUp(*b);
+    return FromBt(b->rb->getLinearVelocity());
 }
 
 void PhysicsWorld::SetVelocity(BodyId id, const Vector3& v) {
@@ -263,7 +310,9 @@ void PhysicsWorld::SetVelocity(BodyId id, const Vector3& v) {
 
 Vector3 PhysicsWorld::GetAngularVelocity(BodyId id) const {
     BodyRec* b = _impl->Body(id, "GetAngularVelocity");
-    return b ? FromBt(b->rb->getAngularVelocity()) : Vector3(0.0f);
+    if (!b) return Vector3(0.0f);
+    _impl->CatchUp(*b);
+    return FromBt(b->rb->getAngularVelocity());
 }
 
 void PhysicsWorld::SetAngularVelocity(BodyId id, const Vector3& w) {

@@ -57,30 +57,57 @@ JointId PhysicsWorld::CreateCharacterJoint(BodyId body, BodyId connected, const 
     rec->connected = connected;
     rec->connectedFrame = connectedFrame;
     rec->constraint = std::move(constraint);
-    _impl->world.addConstraint(rec->constraint.get(), true); // the two bodies never collide
-    a->rb->activate(true);
-    b->rb->activate(true);
     const JointId id = rec->id;
+    JointRec& joint = *rec;
     _impl->jointIndex[id] = rec.get();
     _impl->joints[id] = std::move(rec);
+    a->joints.push_back(id);
+    b->joints.push_back(id);
+    // Either may leave dormancy for it; the joint goes in with both.
+    _impl->PlaceBody(*a);
+    _impl->PlaceBody(*b);
+    _impl->PlaceJoint(joint);
+    a->rb->activate(true);
+    b->rb->activate(true);
     return id;
 }
 
+void PhysicsWorld::Impl::PlaceJoint(JointRec& j) {
+    const BodyRec* a = B(j.body);
+    const BodyRec* b = B(j.connected);
+    const bool in = a && b && a->inWorld && b->inWorld;
+    if (in == j.inWorld) return;
+    if (in)
+        world.addConstraint(j.constraint.get(), true); // the two bodies never collide
+    else
+        world.removeConstraint(j.constraint.get());
+    j.inWorld = in;
+}
+
+BodyRec* PhysicsWorld::Impl::OtherBody(const JointRec& j, BodyId body) const {
+    return B(j.body == body ? j.connected : j.body);
+}
+
 void PhysicsWorld::Impl::RemoveJoint(JointRec& j) {
-    world.removeConstraint(j.constraint.get());
-    if (BodyRec* a = B(j.body)) a->rb->activate(true);
-    if (BodyRec* b = B(j.connected)) b->rb->activate(true);
+    if (j.inWorld) world.removeConstraint(j.constraint.get());
+    j.inWorld = false;
+    for (BodyId id : {j.body, j.connected})
+        if (BodyRec* b = B(id)) {
+            std::erase(b->joints, j.id);
+            PlaceBody(*b); // with one joint less it may be dormant now
+            b->rb->activate(true);
+        }
 }
 
 void PhysicsWorld::Impl::DestroyJointsOf(BodyId body) {
-    for (auto it = joints.begin(); it != joints.end();) {
-        if (it->second->body == body || it->second->connected == body) {
-            RemoveJoint(*it->second);
-            jointIndex.erase(it->first);
-            it = joints.erase(it);
-        } else {
-            ++it;
-        }
+    const BodyRec* b = B(body);
+    if (!b) return;
+    const std::vector<JointId> ids = b->joints; // RemoveJoint takes them off the list
+    for (JointId id : ids) {
+        auto it = joints.find(id);
+        RemoveJoint(*it->second);
+        jointIndex.erase(id);
+        joints.erase(it);
     }
 }
 

@@ -2,7 +2,8 @@
 // a walker's lethal damage record touches another walker, who dies at the
 // next death check, falls limp, becomes a corpse and is gone after the
 // corpse delay; a third walker, pushed over by a ragdoll request, goes limp,
-// blends into the stand-up pose, stands up and walks on. The gang's shots at
+// blends into the stand-up pose, stands up and walks on. While animated a
+// walker's bones are out of the physics step, limp they are in. The gang's shots at
 // the player scare a walker standing beside them. The bat the player takes
 // strikes a walker it touches.
 #include "characters/damage/DamageComps.h"
@@ -21,6 +22,7 @@
 #include "core/systems/ObjectRequestComps.h"
 #include "host/input/InputModule.h"
 #include "host/nav/NavMeshAgent.h"
+#include "host/physics/PhysicsScene.h"
 #include "host/physics/Rigidbody.h"
 #include "host/scene/SceneObject.h"
 #include "tests/support/StartScene.h"
@@ -80,6 +82,17 @@ TEST(CombatLiveTest, AWalkersLethalHitKillsAnotherWhoseCorpseGoes) {
         auto& requests = world->GetPool<ActiveRagDollComp>();
         auto& ragdolls = world->GetPool<RagDollComp>();
         ASSERT_TRUE(ragdolls.Has(pushed));
+        const Host::PhysicsWorld& physics = Host::PhysicsScene::Find(app.engine.GetScene())->World();
+        // Whether all the walker's bones are in the physics step, or none.
+        auto bonesInStep = [&](Entity e) -> std::optional<bool> {
+            int in = 0, out = 0;
+            for (const auto& handle : ragdolls.Get(e).rigidbodies)
+                if (const Host::Rigidbody* bone = handle.Get()) ++(physics.InStep(bone->Id()) ? in : out);
+            if (in > 0 && out > 0) return std::nullopt;
+            return in > 0;
+        };
+        ASSERT_FALSE(ragdolls.Get(pushed).rigidbodies.empty());
+        EXPECT_EQ(bonesInStep(pushed), false) << "animated bones stay out of the step";
         ActiveRagDollComp& push = requests.Add(pushed);
         push.Time = 4;
         push.Direction = Host::Vector3(1, 0, 0);
@@ -108,8 +121,12 @@ TEST(CombatLiveTest, AWalkersLethalHitKillsAnotherWhoseCorpseGoes) {
             app.engine.RunFrame(Host::Engine::kDefaultHeadlessDelta);
             if (requests.Has(pushed)) {
                 const ActiveRagDollComp& r = requests.Get(pushed);
-                limp = limp || (r.Activated && !r.ResettingBones && !r.StandingUp &&
-                                !pushedHips->GetBehaviour<Host::Rigidbody>()->IsKinematic());
+                const bool limpNow = r.Activated && !r.ResettingBones && !r.StandingUp &&
+                                     !pushedHips->GetBehaviour<Host::Rigidbody>()->IsKinematic();
+                if (limpNow && !limp) {
+                    EXPECT_EQ(bonesInStep(pushed), true) << "limp bones are simulated";
+                }
+                limp = limp || limpNow;
                 blended = blended || (limp && r.ResettingBones);
                 stoodUp = stoodUp || (blended && r.StandingUp);
                 lowestHips = std::min(lowestHips, pushedHips->GetTransform().Position().y);
@@ -126,6 +143,7 @@ TEST(CombatLiveTest, AWalkersLethalHitKillsAnotherWhoseCorpseGoes) {
         ASSERT_TRUE(ended);
         EXPECT_LT(lowestHips, 0.5f) << "the pushed walker lay on the ground";
         EXPECT_TRUE(pushedHips->GetBehaviour<Host::Rigidbody>()->IsKinematic()) << "animated again";
+        EXPECT_EQ(bonesInStep(pushed), false) << "and out of the step again";
         EXPECT_NEAR(pushedHips->GetTransform().Position().y - pushedObject->GetTransform().Position().y, 1.0f, 0.05f)
             << "standing";
         ASSERT_GT(framesSinceEnd, 60);

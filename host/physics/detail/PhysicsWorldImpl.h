@@ -36,6 +36,7 @@ struct JointRec {
     BodyId connected = kNoId;
     Pose connectedFrame;
     std::unique_ptr<btTypedConstraint> constraint;
+    bool inWorld = false; // in Bullet's world: while both bodies are
 };
 
 struct PhysicsWorld::Impl {
@@ -113,10 +114,19 @@ struct PhysicsWorld::Impl {
     void ApplyConstraints(BodyRec& b);
     void ApplyGravityFlag(BodyRec& b);
     void ApplyDamping(BodyRec& b);
+    bool Dormant(const BodyRec& b) const;
+    // Puts the body in Bullet's world or out of it as Dormant says, and
+    // its joints in while both their bodies are in.
+    void PlaceBody(BodyRec& b);
+    // A dormant body's velocity and last-step pose as Bullet's step would
+    // have left them (see BodyRec.h); a no-op for other bodies.
+    void CatchUp(BodyRec& b) const;
 
     // --- joints (PhysicsWorldJoints.cpp)
     void DestroyJointsOf(BodyId body);
     void RemoveJoint(JointRec& j);
+    void PlaceJoint(JointRec& j);
+    BodyRec* OtherBody(const JointRec& j, BodyId body) const;
 
     // --- events (PhysicsWorldEvents.cpp)
     void ForgetPairs(ColliderId id);

@@ -119,6 +119,17 @@ TEST_F(JointChain, HoldsItsLimitThroughKinematicAndDetectionSwitches) {
              bottom.SetDetectCollisions(true);
              top.SetDetectCollisions(true);
          }},
+        {"animated bones, out of the step, and back",
+         [&] {
+             bottom.SetKinematic(true);
+             for (Rigidbody* b : {&top, &bottom}) b->SetDetectCollisions(false);
+             for (SceneObject* o : {upper, lower}) o->GetBehaviour<BoxCollider>()->SetEnabled(false);
+             Run(2);
+             EXPECT_FALSE(physics.World().InStep(bottom.Id()));
+             for (SceneObject* o : {upper, lower}) o->GetBehaviour<BoxCollider>()->SetEnabled(true);
+             for (Rigidbody* b : {&top, &bottom}) b->SetDetectCollisions(true);
+             bottom.SetKinematic(false);
+         }},
     };
     for (const auto& s : switches) {
         s.flip();
