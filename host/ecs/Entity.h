@@ -12,12 +12,6 @@ using Entity = int32_t;
 
 class World;
 
-// What a world keeps per id, side by side: an add reads one and writes the other.
-struct EntityRecord {
-    int32_t Gen = 1;   // positive while alive; zero or negative once deleted
-    int32_t Count = 0; // components
-};
-
 // An id with the generation it had when packed. Unpacks only against a live
 // world whose id is alive with the same generation (World::Unpack).
 struct PackedEntity {

@@ -8,7 +8,7 @@
 namespace Host::Ecs {
 
 Filter::Filter(World& world, std::vector<IPool*> include, std::vector<IPool*> exclude, int capacity)
-    : _world(&world), _worldRecords(&world._records), _include(std::move(include)), _exclude(std::move(exclude)),
+    : _world(&world), _worldGens(&world._gens), _include(std::move(include)), _exclude(std::move(exclude)),
       _aligned(_include.size(), 0) {
     _entities.reserve(static_cast<size_t>(capacity));
     _walkGens.reserve(static_cast<size_t>(capacity));
@@ -33,7 +33,7 @@ void Filter::BeginDeferring() {
     // right now can differ, and deletion turns generation g into -(g + 1).
     _walkGens.resize(_entities.size());
     for (size_t i = 0; i < _entities.size(); ++i) {
-        const int32_t gen = (*_worldRecords)[static_cast<size_t>(_entities[i])].Gen;
+        const int32_t gen = (*_worldGens)[static_cast<size_t>(_entities[i])];
         _walkGens[i] = gen > 0 ? gen : -gen - 1;
     }
     _hasDeferred = true;

@@ -175,7 +175,7 @@ private:
 
     bool Matches(Entity entity) const {
         const auto slot = static_cast<size_t>(entity);
-        if (slot >= _worldRecords->size() || (*_worldRecords)[slot].Gen <= 0) return false; // negative ids wrap
+        if (slot >= _worldGens->size() || (*_worldGens)[slot] <= 0) return false; // negative ids wrap
         return MatchesPools(entity);
     }
     // Matches, for an entity known to be alive.
@@ -201,7 +201,7 @@ private:
     // Own list only (a deferring filter mirrors no pool).
     bool IsVisitable(int index) const {
         const Entity e = _entities[static_cast<size_t>(index)];
-        return (*_worldRecords)[static_cast<size_t>(e)].Gen == _walkGens[static_cast<size_t>(index)] && Matches(e);
+        return (*_worldGens)[static_cast<size_t>(e)] == _walkGens[static_cast<size_t>(index)] && Matches(e);
     }
     // Inline and read-only: a call inside the walk would make the compiler
     // give up the registers the game's loop body keeps.
@@ -299,7 +299,7 @@ private:
     void Settle();
 
     World* _world;
-    const std::vector<EntityRecord>* _worldRecords; // the world's, by entity
+    const std::vector<int32_t>* _worldGens; // the world's, by entity
     std::vector<IPool*> _include;
     std::vector<IPool*> _exclude;
     // Per included pool: its first `aligned` entities are the first listed

@@ -7,7 +7,8 @@ namespace Host::Ecs {
 World::World() : World(Config{}) {}
 
 World::World(const Config& config) : _alive(std::make_shared<bool>(true)) {
-    _records.reserve(static_cast<size_t>(config.Entities));
+    _gens.reserve(static_cast<size_t>(config.Entities));
+    _counts.reserve(static_cast<size_t>(config.Entities));
     _recycled.reserve(static_cast<size_t>(config.RecycledEntities));
     _poolsById.reserve(static_cast<size_t>(config.Pools));
     _pools.reserve(static_cast<size_t>(config.Pools));
@@ -28,19 +29,20 @@ Entity World::NewEntity() {
     if (!_recycled.empty()) {
         Entity e = _recycled.back();
         _recycled.pop_back();
-        _records[static_cast<size_t>(e)].Gen = -_records[static_cast<size_t>(e)].Gen;
+        _gens[static_cast<size_t>(e)] = -_gens[static_cast<size_t>(e)];
         return e;
     }
-    _records.push_back(EntityRecord{});
-    return static_cast<Entity>(_records.size() - 1);
+    _gens.push_back(1);
+    _counts.push_back(0);
+    return static_cast<Entity>(_gens.size() - 1);
 }
 
 void World::DelEntity(Entity entity) {
     if (!IsEntityAlive(entity)) return;
     const auto index = static_cast<size_t>(entity);
     // Marked dead first, so filters no longer match it while its components go.
-    _records[index].Gen = -(_records[index].Gen + 1);
-    for (size_t i = 0; i < _pools.size() && _records[index].Count > 0; ++i) {
+    _gens[index] = -(_gens[index] + 1);
+    for (size_t i = 0; i < _pools.size() && _counts[index] > 0; ++i) {
         IPool* pool = _pools[i];
         if (!pool->Has(entity)) continue;
         const size_t moved = pool->RemoveForDeletion(entity);
@@ -52,8 +54,7 @@ void World::DelEntity(Entity entity) {
 PackedEntity World::PackEntity(Entity entity) const { return PackedEntity{entity, GetEntityGen(entity)}; }
 
 bool World::Unpack(const PackedEntity& packed, Entity& entity) const {
-    if (!*_alive || !IsEntityAlive(packed.Id) || _records[static_cast<size_t>(packed.Id)].Gen != packed.Gen)
-        return false;
+    if (!*_alive || !IsEntityAlive(packed.Id) || _gens[static_cast<size_t>(packed.Id)] != packed.Gen) return false;
     entity = packed.Id;
     return true;
 }

@@ -47,14 +47,14 @@ public:
     void DelEntity(Entity entity);
     bool IsEntityAlive(Entity entity) const {
         // Negative ids wrap past any size.
-        return static_cast<size_t>(entity) < _records.size() && _records[static_cast<size_t>(entity)].Gen > 0;
+        return static_cast<size_t>(entity) < _gens.size() && _gens[static_cast<size_t>(entity)] > 0;
     }
     // Positive while alive; zero or negative once deleted.
-    int32_t GetEntityGen(Entity entity) const { return _records.at(static_cast<size_t>(entity)).Gen; }
-    int GetComponentsCount(Entity entity) const { return _records.at(static_cast<size_t>(entity)).Count; }
+    int32_t GetEntityGen(Entity entity) const { return _gens.at(static_cast<size_t>(entity)); }
+    int GetComponentsCount(Entity entity) const { return _counts.at(static_cast<size_t>(entity)); }
     // Ids handed out so far are 0 .. GetEntitiesRange() - 1.
-    int GetEntitiesRange() const { return static_cast<int>(_records.size()); }
-    int GetAliveCount() const { return static_cast<int>(_records.size() - _recycled.size()); }
+    int GetEntitiesRange() const { return static_cast<int>(_gens.size()); }
+    int GetAliveCount() const { return static_cast<int>(_gens.size() - _recycled.size()); }
 
     PackedEntity PackEntity(Entity entity) const;
     [[nodiscard]] bool Unpack(const PackedEntity& packed, Entity& entity) const;
@@ -86,7 +86,7 @@ private:
     // Inline: they run on every add and removal.
     // The entity is alive.
     [[gnu::always_inline]] void OnComponentAdded(Entity entity, IPool& pool) {
-        ++_records[static_cast<size_t>(entity)].Count;
+        ++_counts[static_cast<size_t>(entity)];
         for (Filter* f : pool._includedBy) f->OnIncludedAdded(entity, pool);
         for (Filter* f : pool._excludedBy) f->OnUnmatch(entity);
     }
@@ -99,14 +99,21 @@ private:
     [[gnu::always_inline]] void OnComponentCleared(Entity entity, IPool& pool) {
         for (Filter* f : pool._excludedBy)
             if (f->Matches(entity)) f->OnMatch(entity);
-        if (--_records[static_cast<size_t>(entity)].Count == 0) DelEntity(entity);
+        OnComponentReleased(entity);
+    }
+    // A component is gone and no filter is concerned.
+    [[gnu::always_inline]] void OnComponentReleased(Entity entity) {
+        if (--_counts[static_cast<size_t>(entity)] == 0) DelEntity(entity);
     }
     // Every filter that includes the type is emptied at once, unless one is
     // being walked (false: nothing done).
     bool ClearIncludeFilters(const IPool& pool);
 
     std::shared_ptr<bool> _alive;
-    std::vector<EntityRecord> _records;
+    // By entity. Apart, so an add reads a generation without dirtying its
+    // line, and a clear touches only the counts.
+    std::vector<int32_t> _gens;   // positive while alive; zero or negative once deleted
+    std::vector<int32_t> _counts; // components
     std::vector<Entity> _recycled;
     std::vector<std::unique_ptr<IPool>> _poolsById; // by TypeId, may hold gaps
     std::vector<IPool*> _pools;                     // in creation order
@@ -217,13 +224,24 @@ void Pool<T>::Clear() {
         return;
     }
     // As Del from the last to the first: no component moves.
-    while (!_entities.empty()) {
-        const Entity entity = _entities.back();
-        if constexpr (!std::is_trivially_destructible_v<T>) std::destroy_at(SlotAt(_entities.size() - 1));
-        _sparseData[static_cast<size_t>(entity)] = nullptr;
-        _entities.pop_back();
-        _world->OnComponentCleared(entity, *this);
+    if (!_excludedBy.empty()) {
+        while (!_entities.empty()) {
+            const Entity entity = _entities.back();
+            if constexpr (!std::is_trivially_destructible_v<T>) std::destroy_at(SlotAt(_entities.size() - 1));
+            _sparseData[static_cast<size_t>(entity)] = nullptr;
+            _entities.pop_back();
+            _world->OnComponentCleared(entity, *this);
+        }
+        return;
     }
+    // No filter sees a removal: one pass over the owners, the list emptied once.
+    for (size_t i = _entities.size(); i-- > 0;) {
+        const Entity entity = _entities[i];
+        if constexpr (!std::is_trivially_destructible_v<T>) std::destroy_at(SlotAt(i));
+        _sparseData[static_cast<size_t>(entity)] = nullptr;
+        _world->OnComponentReleased(entity);
+    }
+    _entities.clear();
 }
 
 template <class T>
