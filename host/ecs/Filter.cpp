@@ -44,11 +44,12 @@ void Filter::Mirror(IPool& pool) {
     std::fill(_aligned.begin(), _aligned.end(), 0);
 }
 
-void Filter::CopyOut(size_t dropLast) {
+void Filter::CopyOut() {
+    Verify(); // may part the lists itself
+    if (!_mirror) return;
     IPool& pool = *_mirror;
-    const size_t count = pool._entities.size() - dropLast;
-    _entities.assign(pool._entities.begin(), pool._entities.begin() + static_cast<std::ptrdiff_t>(count));
-    for (size_t i = 0; i < count; ++i) {
+    _entities.assign(pool._entities.begin(), pool._entities.end());
+    for (size_t i = 0; i < _entities.size(); ++i) {
         const auto slot = static_cast<size_t>(_entities[i]);
         if (slot >= _sparse.size()) GrowSparse(slot);
         _sparse[slot] = static_cast<int32_t>(i + 1);
@@ -61,9 +62,78 @@ void Filter::CopyOut(size_t dropLast) {
     }
 }
 
-void IPool::CopyOutWalkedMirrors() {
+void Filter::Watch(int delta) {
+    for (IPool* p : _include)
+        if (p != _mirror) p->_pendingWatchers += delta;
+    for (IPool* p : _exclude) p->_pendingWatchers += delta;
+    _mirror->_pendingMirrors += delta;
+}
+
+void Filter::BeginPending() {
+    // Every entity but the one just added was checked.
+    _verified = _mirror->_entities.size() - 1;
+    _pending = true;
+    Watch(1);
+}
+
+size_t Filter::Align(const IPool& pool, size_t& aligned) const {
+    const std::vector<Entity>& listed = List();
+    if (&pool._entities == &listed) return aligned = listed.size();
+    const size_t limit = std::min(pool._entities.size(), listed.size());
+    const Entity* ours = listed.data();
+    const Entity* theirs = pool._entities.data();
+    // Block by block first: the lists mostly agree.
+    constexpr size_t kBlock = 64;
+    while (aligned + kBlock <= limit && std::equal(ours + aligned, ours + aligned + kBlock, theirs + aligned))
+        aligned += kBlock;
+    while (aligned < limit && ours[aligned] == theirs[aligned]) ++aligned;
+    return aligned;
+}
+
+void Filter::VerifyPending() {
+    Watch(-1);
+    _pending = false;
+    IPool& pool = *_mirror;
+    const std::vector<Entity>& listed = pool._entities;
+    const size_t count = listed.size();
+    // An included pool that holds the listed entities at the same indexes
+    // has them: where every other included pool does, and no pool is
+    // excluded, nothing needs a lookup.
+    size_t covered = count;
+    for (size_t i = 0; i < _include.size(); ++i)
+        if (_include[i] != &pool) covered = std::min(covered, Align(*_include[i], _aligned[i]));
+    size_t at = _exclude.empty() ? std::max(_verified, covered) : _verified;
+    for (; at < count; ++at) {
+        const Entity e = listed[at];
+        bool matches = true;
+        for (size_t i = 0; i < _include.size() && matches; ++i)
+            matches = _include[i] == &pool || at < _aligned[i] || _include[i]->Has(e);
+        for (size_t i = 0; i < _exclude.size() && matches; ++i) matches = !_exclude[i]->Has(e);
+        if (!matches) break;
+    }
+    if (at == count) return;
+    // It did not match when it came: the list was the pool's up to there,
+    // and from there the entities that matched, in the order they came.
+    _entities.assign(listed.begin(), listed.begin() + static_cast<std::ptrdiff_t>(at));
+    for (size_t i = 0; i < _entities.size(); ++i) {
+        const auto slot = static_cast<size_t>(_entities[i]);
+        if (slot >= _sparse.size()) GrowSparse(slot);
+        _sparse[slot] = static_cast<int32_t>(i + 1);
+    }
+    for (size_t& aligned : _aligned) aligned = std::min(aligned, at);
+    _mirror = nullptr;
+    for (size_t i = at + 1; i < count; ++i)
+        if (MatchesPoolsBesides(listed[i], pool)) Append(listed[i]);
+}
+
+void IPool::BeforeChange(bool removal) {
     for (Filter* f : _includedBy)
-        if (f->_mirror == this && f->IsLocked()) f->CopyOut(0);
+        if (f->_pending && (removal || f->_mirror != this)) f->VerifyPending();
+    for (Filter* f : _excludedBy)
+        if (f->_pending) f->VerifyPending();
+    if (_walkedMirrors > 0)
+        for (Filter* f : _includedBy)
+            if (f->_mirror == this && f->IsLocked()) f->CopyOut();
 }
 
 void Filter::Sync(Entity entity) {
@@ -76,6 +146,10 @@ void Filter::Sync(Entity entity) {
 }
 
 void Filter::Clear() {
+    if (_pending) {
+        Watch(-1);
+        _pending = false;
+    }
     for (Entity e : _entities) _sparse[static_cast<size_t>(e)] = 0;
     std::fill(_aligned.begin(), _aligned.end(), 0);
     _entities.clear();

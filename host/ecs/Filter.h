@@ -20,7 +20,11 @@
 // one-frame component costs its filter nothing per entity. That starts when
 // an empty filter's first entity comes with a pool's first one (the pool whose
 // add made it match); the filter copies the list out once the two would part,
-// and before the pool changes during a walk.
+// and before the pool changes during a walk. Entities the pool gains are
+// checked against the filter's other pools in one pass, when the filter is
+// next read or before any of those pools (or a removal from this one) could
+// change what the check finds: a walk whose other pools hold the same
+// entities in the same order checks them without a lookup.
 #pragma once
 
 #include "host/ecs/Entity.h"
@@ -79,7 +83,10 @@ public:
     Filter(const Filter&) = delete;
     Filter& operator=(const Filter&) = delete;
 
-    Iterator begin() { return Iterator(*this); }
+    Iterator begin() {
+        Verify();
+        return Iterator(*this);
+    }
     Sentinel end() const { return {}; }
 
     // fn(Entity, T&...) for each visit; throws if a T is not included.
@@ -89,8 +96,11 @@ public:
     }
 
     // Entities listed now; during a walk, those listed when it began.
-    int GetEntitiesCount() const { return static_cast<int>(List().size()); }
-    const std::vector<Entity>& GetEntities() const { return List(); }
+    int GetEntitiesCount() const { return static_cast<int>(GetEntities().size()); }
+    const std::vector<Entity>& GetEntities() const {
+        const_cast<Filter*>(this)->Verify(); // the list it stands for does not change
+        return List();
+    }
     bool IsLocked() const { return _lockCount > 0; }
     World& GetWorld() const { return *_world; }
 
@@ -113,6 +123,7 @@ private:
 
     template <class F, class... T>
     void EachIn(F& fn, IncludedPool<T>... included) {
+        Verify();
         const WalkLock lock(*this);
         const Entity* listed = List().data();
         const size_t end = List().size();
@@ -152,14 +163,7 @@ private:
     }
     // Extends how far the pool holds the listed entities at the filter's own
     // indexes; returns it.
-    template <class T>
-    size_t Align(const Pool<T>& pool, size_t& aligned) const {
-        const std::vector<Entity>& listed = List();
-        if (&pool._entities == &listed) return aligned = listed.size();
-        const size_t limit = std::min(pool._entities.size(), listed.size());
-        while (aligned < limit && pool._entities[aligned] == listed[aligned]) ++aligned;
-        return aligned;
-    }
+    size_t Align(const IPool& pool, size_t& aligned) const;
     struct WalkLock {
         explicit WalkLock(Filter& filter) : filter(filter) { filter.Lock(); }
         ~WalkLock() { filter.Unlock(); }
@@ -212,14 +216,14 @@ private:
     // Inline: the world calls them on every add and removal.
     // The entity received a component of the included `pool`.
     [[gnu::always_inline]] void OnIncludedAdded(Entity entity, IPool& pool) {
-        const bool matches = MatchesPoolsBesides(entity, pool);
         if (_mirror == &pool) {
-            // The pool has listed it already (a walked mirror was copied out before the add).
-            if (!matches) [[unlikely]]
-                CopyOut(1);
+            // The pool has listed it already (a walked mirror was copied out
+            // before the add); whether it matches is checked later.
+            if (!_pending) [[unlikely]]
+                BeginPending();
             return;
         }
-        if (!matches) return;
+        if (!MatchesPoolsBesides(entity, pool)) return;
         if (!_mirror && _entities.empty() && _lockCount == 0 && pool._entities.size() == 1) [[unlikely]]
             Mirror(pool);
         else
@@ -229,7 +233,8 @@ private:
     // pool's dense index whose occupant changed.
     void OnIncludedRemoved(Entity entity, const IPool& pool, size_t index) {
         if (_mirror == &pool) {
-            // The pool took it out as the filter would have: its last moved into `index`.
+            // The pool took it out as the filter would have: its last moved
+            // into `index` (nothing was pending: checked before the removal).
             for (size_t& aligned : _aligned) aligned = std::min(aligned, index);
             return;
         }
@@ -240,7 +245,7 @@ private:
     // exactly the matching entities): no need to look it up.
     void OnMatch(Entity entity) {
         if (_mirror) [[unlikely]]
-            CopyOut(0);
+            CopyOut();
         if (_lockCount > 0) [[unlikely]]
             Defer(entity);
         else
@@ -248,7 +253,7 @@ private:
     }
     void OnUnmatch(Entity entity) {
         if (_mirror) [[unlikely]]
-            CopyOut(0);
+            CopyOut();
         if (_lockCount > 0) [[unlikely]]
             Defer(entity);
         else if (Contains(entity))
@@ -281,8 +286,20 @@ private:
     void Clear();
     // Listing nothing and unlocked: lists the pool's entities from now on.
     void Mirror(IPool& pool);
-    // The mirrored pool's list, but its last `dropLast`, becomes the filter's own.
-    [[gnu::noinline]] void CopyOut(size_t dropLast);
+    // The mirrored pool's list becomes the filter's own.
+    [[gnu::noinline]] void CopyOut();
+    // The mirrored pool has gained entities past _verified that were not
+    // checked yet; the pools they are checked against are watched.
+    [[gnu::noinline]] void BeginPending();
+    void Verify() {
+        if (_pending) [[unlikely]]
+            VerifyPending();
+    }
+    // Checks the pending entities as of when they were added (nothing they
+    // are checked against has changed since); the first that does not match
+    // parts the list from the pool's there, as an immediate check would have.
+    [[gnu::noinline]] void VerifyPending();
+    void Watch(int delta);
     void GrowSparse(size_t slot);
     void Defer(Entity entity);
     // Walks from now on find their visits by IsVisitable.
@@ -315,6 +332,9 @@ private:
     bool _hasDeferred = false;
     int _lockCount = 0;
     IPool* _mirror = nullptr; // the included pool whose entities are the list, if any
+    // Mirroring: the pool's entities from _verified on are not checked yet.
+    bool _pending = false;
+    size_t _verified = 0;
 };
 
 } // namespace Host::Ecs

@@ -70,7 +70,16 @@ protected:
     // Filters of _includedBy that list this pool's own entities and are
     // being walked: the list must be copied out before it changes.
     int _walkedMirrors = 0;
-    [[gnu::noinline, gnu::cold]] void CopyOutWalkedMirrors();
+    // Filters with entities not yet checked (Filter::VerifyPending) that
+    // include or exclude this pool without listing its entities: checked
+    // before this pool changes. And those that list its entities: checked
+    // before a removal.
+    int _pendingWatchers = 0;
+    int _pendingMirrors = 0;
+    // Before this pool changes: walked mirrors copied out, the pending
+    // filters that depend on it checked (those that list its own entities
+    // only for a removal).
+    [[gnu::noinline, gnu::cold]] void BeforeChange(bool removal);
 };
 
 template <class T>

@@ -148,8 +148,8 @@ inline T& Pool<T>::Add(Entity entity) {
     if (_sparseData[slot] != nullptr) [[unlikely]]
         ThrowPresent(entity);
     const size_t index = _entities.size();
-    if (_walkedMirrors > 0) [[unlikely]]
-        CopyOutWalkedMirrors();
+    if ((_walkedMirrors | _pendingWatchers) != 0) [[unlikely]]
+        BeforeChange(false);
     if (index == _capacity) [[unlikely]]
         AddPage();
     // Constructed before it is listed: a throwing constructor leaves nothing to undo.
@@ -198,8 +198,8 @@ size_t Pool<T>::IndexOf(const T* component) const {
 
 template <class T>
 size_t Pool<T>::Remove(Entity entity) {
-    if (_walkedMirrors > 0) [[unlikely]]
-        CopyOutWalkedMirrors();
+    if ((_walkedMirrors | _pendingWatchers | _pendingMirrors) != 0) [[unlikely]]
+        BeforeChange(true);
     const auto slot = static_cast<size_t>(entity);
     T* component = static_cast<T*>(_sparseData[slot]);
     const size_t index = IndexOf(component);
@@ -219,6 +219,9 @@ size_t Pool<T>::Remove(Entity entity) {
 
 template <class T>
 void Pool<T>::Clear() {
+    // The filters that list its entities are emptied, or cleared entity by entity.
+    if (_pendingWatchers != 0) [[unlikely]]
+        BeforeChange(false);
     if (!_world->ClearIncludeFilters(*this)) {
         while (!_entities.empty()) Del(_entities.back());
         return;

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <functional>
 #include <random>
+#include <string>
 #include <type_traits>
 
 using namespace Host::Ecs;
@@ -310,8 +311,13 @@ struct ChurnWorld {
                                  &world.GetFilter<Inc<A>, Exc<Second>>(), &world.GetFilter<Inc<Second>, Exc<A>>(),
                                  &world.GetFilter<Inc<Third, A>>()};
     std::vector<std::vector<Entity>> model = std::vector<std::vector<Entity>>(filters.size());
-    Filter* walked = nullptr;    // the model defers this one's changes
-    std::vector<Entity> touched; // entities changed during the walk, in order
+    // The pools each filter includes and excludes, as masks of kA, kB, kC.
+    static constexpr unsigned kA = 1, kB = 2, kC = 4;
+    static constexpr unsigned kIncluded[] = {kA, kA | kB, kA, kB, kC | kA};
+    static constexpr unsigned kExcluded[] = {0, 0, kB, kA, 0};
+    Filter* walked = nullptr; // the model defers this one's changes
+    size_t walkedIndex = 0;
+    std::vector<Entity> touched; // entities changed during the walk in a way that concerns it, in order
     std::mt19937 random{7};
 
     bool Matches(size_t f, Entity e) const {
@@ -339,11 +345,17 @@ struct ChurnWorld {
             list.pop_back();
         }
     }
-    // After a change to one entity.
-    void Changed(Entity e) {
+    unsigned Owned(Entity e) const { return (a.Has(e) ? kA : 0) | (b.Has(e) ? kB : 0) | (c.Has(e) ? kC : 0); }
+    // After a change to one entity that took the pools `removed` and gave
+    // `added`. A change concerns a filter when it could stop the entity
+    // matching (an included component removed, an excluded one added) or
+    // leaves it matching.
+    void Changed(Entity e, unsigned removed, unsigned added) {
         for (size_t f = 0; f < filters.size(); ++f)
             if (filters[f] != walked) Sync(f, e);
-        if (walked) touched.push_back(e);
+        if (walked && ((removed & kIncluded[walkedIndex]) != 0 || (added & kExcluded[walkedIndex]) != 0 ||
+                       Matches(walkedIndex, e)))
+            touched.push_back(e);
     }
     // Each type's value for an entity, which walks check they are handed.
     template <class T>
@@ -361,54 +373,56 @@ struct ChurnWorld {
     }
     Entity Any() { return static_cast<Entity>(random() % static_cast<unsigned>(world.GetEntitiesRange())); }
     template <class T>
-    void Toggle(Pool<T>& pool, Entity e) {
+    void Toggle(Pool<T>& pool, unsigned mask, Entity e) {
         if (!world.IsEntityAlive(e)) return;
-        if (pool.Has(e))
+        const bool had = pool.Has(e);
+        if (had)
             pool.Del(e);
         else
             pool.Add(e).V = Value<T>(e);
-        Changed(e);
+        Changed(e, had ? mask : 0, had ? 0 : mask);
     }
     template <class T>
-    void Clear(Pool<T>& pool) {
+    void Clear(Pool<T>& pool, unsigned mask) {
         const std::vector<Entity> owners = pool.GetEntities();
         pool.Clear();
-        for (auto it = owners.rbegin(); it != owners.rend(); ++it) Changed(*it);
+        for (auto it = owners.rbegin(); it != owners.rend(); ++it) Changed(*it, mask, 0);
     }
     void Step() {
         switch (random() % 9) {
         case 0: {
             const Entity e = world.NewEntity();
             a.Add(e).V = e * 10;
-            Changed(e);
+            Changed(e, 0, kA);
             break;
         }
         case 1:
-            Toggle(a, Any());
+            Toggle(a, kA, Any());
             break;
         case 2:
-            Toggle(b, Any());
+            Toggle(b, kB, Any());
             break;
         case 3:
-            Toggle(c, Any());
+            Toggle(c, kC, Any());
             break;
         case 4: {
             const Entity e = Any();
             if (!world.IsEntityAlive(e)) break;
+            const unsigned owned = Owned(e);
             world.DelEntity(e);
-            Changed(e);
+            Changed(e, owned, 0);
             break;
         }
         case 5:
-            Clear(a);
+            Clear(a, kA);
             break;
         case 6:
-            Clear(b);
+            Clear(b, kB);
             break;
         default: {
             const Entity e = world.NewEntity();
             b.Add(e).V = Value<Second>(e);
-            Changed(e);
+            Changed(e, 0, kB);
         }
         }
     }
@@ -419,6 +433,7 @@ struct ChurnWorld {
         gens.reserve(before.size());
         for (Entity e : before) gens.push_back(world.GetEntityGen(e));
         walked = filters[f];
+        walkedIndex = f;
         std::vector<Entity> visited;
         const auto visit = [&](Entity e) {
             visited.push_back(e);
@@ -442,16 +457,26 @@ struct ChurnWorld {
 };
 } // namespace
 
+// Reading a filter settles what it has not checked yet, so the filters are
+// read now every step and now after runs of unread changes.
 TEST(EcsFilter, OrderHoldsThroughRandomChurnClearsAndWalks) {
-    ChurnWorld w;
-    for (int step = 0; step < 3000; ++step) {
-        if (step % 7 == 6)
-            w.Walk(static_cast<size_t>(step / 7) % w.filters.size());
-        else
-            w.Step();
-        for (size_t f = 0; f < w.filters.size(); ++f)
-            ASSERT_EQ(w.filters[f]->GetEntities(), w.model[f]) << "filter " << f << " after step " << step;
-        for (size_t f : {1u, 4u}) w.CheckEach(f, [](Entity) {});
+    for (const unsigned readEvery : {1u, 3u, 9u}) {
+        SCOPED_TRACE("read about every " + std::to_string(readEvery) + " steps");
+        ChurnWorld w;
+        for (int step = 0; step < 3000; ++step) {
+            if (step % 7 == 6)
+                w.Walk(static_cast<size_t>(step / 7) % w.filters.size());
+            else
+                w.Step();
+            for (size_t f = 0; f < w.filters.size(); ++f) {
+                if (w.random() % readEvery == 0) {
+                    ASSERT_EQ(w.filters[f]->GetEntities(), w.model[f]) << "filter " << f << " after step " << step;
+                }
+            }
+            for (size_t f : {1u, 4u})
+                if (w.random() % readEvery == 0) w.CheckEach(f, [](Entity) {});
+        }
+        for (size_t f = 0; f < w.filters.size(); ++f) EXPECT_EQ(w.filters[f]->GetEntities(), w.model[f]);
     }
 }
 
@@ -494,4 +519,60 @@ TEST(EcsFilter, AOneFrameComponentsFilterFollowsItsPoolThroughClearsAndGrowth) {
         EXPECT_EQ(filter.GetEntitiesCount(), 0);
         for (Entity e : added) EXPECT_FALSE(f.world.IsEntityAlive(e)); // A was all they had
     }
+}
+
+// A filter that lists a pool's entities checks the ones the pool gains when
+// it is next read, or before a pool it depends on changes: whatever happens
+// in between, it lists what checking each at once would have listed.
+TEST(EcsFilter, EntitiesAPoolGainsAreCheckedAsOfWhenTheyCame) {
+    // Entities 0..3 get A (the first one starts the filter on A's list), 4
+    // gets A without the B the filter needs, then 5 and 6 get A.
+    const std::pair<const char*, void (*)(Fixture&)> between[] = {
+        {"nothing", [](Fixture&) {}},
+        {"the one without B is given B", [](Fixture& f) { f.b.Add(4); }},
+        {"an excluded C given to a listed one", [](Fixture& f) { f.c.Add(1); }},
+        {"B taken from a listed one", [](Fixture& f) { f.b.Del(5); }},
+        {"A taken from a listed one", [](Fixture& f) { f.a.Del(1); }},
+        {"A taken from the one without B", [](Fixture& f) { f.a.Del(4); }},
+        {"the one without B deleted", [](Fixture& f) { f.world.DelEntity(4); }},
+        {"a listed one deleted", [](Fixture& f) { f.world.DelEntity(0); }},
+        {"B cleared", [](Fixture& f) { f.b.Clear(); }},
+        {"C cleared", [](Fixture& f) { f.c.Clear(); }},
+        {"A cleared", [](Fixture& f) { f.a.Clear(); }},
+    };
+    const std::vector<std::vector<Entity>> expected = {
+        {0, 1, 2, 3, 5, 6},
+        {0, 1, 2, 3, 5, 6, 4},
+        {0, 6, 2, 3, 5},
+        {0, 1, 2, 3, 6},
+        {0, 6, 2, 3, 5},
+        {0, 1, 2, 3, 5, 6},
+        {0, 1, 2, 3, 5, 6},
+        {6, 1, 2, 3, 5},
+        {},
+        {0, 1, 2, 3, 5, 6},
+        {},
+    };
+    for (size_t i = 0; i < std::size(between); ++i)
+        for (const bool byEach : {false, true}) {
+            SCOPED_TRACE(std::string(between[i].first) + (byEach ? ", read by Each" : ""));
+            Fixture f;
+            Filter& filter = f.world.GetFilter<Inc<A, B>, Exc<C>>();
+            for (int e = 0; e < 7; ++e) {
+                f.world.NewEntity();
+                if (e != 4) f.b.Add(e);
+            }
+            for (Entity e : {0, 1, 2, 3, 4, 5, 6}) f.a.Add(e).V = e * 10;
+            between[i].second(f);
+            std::vector<Entity> read;
+            if (byEach)
+                filter.Each<A>([&](Entity e, A& a) {
+                    EXPECT_EQ(a.V, e * 10);
+                    read.push_back(e);
+                });
+            else
+                read = filter.GetEntities();
+            EXPECT_EQ(read, expected[i]);
+            EXPECT_EQ(Walk(filter), expected[i]);
+        }
 }
