@@ -141,10 +141,11 @@ Pool<T>::~Pool() {
 template <class T>
 inline T& Pool<T>::Add(Entity entity) {
     const auto slot = static_cast<size_t>(entity); // negative ids wrap past any size
-    if (!_world->IsEntityAlive(entity)) [[unlikely]]
-        _world->ThrowDeadEntity(entity, GetTypeName());
+    // The table only ever grew for ids handed out, which stay in the world's range.
     if (slot >= _sparseSize) [[unlikely]]
         GrowFor(entity);
+    else if (_world->_gens[slot] <= 0) [[unlikely]]
+        _world->ThrowDeadEntity(entity, GetTypeName());
     if (_sparseData[slot] != nullptr) [[unlikely]]
         ThrowPresent(entity);
     const size_t index = _entities.size();
@@ -162,6 +163,7 @@ inline T& Pool<T>::Add(Entity entity) {
 
 template <class T>
 void Pool<T>::GrowFor(Entity entity) {
+    if (!_world->IsEntityAlive(entity)) _world->ThrowDeadEntity(entity, GetTypeName());
     GrowSparse(entity);
 }
 

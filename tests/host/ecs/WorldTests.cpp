@@ -36,6 +36,25 @@ TEST(EcsWorld, AddingAPresentComponentThrowsAndKeepsTheFirst) {
     EXPECT_THROW(world.GetPool<Tag>().Get(e), std::logic_error);
 }
 
+TEST(EcsWorld, AddingToAnIdThatIsNotAliveThrowsAndChangesNothing) {
+    World world;
+    auto& pool = world.GetPool<Position>();
+    const Entity held = world.NewEntity(); // had a position, then deleted
+    pool.Add(held);
+    const Entity bare = world.NewEntity(); // deleted without ever having one
+    const Entity kept = world.NewEntity();
+    pool.Add(kept);
+    world.DelEntity(held);
+    world.DelEntity(bare);
+    for (Entity bad : {held, bare, kept + 1, 1 << 20, -1}) {
+        SCOPED_TRACE(bad);
+        EXPECT_THROW(pool.Add(bad), std::logic_error);
+        EXPECT_FALSE(pool.Has(bad));
+        EXPECT_EQ(pool.GetCount(), 1);
+        EXPECT_EQ(world.GetAliveCount(), 1);
+    }
+}
+
 TEST(EcsWorld, LookupsOfIdsOutsideThePoolAreAbsent) {
     World world;
     auto& pool = world.GetPool<Position>();
