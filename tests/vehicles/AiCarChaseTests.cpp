@@ -3,9 +3,11 @@
 // escape manoeuvres of a blocked car and the limits of one frame's step.
 #include "tests/vehicles/CarGame.h"
 #include "vehicles/ai/AiCarChaseSystem.h"
+#include "vehicles/ai/AiDriving.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <string>
 #include <vector>
@@ -213,4 +215,63 @@ TEST(AiCarChase, ADeadCarLeavesAiControlWhereItStands) {
     g.Frame();
     EXPECT_FALSE(g.Has<AiCarComp>(car));
     EXPECT_FALSE(g.Get<CarComp>(car).trafficCar.Get()->IsDriven());
+}
+
+TEST(AiCarChase, ATurnOfThePathIsTakenWideOfItsInnerEdgeWhereTheRoadAllows) {
+    struct Case {
+        std::string name;
+        Host::Vector3 from, corner, to;
+        float clearance;
+        Host::Vector3 expected;
+    };
+    const float c = AiCarChaseSystem::CornerClearance;
+    const float diagonal = c / std::sqrt(2.0f);
+    const std::vector<Case> cases = {
+        // East, then south round (0, 0): the inside lies south-west.
+        {"a right-angle turn", {-30, 0, 0}, {0, 0, 0}, {0, 0, -30}, c, {diagonal, 0, diagonal}},
+        {"its height kept", {-30, 2, 0}, {0, 2, 0}, {0, 2, -30}, c, {diagonal, 2, diagonal}},
+        {"straight on", {-30, 0, 0}, {0, 0, 0}, {30, 0, 0}, c, {0, 0, 0}},
+        {"legs shorter than three clearances",
+         {-3, 0, 0},
+         {0, 0, 0},
+         {0, 0, -30},
+         c,
+         {1 / std::sqrt(2.0f), 0, 1 / std::sqrt(2.0f)}},
+        {"a leg of no length", {0, 0, 0}, {0, 0, 0}, {0, 0, -30}, c, {0, 0, 0}},
+        {"no clearance", {-30, 0, 0}, {0, 0, 0}, {0, 0, -30}, 0, {0, 0, 0}},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        const Host::Vector3 moved = AiDriving::OutOfTurn(k.from, k.corner, k.to, k.clearance);
+        EXPECT_NEAR(moved.x, k.expected.x, 1e-4f);
+        EXPECT_NEAR(moved.y, k.expected.y, 1e-4f);
+        EXPECT_NEAR(moved.z, k.expected.z, 1e-4f);
+    }
+
+    // In the chase: the path's inner corner moves where the road goes on,
+    // and stays where it would leave the road; the ends never move.
+    for (const bool road : {true, false}) {
+        SCOPED_TRACE(road ? "room on the road" : "no road beside the corner");
+        ChaseGame g;
+        const Host::Vector3 start(10, 0, 12.5f), turn(10, 0, 60), end(-40, 0, 60);
+        g.nav.corners = {start, turn, end};
+        g.nav.sample = [road](const Host::Vector3& p) {
+            Host::NavMeshHit hit;
+            hit.position = p;
+            hit.hit = road;
+            return hit;
+        };
+        const Entity car = g.ChasingCar();
+        g.Start();
+        g.Frame();
+        const AiCarComp& ai = g.Get<AiCarComp>(car);
+        ASSERT_TRUE(ai.Path);
+        ASSERT_EQ(ai.Path->corners.size(), 3u);
+        EXPECT_EQ(ai.Path->corners.front(), start);
+        EXPECT_EQ(ai.Path->corners.back(), end);
+        // North, then west: the inside lies south-west, wide of it is north-east.
+        const Host::Vector3 wide = road ? turn + Host::Vector3(diagonal, 0, diagonal) : turn;
+        EXPECT_NEAR(ai.Path->corners[1].x, wide.x, 1e-4f);
+        EXPECT_NEAR(ai.Path->corners[1].z, wide.z, 1e-4f);
+    }
 }

@@ -143,6 +143,7 @@ bool AiCarChaseSystem::PathUpdate(AiCarComp& ai, const Host::SceneObject& car, c
                            (path.status == Host::NavMeshPathStatus::PathPartial && !path.corners.empty() &&
                             GroundDistance(path.corners.back(), goal) <= TargetAllowDistance);
     if (reachable) {
+        KeepCornersOffEdges(path);
         ai.State = AiCarState::PathFollow;
         return true;
     }
@@ -156,6 +157,16 @@ bool AiCarChaseSystem::PathUpdate(AiCarComp& ai, const Host::SceneObject& car, c
     }
     ai.UpdateDelay = 1;
     return false;
+}
+
+void AiCarChaseSystem::KeepCornersOffEdges(Host::NavMeshPath& path) {
+    if (path.corners.size() < 3) return;
+    const std::vector<Host::Vector3> found = path.corners;
+    for (size_t i = 1; i + 1 < found.size(); ++i) {
+        const Host::Vector3 moved = AiDriving::OutOfTurn(found[i - 1], found[i], found[i + 1], CornerClearance);
+        // A narrow road keeps the corner as found.
+        if (moved != found[i] && _navigation->SamplePosition(moved, CornerOnRoad, Mask).hit) path.corners[i] = moved;
+    }
 }
 
 bool AiCarChaseSystem::PathFollow(AiCarComp& ai) {

@@ -28,6 +28,11 @@ public:
     static constexpr float StuckCheckTime = 1;
     static constexpr float CalcMaxAccelerationMultiplier = 0.8f;
     static constexpr float SampleDistance = 20;
+    // How far a car keeps the turns of its path off their inner edges, in
+    // metres: about a lane and a half car from the kerb.
+    static constexpr float CornerClearance = 3;
+    // A moved corner must stay this close to the road.
+    static constexpr float CornerOnRoad = 0.5f;
     // A frame's step goes through at most this many states.
     static constexpr int MaxStateChanges = 8;
 
@@ -39,6 +44,7 @@ public:
 
 private:
     bool PathUpdate(AiCarComp& ai, const Host::SceneObject& car, const Host::Vector3& target);
+    void KeepCornersOffEdges(Host::NavMeshPath& path);
     bool PathFollow(AiCarComp& ai);
     bool MoveToPoint(AiCarComp& ai, const Host::SceneObject& car, PlayerCar& drive, float dt);
     void Stuck(AiCarComp& ai, PlayerCar& drive);

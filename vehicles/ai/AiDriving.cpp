@@ -20,6 +20,19 @@ std::optional<Host::Vector3> AiDriving::RunOutPoint(const Host::Vector3& from, c
     return from + Host::Normalized(s) * maxTurnDistance;
 }
 
+Host::Vector3 AiDriving::OutOfTurn(const Host::Vector3& from, const Host::Vector3& corner, const Host::Vector3& to,
+                                   float clearance) {
+    const Host::Vector2 in(corner.x - from.x, corner.z - from.z), out(to.x - corner.x, to.z - corner.z);
+    const float inLength = glm::length(in), outLength = glm::length(out);
+    if (!(clearance > 0) || inLength < 1e-3f || outLength < 1e-3f) return corner;
+    // Away from the inside of the turn: the incoming heading minus the outgoing one.
+    const Host::Vector2 away = in / inLength - out / outLength;
+    const float turn = glm::length(away);
+    if (turn < 0.05f) return corner; // (nearly) straight on
+    const Host::Vector2 shift = away / turn * std::min(clearance, std::min(inLength, outLength) / 3.0f);
+    return {corner.x + shift.x, corner.y, corner.z + shift.y};
+}
+
 Host::Vector2 AiDriving::StuckManoeuvre(uint8_t strategy, Host::Vector2 stick) {
     switch (strategy % 4) {
     case 1:

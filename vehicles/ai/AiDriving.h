@@ -20,6 +20,13 @@ struct AiDriving {
     // the segment is longer than that (and the run-out is on at all).
     static std::optional<Host::Vector3> RunOutPoint(const Host::Vector3& from, const Host::Vector3& to,
                                                     float maxTurnDistance);
+    // The corner `corner` of a path that turns there from `from` towards
+    // `to`, moved `clearance` out of the turn along its bisector (at most a
+    // third of the shorter leg): a path hugs the inner edge of each turn, and
+    // a car heading for that point runs its body over the kerb. A path
+    // going straight on keeps its corner.
+    static Host::Vector3 OutOfTurn(const Host::Vector3& from, const Host::Vector3& corner, const Host::Vector3& to,
+                                   float clearance);
     // The stick of escape manoeuvre `strategy` (0..3) made from the stick
     // `stick`: straight back, then the stick mirrored front to back, left to
     // right, and both.
