@@ -88,8 +88,8 @@ TEST(PoliceChaseLive, AStationCarChasesTheWantedPlayerAlongTheRoadsAndItsCrewFol
                 if (!crewOut) {
                     driven += GroundDistance(p, last);
                     nearest = std::min(nearest, GroundDistance(p, at(player)));
-                    const Host::NavMeshHit road = surface->Mesh().SamplePosition(
-                        p, Host::NavMesh::kUnlimited, Host::NavAreaBit(Host::NavArea::Road));
+                    const Host::NavMeshHit road = surface->Mesh().SamplePosition(p, Host::NavMesh::kUnlimited,
+                                                                                 Host::NavAreaBit(Host::NavArea::Road));
                     offRoad = std::max(offRoad, road.hit ? GroundDistance(road.position, p) : 1e3f);
                 }
                 last = p;
