@@ -9,6 +9,7 @@
 
 #include <cmath>
 #include <functional>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -274,4 +275,30 @@ TEST(AiCarChase, ATurnOfThePathIsTakenWideOfItsInnerEdgeWhereTheRoadAllows) {
         EXPECT_NEAR(ai.Path->corners[1].x, wide.x, 1e-4f);
         EXPECT_NEAR(ai.Path->corners[1].z, wide.z, 1e-4f);
     }
+}
+
+TEST(AiCarChase, ACarComesIntoASharpTurnSlowlyAndTakesAGentleBendAsItIs) {
+    struct Case {
+        std::string name;
+        float turn, distance, speed; // degrees, metres, km/h
+    };
+    const float unlimited = std::numeric_limits<float>::infinity();
+    const std::vector<Case> cases = {
+        {"a bend of 20 degrees", 20, 0, unlimited},
+        {"a right angle, at the corner", 90, 0, 15},
+        {"a hairpin, at the corner", 180, 0, 15},
+        {"halfway to a right angle, at the corner", 55, 0, 27.5f},
+        // sqrt((15 / 3.6)^2 + 2 * 4 * 10) m/s
+        {"a right angle 10 m ahead", 90, 10, 35.52f},
+        {"a right angle behind the car", 90, -5, 15},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const float speed = AiDriving::CornerApproachSpeed(c.turn, c.distance);
+        if (std::isinf(c.speed))
+            EXPECT_TRUE(std::isinf(speed));
+        else
+            EXPECT_NEAR(speed, c.speed, 0.05f);
+    }
+    EXPECT_LT(AiDriving::CornerApproachSpeed(90, 5), AiDriving::CornerApproachSpeed(90, 20)) << "sooner, slower";
 }

@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <memory>
 
 namespace Kestrine {
@@ -221,7 +222,26 @@ bool AiCarChaseSystem::MoveToPoint(AiCarComp& ai, const Host::SceneObject& car, 
         AiDriving::Normalised(ai.SteeringController.Update(p.x - ai.SeekerOffset.x, dt), ai.AngleNormalizer) *
         std::abs(throttle);
     drive.InputVector = AiDriving::Direction(Host::Vector2(steer, throttle)) * std::abs(throttle);
+    // Too fast for the turn ahead: off the throttle, so the car brakes in a
+    // straight line before it (the stick's length sets the throttle, a
+    // released stick brakes).
+    if (drive.CurrentSpeed() > CornerSpeed(ai, position)) drive.InputVector = Host::Vector2(0.0f);
     return false;
+}
+
+float AiCarChaseSystem::CornerSpeed(const AiCarComp& ai, const Host::Vector3& position) const {
+    // Only a path corner (not a run-out point) with another corner after it.
+    const std::vector<Host::Vector3>* corners = ai.Path ? &ai.Path->corners : nullptr;
+    const int next = ai.CurrentPathCorner;
+    if (!corners || !ai.NeedCheckPathIntermediatePoint || next < 1 || next >= static_cast<int>(corners->size()))
+        return std::numeric_limits<float>::infinity();
+    const Host::Vector3& corner = (*corners)[static_cast<size_t>(next - 1)];
+    const Host::Vector3& before = next >= 2 ? (*corners)[static_cast<size_t>(next - 2)] : position;
+    const Host::Vector3& after = (*corners)[static_cast<size_t>(next)];
+    const Host::Vector3 in(corner.x - before.x, 0, corner.z - before.z), out(after.x - corner.x, 0, after.z - corner.z);
+    if (Host::Magnitude(in) < 1e-3f || Host::Magnitude(out) < 1e-3f) return std::numeric_limits<float>::infinity();
+    const float turn = Host::Angle(in, out);
+    return AiDriving::CornerApproachSpeed(turn, GroundDistance(position, corner));
 }
 
 void AiCarChaseSystem::Stuck(AiCarComp& ai, PlayerCar& drive) {

@@ -48,6 +48,8 @@ private:
     bool PathFollow(AiCarComp& ai);
     bool MoveToPoint(AiCarComp& ai, const Host::SceneObject& car, PlayerCar& drive, float dt);
     void Stuck(AiCarComp& ai, PlayerCar& drive);
+    // The highest speed (km/h) for the corner the car drives to.
+    float CornerSpeed(const AiCarComp& ai, const Host::Vector3& position) const;
 
     Host::Ecs::World* _world = nullptr;
     const Host::Time* _time = nullptr;

@@ -1,6 +1,7 @@
 #include "vehicles/ai/AiDriving.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace Kestrine {
 
@@ -31,6 +32,16 @@ Host::Vector3 AiDriving::OutOfTurn(const Host::Vector3& from, const Host::Vector
     if (turn < 0.05f) return corner; // (nearly) straight on
     const Host::Vector2 shift = away / turn * std::min(clearance, std::min(inLength, outLength) / 3.0f);
     return {corner.x + shift.x, corner.y, corner.z + shift.y};
+}
+
+float AiDriving::CornerApproachSpeed(float turnDegrees, float distance) {
+    constexpr float gentle = 20, sharp = 90;           // degrees
+    constexpr float gentleSpeed = 40, sharpSpeed = 15; // km/h
+    constexpr float braking = 4;                       // m/s^2 the car surely has
+    if (!(turnDegrees > gentle)) return std::numeric_limits<float>::infinity();
+    const float t = std::min((turnDegrees - gentle) / (sharp - gentle), 1.0f);
+    const float corner = (gentleSpeed + (sharpSpeed - gentleSpeed) * t) / 3.6f; // m/s
+    return std::sqrt(corner * corner + 2 * braking * std::max(distance, 0.0f)) * 3.6f;
 }
 
 Host::Vector2 AiDriving::StuckManoeuvre(uint8_t strategy, Host::Vector2 stick) {

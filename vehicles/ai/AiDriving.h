@@ -6,6 +6,7 @@
 #include "host/math/Math.h"
 
 #include <cstdint>
+#include <limits>
 #include <optional>
 
 namespace Kestrine {
@@ -27,6 +28,11 @@ struct AiDriving {
     // going straight on keeps its corner.
     static Host::Vector3 OutOfTurn(const Host::Vector3& from, const Host::Vector3& corner, const Host::Vector3& to,
                                    float clearance);
+    // The highest speed (km/h) at which a car may be `distance` metres from
+    // a path corner where the path turns by `turnDegrees` and still brake
+    // down to the turn's own speed by the corner: 15 km/h for a right angle
+    // or more, rising to no limit for a path bending by 20 degrees or less.
+    static float CornerApproachSpeed(float turnDegrees, float distance);
     // The stick of escape manoeuvre `strategy` (0..3) made from the stick
     // `stick`: straight back, then the stick mirrored front to back, left to
     // right, and both.
