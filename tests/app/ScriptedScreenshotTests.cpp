@@ -118,12 +118,12 @@ TEST(ScriptedScreenshot, EachRunShowsThePanelsOfItsState) {
          0,
          1 << 30,
          "Scenes/StreetFight.json"},
-        // Frame 1170 (19.5 s): backing away from the rammed station car, its
+        // Frame 1110 (18.5 s): just after the ram, the rammed station car's
         // crew out beside it and its bar off, the station's second car behind
         // it chasing, its light bar lit.
         {"chase.png",
          "RamThePolice.txt",
-         1170,
+         1110,
          {{"light bar's blue", kLightBarBlue, 6, 20, 2000},
           {"light bar's red", kLightBarRed, 6, 20, 2000},
           {"leave-car button", kLeaveCar, 4, 5000, 1280 * 720}},
