@@ -239,12 +239,23 @@ void Pool<T>::Clear() {
         }
         return;
     }
-    // No filter sees a removal: one pass over the owners, the list emptied once.
+    // No filter sees a removal: one pass over the owners, the list emptied
+    // once. Deleting an entity left without components touches no pool and
+    // no table read here; a destructor may do anything, so the tables are
+    // read again after one.
+    const Entity* owners = _entities.data();
+    void** sparse = _sparseData;
+    int32_t* counts = _world->_counts.data();
     for (size_t i = _entities.size(); i-- > 0;) {
-        const Entity entity = _entities[i];
-        if constexpr (!std::is_trivially_destructible_v<T>) std::destroy_at(SlotAt(i));
-        _sparseData[static_cast<size_t>(entity)] = nullptr;
-        _world->OnComponentReleased(entity);
+        const auto entity = static_cast<size_t>(owners[i]);
+        if constexpr (!std::is_trivially_destructible_v<T>) {
+            std::destroy_at(SlotAt(i));
+            owners = _entities.data();
+            sparse = _sparseData;
+            counts = _world->_counts.data();
+        }
+        sparse[entity] = nullptr;
+        if (--counts[entity] == 0) _world->DelEntity(static_cast<Entity>(entity));
     }
     _entities.clear();
 }

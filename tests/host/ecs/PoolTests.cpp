@@ -4,6 +4,7 @@
 
 #include <iterator>
 #include <stdexcept>
+#include <string>
 #include <vector>
 
 using namespace Host::Ecs;
@@ -110,6 +111,15 @@ TEST_F(EcsPool, ComponentsAreDestroyedOnceOnRemovalAndWithTheWorld) {
         for (int i = 0; i < 10; ++i) tracked.Add(own.NewEntity()); // refills kept pages
         EXPECT_EQ(Tracked::Live, tracked.GetCount());
         EXPECT_EQ(tracked.Get(entities[1]).Value, 1);
+        const int alive = own.GetAliveCount();
+        own.GetPool<Health>().Add(entities[1]);
+        tracked.Clear();
+        EXPECT_EQ(Tracked::Live, 0);
+        EXPECT_EQ(own.GetAliveCount(), 1); // all but the one with another component deleted
+        EXPECT_LT(own.GetAliveCount(), alive);
+        EXPECT_TRUE(own.IsEntityAlive(entities[1]));
+        tracked.Add(entities[1]).Value = 5; // the pool takes components again
+        EXPECT_EQ(Tracked::Live, 1);
     }
     EXPECT_EQ(Tracked::Live, 0);
 }
@@ -119,14 +129,15 @@ struct Mark {};
 struct Other {};
 
 // Entities with Mark; every third also has Other, so clearing Mark deletes
-// the others and lets the Other-without-Mark filter gain entities.
+// the others and lets the Other-without-Mark filter, if made, gain entities.
 struct ClearWorld {
     World world;
     Pool<Mark>& marks = world.GetPool<Mark>();
     Pool<Other>& others = world.GetPool<Other>();
     Filter& withMark = world.GetFilter<Inc<Mark, Other>>();
-    Filter& withoutMark = world.GetFilter<Inc<Other>, Exc<Mark>>();
-    ClearWorld() {
+    Filter* withoutMark = nullptr;
+    explicit ClearWorld(bool excluding) {
+        if (excluding) withoutMark = &world.GetFilter<Inc<Other>, Exc<Mark>>();
         for (int i = 0; i < 12; ++i) {
             Entity e = world.NewEntity();
             marks.Add(e);
@@ -140,28 +151,36 @@ struct ClearWorld {
         std::vector<Entity> recycled;
         recycled.reserve(4);
         for (int i = 0; i < 4; ++i) recycled.push_back(world.NewEntity());
-        return {withMark.GetEntities(), withoutMark.GetEntities(), recycled, {world.GetAliveCount()}};
+        return {withMark.GetEntities(),
+                withoutMark ? withoutMark->GetEntities() : std::vector<Entity>{},
+                recycled,
+                {world.GetAliveCount()}};
     }
 };
 } // namespace
 
+// With a filter that excludes the type, the clear tells it entity by entity;
+// without one, it goes through the owners in one pass.
 TEST(EcsPoolClear, ClearsAsDeletingEachFromTheLast) {
-    ClearWorld expected;
-    while (expected.marks.GetCount() > 0) expected.marks.Del(expected.marks.GetEntities().back());
-    const auto expectedObserved = expected.Observe();
-    for (const bool walking : {false, true}) {
-        SCOPED_TRACE(walking ? "while a filter of the type is walked" : "unlocked");
-        ClearWorld bulk;
-        if (walking)
-            for (Entity e : bulk.withMark) {
-                (void)e;
+    for (const bool excluding : {true, false}) {
+        ClearWorld expected(excluding);
+        while (expected.marks.GetCount() > 0) expected.marks.Del(expected.marks.GetEntities().back());
+        const auto expectedObserved = expected.Observe();
+        for (const bool walking : {false, true}) {
+            SCOPED_TRACE(std::string(walking ? "while a filter of the type is walked" : "unlocked") +
+                         (excluding ? ", a filter excludes it" : ""));
+            ClearWorld bulk(excluding);
+            if (walking)
+                for (Entity e : bulk.withMark) {
+                    (void)e;
+                    bulk.marks.Clear();
+                }
+            else
                 bulk.marks.Clear();
-            }
-        else
-            bulk.marks.Clear();
-        EXPECT_EQ(bulk.marks.GetCount(), 0);
-        EXPECT_FALSE(bulk.marks.Has(0));
-        EXPECT_EQ(bulk.Observe(), expectedObserved);
+            EXPECT_EQ(bulk.marks.GetCount(), 0);
+            EXPECT_FALSE(bulk.marks.Has(0));
+            EXPECT_EQ(bulk.Observe(), expectedObserved);
+        }
     }
 }
 
