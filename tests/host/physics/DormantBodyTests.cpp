@@ -126,8 +126,8 @@ TEST(DormantBody, ComesBackIntoTheStepAsIfItHadNeverLeft) {
         EXPECT_EQ(outWorld.GetVelocity(b), inWorld.GetVelocity(b));
     }
     // The joint held the falling limb to the hips.
-    const Vector3 anchor = outWorld.GetBodyPose(out.limb).position +
-                           outWorld.GetBodyPose(out.limb).rotation * Vector3(0, 0.25f, 0);
+    const Vector3 anchor =
+        outWorld.GetBodyPose(out.limb).position + outWorld.GetBodyPose(out.limb).rotation * Vector3(0, 0.25f, 0);
     EXPECT_LT(glm::length(anchor - (outWorld.GetBodyPose(out.hips).position + Vector3(0, -0.25f, 0))), 0.05f);
 }
 
