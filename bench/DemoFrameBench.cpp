@@ -52,7 +52,7 @@ double ProcessCpuMs() { return CpuMs(CLOCK_PROCESS_CPUTIME_ID); }
 double ThreadCpuMs() { return CpuMs(CLOCK_THREAD_CPUTIME_ID); }
 
 struct Timings {
-    double gather = 0, submit = 0, finish = 0, cpu = 0, submitCpu = 0;
+    double gather = 0, stage = 0, submit = 0, finish = 0, cpu = 0, submitCpu = 0;
     double best = 1e9;          // the fastest frame: on a shared machine, the nearest to an idle one
     std::vector<double> frames; // each frame's wall time, for the median
 
@@ -70,6 +70,7 @@ void DrawOnce(Engine& engine, RenderStage& stage, Desktop::GlRenderer& renderer,
     const double cpu0 = timings ? ProcessCpuMs() : 0.0;
     const auto t0 = Clock::now();
     stage.Run(engine.GetScene(), static_cast<float>(Engine::kDefaultHeadlessDelta));
+    const auto tStage = Clock::now();
     DrawList& list = stage.Frame();
     Desktop::AppendUi(UIDrawList::Collect(engine.GetScene()), kWidth, kHeight, list);
     const auto t1 = Clock::now();
@@ -83,6 +84,7 @@ void DrawOnce(Engine& engine, RenderStage& stage, Desktop::GlRenderer& renderer,
     timings->cpu += ProcessCpuMs() - cpu0;
     timings->submitCpu += submitCpu;
     timings->gather += std::chrono::duration<double, std::milli>(t1 - t0).count();
+    timings->stage += std::chrono::duration<double, std::milli>(tStage - t0).count();
     timings->submit += std::chrono::duration<double, std::milli>(t2 - t1).count();
     timings->finish += std::chrono::duration<double, std::milli>(t3 - t2).count();
     const double frame = std::chrono::duration<double, std::milli>(t3 - t0).count();
@@ -117,6 +119,7 @@ void DrawDemoCity(benchmark::State& state, Engine& engine, Desktop::GlRenderer& 
     for (auto _ : state) DrawOnce(engine, stage, renderer, &timings);
     const double n = static_cast<double>(state.iterations());
     state.counters["gather_ms"] = timings.gather / n;
+    state.counters["stage_ms"] = timings.stage / n; // of gather_ms: the render stage; the rest is the UI's
     state.counters["submit_ms"] = timings.submit / n;
     state.counters["finish_ms"] = timings.finish / n;
     state.counters["best_ms"] = timings.best;
@@ -146,7 +149,10 @@ int main(int argc, char** argv) {
             std::vector<Variant> variants;
             for (int bands = 1; bands <= 4; ++bands) variants.push_back({bands});
             // Each candidate beside the default, with one band and with the game's bands.
-            for (int bands : {1, Desktop::GlRenderer::DefaultSubmitBands()}) {
+            std::vector<int> candidateBands = {1};
+            if (Desktop::GlRenderer::DefaultSubmitBands() != 1)
+                candidateBands.push_back(Desktop::GlRenderer::DefaultSubmitBands());
+            for (int bands : candidateBands) {
                 variants.push_back({bands, false});
                 variants.push_back({bands, true, false});
             }

@@ -8,7 +8,6 @@
 #include <glm/gtc/type_ptr.hpp>
 
 #include <algorithm>
-#include <thread>
 
 namespace Host::Desktop {
 namespace {
@@ -109,9 +108,7 @@ void GlRenderer::Draw(const DrawList& list, int width, int height) {
 
 void GlRenderer::Finish() { glFinish(); }
 
-int GlRenderer::DefaultSubmitBands() {
-    return std::clamp(static_cast<int>(std::thread::hardware_concurrency() / 4), 1, 4);
-}
+int GlRenderer::DefaultSubmitBands() { return 1; }
 
 bool GlRenderer::DrawMeshBands(const DrawList& list, int width, int height, bool precull) {
     // Columns on whole 64-pixel tiles of the rasteriser, so no tile is

@@ -52,7 +52,10 @@ public:
     // screen (1: all on the calling thread). Needs an EGL context and a
     // framebuffer object bound for Draw; otherwise drawn by the calling thread.
     void SetSubmitBands(int bands) { _bands = bands < 1 ? 1 : bands; }
-    // A band per four cores, one to four: the rasteriser's own threads want the rest.
+    // One: on the software rasteriser each band's context keeps rasteriser
+    // threads of its own and sets up again what crosses its edges, so bands
+    // cost more processor time than they save the drawing thread (see the
+    // demo frame benchmark: one band has the fastest median on a quiet machine).
     static int DefaultSubmitBands();
     // Bands the last Draw was split into.
     int BandsDrawn() const { return _bandsDrawn; }

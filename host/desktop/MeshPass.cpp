@@ -95,7 +95,8 @@ void MeshPass::SetFrameUniforms(const DrawList& list) {
         glUniform3fv(_uniforms.Get(p, "uSunColor"), 1, glm::value_ptr(Vector3(s.sunColor) * s.sunIntensity));
         glUniform1i(_uniforms.Get(p, "uFogMode"), FogModeOf(s)); // build 4 only
         glUniform3fv(_uniforms.Get(p, "uFogColor"), 1, glm::value_ptr(Vector3(s.fogColor)));
-        glUniform3f(_uniforms.Get(p, "uFog"), s.fogStartDistance, s.fogEndDistance, s.fogDensity);
+        glUniform4f(_uniforms.Get(p, "uFog"), s.fogStartDistance, s.fogEndDistance, s.fogDensity,
+                    1.0f / std::max(s.fogEndDistance - s.fogStartDistance, 0.001f));
     }
     glVertexAttrib4f(2, 1.0f, 1.0f, 1.0f, 1.0f); // meshes without colours are white
     glVertexAttrib3f(1, 0.0f, 1.0f, 0.0f);

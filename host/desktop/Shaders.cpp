@@ -60,7 +60,9 @@ uniform vec3 uSunColor;
 #endif
 uniform vec3 uCamera;
 uniform int uFogMode; // build 4 only
-uniform vec3 uFog;
+// Start, end, density, and one over the linear fog's length: the rasteriser
+// would divide on every pixel, a division costing as much as the rest of the fog.
+uniform vec4 uFog;
 uniform vec3 uFogColor;
 out vec4 fragColor;
 void main() {
@@ -81,13 +83,13 @@ void main() {
     float fog = 1.0;
     if (uFogMode != 0) {
         float d = distance(vWorld, uCamera);
-        fog = uFogMode == 1 ? clamp((uFog.y - d) / max(uFog.y - uFog.x, 0.001), 0.0, 1.0)
+        fog = uFogMode == 1 ? clamp((uFog.y - d) * uFog.w, 0.0, 1.0)
             : uFogMode == 2 ? exp(-uFog.z * d) : exp(-(uFog.z * d) * (uFog.z * d));
     }
 #else
     float d = distance(vWorld, uCamera);
 #if FOG_MODE == 1
-    float fog = clamp((uFog.y - d) / max(uFog.y - uFog.x, 0.001), 0.0, 1.0);
+    float fog = clamp((uFog.y - d) * uFog.w, 0.0, 1.0);
 #elif FOG_MODE == 2
     float fog = exp(-uFog.z * d);
 #else

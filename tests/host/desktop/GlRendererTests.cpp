@@ -388,6 +388,36 @@ TEST_F(GlRendererTest, FogBuiltPerModeDrawsAsTheBuildForAnyMode) {
     }
 }
 
+TEST_F(GlRendererTest, LinearFogBlendsByDistanceBetweenItsStartAndEnd) {
+    // An unlit white quad straight ahead: untouched before the fog starts,
+    // the fog's colour past its end, and in between as far along as it lies.
+    list.camera = DrawCamera::FromPose({0, 0, 0}, Quaternion(1, 0, 0, 0), 60.0f, 320.0f / 180.0f);
+    list.settings.fog = true;
+    list.settings.fogMode = FogMode::Linear;
+    list.settings.fogColor = {0.2f, 0.4f, 0.6f, 1};
+    list.settings.fogStartDistance = 10.0f;
+    list.settings.fogEndDistance = 30.0f;
+    struct Case {
+        float distance;
+        float white; // share of the quad's own colour
+    };
+    const Case cases[] = {{8.0f, 1.0f}, {15.0f, 0.75f}, {20.0f, 0.5f}, {27.0f, 0.15f}, {40.0f, 0.0f}};
+    for (bool perMode : {true, false}) {
+        renderer.SetFogPerMode(perMode);
+        for (const Case& c : cases) {
+            SCOPED_TRACE(testing::Message() << "at " << c.distance << (perMode ? ", per mode" : ", any mode"));
+            list.meshes.clear();
+            list.meshes.push_back(Shape(PrimitiveType::Quad, {0, 0, c.distance}, {1, 1, 1, 1}, Vector3(c.distance)));
+            list.meshes.back().unlit = true;
+            const Image image = Render();
+            const uint8_t* centre = &image.pixels[(size_t(image.height / 2) * image.width + image.width / 2) * 4];
+            const Vector3 fog(0.2f, 0.4f, 0.6f);
+            for (int k = 0; k < 3; ++k)
+                EXPECT_NEAR(centre[k], 255.0f * (fog[k] + (1.0f - fog[k]) * c.white), 2.0f) << "channel " << k;
+        }
+    }
+}
+
 TEST_F(GlRendererTest, MeshesOfEqualContentShareTheirBuffers) {
     auto a = Block(), b = Block(), c = Primitives::Build(PrimitiveType::Cube);
     for (const auto& mesh : {a, b, c}) {
