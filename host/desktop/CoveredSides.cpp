@@ -63,8 +63,13 @@ uint8_t CoveredSides::ToLocal(const SideMap& worldOf, uint8_t world) {
 
 void CoveredSides::Find(const std::vector<Box>& boxes, Vector3 eye, std::vector<uint8_t>& covered,
                         std::vector<uint8_t>& sealed) {
-    FindCovered(boxes, covered);
-    FindSealed(boxes, eye, covered, sealed);
+    if (boxes.empty() || boxes != _known) {
+        _known = boxes;
+        FindCovered(boxes, _covered);
+        Join(boxes);
+    }
+    covered = _covered;
+    Seal(boxes, eye, covered, sealed);
 }
 
 void CoveredSides::FindCovered(const std::vector<Box>& boxes, std::vector<uint8_t>& covered) {
@@ -97,10 +102,8 @@ uint32_t CoveredSides::Root(uint32_t box) {
     return box;
 }
 
-void CoveredSides::FindSealed(const std::vector<Box>& boxes, Vector3 eye, const std::vector<uint8_t>& covered,
-                              std::vector<uint8_t>& sealed) {
+void CoveredSides::Join(const std::vector<Box>& boxes) {
     const auto n = static_cast<uint32_t>(boxes.size());
-    sealed.assign(n, 0);
     _parent.resize(n);
     _joinAxis.assign(n, -1);
     _open.clear();
@@ -128,7 +131,6 @@ void CoveredSides::FindSealed(const std::vector<Box>& boxes, Vector3 eye, const 
         }
     }
     _union.resize(n);
-    _groupSealed.assign(n, 1);
     for (uint32_t i = 0; i < n; ++i) {
         const uint32_t root = Root(i);
         const Bounds& box = boxes[i].world;
@@ -141,6 +143,13 @@ void CoveredSides::FindSealed(const std::vector<Box>& boxes, Vector3 eye, const 
         const Vector3 high = glm::max(_union[root].Max(), boxes[i].world.Max());
         _union[root] = {(low + high) * 0.5f, (high - low) * 0.5f};
     }
+}
+
+void CoveredSides::Seal(const std::vector<Box>& boxes, Vector3 eye, const std::vector<uint8_t>& covered,
+                        std::vector<uint8_t>& sealed) {
+    const auto n = static_cast<uint32_t>(boxes.size());
+    sealed.assign(n, 0);
+    _groupSealed.assign(n, 1);
     for (uint32_t i = 0; i < n; ++i) {
         const uint32_t root = Root(i);
         const Bounds& whole = _union[root];

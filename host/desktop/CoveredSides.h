@@ -25,6 +25,10 @@ public:
         Bounds world;
         uint8_t edgeSides = 0;   // world BoxSide bits: sides with faces on them
         uint8_t closedSides = 0; // world BoxSide bits: sides faces cover wholly
+        bool operator==(const Box& o) const {
+            return world.center == o.world.center && world.extents == o.world.extents && edgeSides == o.edgeSides &&
+                   closedSides == o.closedSides;
+        }
     };
 
     // The world side each local side faces under `localToWorld`: false when
@@ -36,7 +40,8 @@ public:
 
     // covered[i]: the world BoxSide bits of the sides of boxes[i] that
     // another box's closed side covers; sealed[i]: boxes[i] lies in a sealed
-    // box for a camera at `eye`.
+    // box for a camera at `eye`. What does not hang on the eye is kept for
+    // the next call with the very same boxes.
     void Find(const std::vector<Box>& boxes, Vector3 eye, std::vector<uint8_t>& covered, std::vector<uint8_t>& sealed);
 
 private:
@@ -48,10 +53,15 @@ private:
         bool operator<(const SideAt& o) const { return side != o.side ? side < o.side : plane < o.plane; }
     };
     void FindCovered(const std::vector<Box>& boxes, std::vector<uint8_t>& covered);
-    // Joins boxes through open sides that meet exactly, then seals the groups.
-    void FindSealed(const std::vector<Box>& boxes, Vector3 eye, const std::vector<uint8_t>& covered,
-                    std::vector<uint8_t>& sealed);
+    // Joins boxes through open sides that meet exactly, into groups and their union.
+    void Join(const std::vector<Box>& boxes);
+    // The groups sealed for a camera at `eye`.
+    void Seal(const std::vector<Box>& boxes, Vector3 eye, const std::vector<uint8_t>& covered,
+              std::vector<uint8_t>& sealed);
     uint32_t Root(uint32_t box);
+
+    std::vector<Box> _known;       // the boxes of the last call
+    std::vector<uint8_t> _covered; // found for them
 
     std::vector<SideAt> _closed, _open; // the boxes' closed sides, and the others
     std::vector<uint32_t> _parent;      // groups of joined boxes

@@ -85,11 +85,11 @@ void MeshQueue::Build(const DrawList& list, GpuMeshCache& cache, int width, int 
 }
 
 void MeshQueue::FindCoveredSides(const DrawList& list, GpuMeshCache& cache, Vector3 eye) {
-    _boxes.clear();
-    _sideMaps.clear();
-    const auto add = [&](const MeshDraw& d, const GpuBuffers* buffers) {
-        CoveredSides::SideMap map{};
-        CoveredSides::Box box;
+    // The boxes in the list's order, which the camera's moves hardly change
+    // (the drawing order changes with every step), so that the sides found
+    // last frame serve again while the same boxes are drawn.
+    const auto describe = [](const MeshDraw& d, const GpuBuffers* buffers, CoveredSides::Box& box,
+                             CoveredSides::SideMap& map) {
         if (buffers && buffers->faces.usable && (buffers->faces.edgeSides | buffers->faces.closedSides) &&
             CoveredSides::MapSides(d.localToWorld, map)) {
             const FaceOrder& faces = buffers->faces;
@@ -97,17 +97,22 @@ void MeshQueue::FindCoveredSides(const DrawList& list, GpuMeshCache& cache, Vect
             box.edgeSides = CoveredSides::ToWorld(map, faces.edgeSides);
             box.closedSides = CoveredSides::ToWorld(map, faces.closedSides);
         }
-        _boxes.push_back(box);
-        _sideMaps.push_back(map);
     };
-    for (const Item& item : opaque) add(*item.draw, item.buffers);
+    _boxes.assign(list.meshes.size(), {});
+    _sideMaps.assign(list.meshes.size(), {});
+    const auto at = [&](const Item& item) { return static_cast<size_t>(item.draw - list.meshes.data()); };
+    for (const Item& item : opaque) describe(*item.draw, item.buffers, _boxes[at(item)], _sideMaps[at(item)]);
     // The occluded take part as neighbours, so culling them changes no drawn face.
-    for (const MeshDraw& d : list.occluded)
-        if (d.mesh && !d.transparent && !d.mesh->indices.empty()) add(d, cache.Upload(d.mesh));
+    for (const MeshDraw& d : list.occluded) {
+        if (!d.mesh || d.transparent || d.mesh->indices.empty()) continue;
+        _boxes.emplace_back();
+        _sideMaps.emplace_back();
+        describe(d, cache.Upload(d.mesh), _boxes.back(), _sideMaps.back());
+    }
     _covered.Find(_boxes, eye, _coveredBits, _sealed);
-    for (size_t i = 0; i < opaque.size(); ++i)
-        opaque[i].hidden = static_cast<uint8_t>(CoveredSides::ToLocal(_sideMaps[i], _coveredBits[i]) |
-                                                (_sealed[i] ? BoxSide::OnlyOwnSides : 0));
+    for (Item& item : opaque)
+        item.hidden = static_cast<uint8_t>(CoveredSides::ToLocal(_sideMaps[at(item)], _coveredBits[at(item)]) |
+                                           (_sealed[at(item)] ? BoxSide::OnlyOwnSides : 0));
 }
 
 } // namespace Host::Desktop

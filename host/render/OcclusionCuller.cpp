@@ -63,15 +63,33 @@ void OcclusionCuller::Begin(const Matrix4x4& viewProjection) {
 }
 
 void OcclusionCuller::AddOccluders(const std::vector<Occluder>& occluders) {
+    // While nothing moves, frames pass the same occluders.
+    if (occluders.empty() || occluders != _mergedFrom) {
+        _mergedFrom = occluders;
+        Merge(occluders);
+    }
+    for (int i : _turned)
+        AddOccluder(occluders[static_cast<size_t>(i)].localToWorld, occluders[static_cast<size_t>(i)].box);
+    for (const Box& b : _merged) {
+        if (AddOccluder(Matrix4x4(1.0f), Bounds{(b.lo + b.hi) * 0.5f, (b.hi - b.lo) * 0.5f}) || b.count == 1) continue;
+        // Reaching the near plane as a whole, its pieces may still each hide.
+        for (int m = 0; m < b.count; ++m) {
+            const Occluder& o =
+                occluders[static_cast<size_t>(_members[static_cast<size_t>(b.first) + static_cast<size_t>(m)])];
+            AddOccluder(o.localToWorld, o.box);
+        }
+    }
+}
+
+void OcclusionCuller::Merge(const std::vector<Occluder>& occluders) {
     // Boxes kept axis-aligned by their transforms, in world space; boxes that
     // share a whole face merge, so that the cells along their seam count too
     // (a wall of several pieces hides as one).
-    struct Box {
-        Vector3 lo, hi;
-        int first, count; // the members, in `members`
-    };
-    std::vector<Box> boxes;
-    std::vector<int> members;
+    std::vector<Box>& boxes = _merged;
+    std::vector<int>& members = _members;
+    boxes.clear();
+    members.clear();
+    _turned.clear();
     for (int i = 0; i < static_cast<int>(occluders.size()); ++i) {
         const Occluder& o = occluders[static_cast<size_t>(i)];
         bool aligned = true;
@@ -81,7 +99,7 @@ void OcclusionCuller::AddOccluders(const std::vector<Occluder>& occluders) {
             aligned = nonZero == 1;
         }
         if (!aligned) {
-            AddOccluder(o.localToWorld, o.box);
+            _turned.push_back(i);
             continue;
         }
         const Bounds w = TransformBounds(o.localToWorld, o.box);
@@ -102,8 +120,10 @@ void OcclusionCuller::AddOccluders(const std::vector<Occluder>& occluders) {
             if (a.hi[v] != b.hi[v]) return a.hi[v] < b.hi[v];
             return a.lo[axis] < b.lo[axis];
         });
-        std::vector<Box> merged;
-        std::vector<int> order;
+        std::vector<Box>& merged = _scratch;
+        std::vector<int>& order = _order;
+        merged.clear();
+        order.clear();
         for (const Box& b : boxes) {
             if (!merged.empty()) {
                 Box& last = merged.back();
@@ -126,15 +146,6 @@ void OcclusionCuller::AddOccluders(const std::vector<Occluder>& occluders) {
         }
         boxes.swap(merged);
         members.swap(order);
-    }
-    for (const Box& b : boxes) {
-        if (AddOccluder(Matrix4x4(1.0f), Bounds{(b.lo + b.hi) * 0.5f, (b.hi - b.lo) * 0.5f}) || b.count == 1) continue;
-        // Reaching the near plane as a whole, its pieces may still each hide.
-        for (int m = 0; m < b.count; ++m) {
-            const Occluder& o =
-                occluders[static_cast<size_t>(members[static_cast<size_t>(b.first) + static_cast<size_t>(m)])];
-            AddOccluder(o.localToWorld, o.box);
-        }
     }
 }
 

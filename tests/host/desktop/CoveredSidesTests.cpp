@@ -146,4 +146,44 @@ TEST(CoveredSidesTest, AHollowSeenOnlyThroughClosedOrCoveredSidesIsSealed) {
     }
 }
 
+TEST(CoveredSidesTest, WhatItKeepsServesOnlyTheVerySameBoxes) {
+    // One finder called frame after frame answers as a new one would: the
+    // same boxes from other eyes, then a roof that opens, moves by a hair or goes.
+    const auto box = [](Vector3 min, Vector3 max, uint8_t closed = kAll) {
+        return CoveredSides::Box{{(min + max) * 0.5f, (max - min) * 0.5f}, kAll, closed};
+    };
+    const uint8_t walls = kAll & ~BoxSide::Bit(BoxSide::High(1)) & ~BoxSide::Bit(BoxSide::Low(1));
+    const CoveredSides::Box lower = box({0, 0, 0}, {4, 4, 4}, walls), upper = box({0, 4, 0}, {4, 8, 4}, walls);
+    const CoveredSides::Box roof = box({0, 8, 0}, {4, 9, 4});
+    const struct {
+        std::vector<CoveredSides::Box> boxes;
+        Vector3 eye;
+    } frames[] = {
+        {{lower, upper, roof}, {2, 12, -10}},
+        {{lower, upper, roof}, {2, -3, -10}},
+        {{lower, upper, roof}, {2, 2, 2}},
+        {{lower, upper, box({0, 8, 0}, {4, 9, 4}, walls)}, {2, 12, -10}},
+        {{lower, upper, box({0, 8.01f, 0}, {4, 9, 4})}, {2, 12, -10}},
+        {{lower, upper}, {2, 12, -10}},
+        {{lower, upper, roof}, {2, 12, -10}},
+    };
+    CoveredSides kept;
+    std::vector<uint8_t> covered, sealed, freshCovered, freshSealed;
+    int frame = 0;
+    for (const auto& f : frames) {
+        SCOPED_TRACE(testing::Message() << "frame " << frame++);
+        kept.Find(f.boxes, f.eye, covered, sealed);
+        CoveredSides().Find(f.boxes, f.eye, freshCovered, freshSealed);
+        EXPECT_EQ(covered, freshCovered);
+        EXPECT_EQ(sealed, freshSealed);
+    }
+    // The roof seals the hollow from above; opened, moved off or gone, it does not.
+    kept.Find(frames[0].boxes, frames[0].eye, covered, sealed);
+    EXPECT_EQ(sealed, (std::vector<uint8_t>{1, 1, 1}));
+    for (int f : {3, 4, 5}) {
+        kept.Find(frames[f].boxes, frames[f].eye, covered, sealed);
+        EXPECT_EQ(sealed[0], 0) << "frame " << f;
+    }
+}
+
 } // namespace

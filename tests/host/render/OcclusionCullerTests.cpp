@@ -1,10 +1,12 @@
 #include "host/render/DrawList.h"
 #include "host/render/OcclusionCuller.h"
 
+#include <glm/gtc/matrix_transform.hpp>
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <string>
 #include <vector>
@@ -126,6 +128,53 @@ TEST_F(OcclusionCullerTest, TouchingBoxesHideAsOne) {
     culler.Begin(camera.ViewProjection());
     culler.AddOccluders({{Matrix4x4(1.0f), Box({-2.6f, 0, 10}, {2.5f, 5, 0.5f})}, halves[1]});
     EXPECT_TRUE(culler.IsVisible(Box({-0.05f, 0, 20}, {0.01f, 1, 1})));
+}
+
+// One culler frame after frame fills its buffer as a new one would: the same
+// occluders seen from elsewhere, one of them turned, one moved, one gone.
+TEST_F(OcclusionCullerTest, FramesWithTheSameOccludersFillAsAFreshCuller) {
+    const Matrix4x4 turned = glm::rotate(Matrix4x4(1.0f), glm::radians(30.0f), Vector3(0, 1, 0));
+    std::vector<OcclusionCuller::Occluder> pieces = {{Matrix4x4(1.0f), Box({-2.5f, 0, 10}, {2.5f, 5, 0.5f})},
+                                                     {Matrix4x4(1.0f), Box({2.5f, 0, 10}, {2.5f, 5, 0.5f})},
+                                                     {Matrix4x4(1.0f), Box({0, 7, 10}, {5, 2, 0.5f})}};
+    const DrawCamera aside = DrawCamera::FromPose({3, 1, -2}, IdentityQuaternion(), 60.0f, 16.0f / 9.0f);
+    struct Frame {
+        const char* what;
+        std::function<void()> change;
+        const DrawCamera* eye;
+    };
+    const Frame frames[] = {
+        {"first", [] {}, &camera},
+        {"again", [] {}, &camera},
+        {"from aside", [] {}, &aside},
+        {"a piece turned", [&] { pieces[2].localToWorld = turned; }, &aside},
+        {"a piece moved", [&] { pieces[0].box.center.z = 11; }, &camera},
+        {"a piece gone", [&] { pieces.pop_back(); }, &camera},
+        {"as at first",
+         [&] {
+             pieces = {{Matrix4x4(1.0f), Box({-2.5f, 0, 10}, {2.5f, 5, 0.5f})},
+                       {Matrix4x4(1.0f), Box({2.5f, 0, 10}, {2.5f, 5, 0.5f})},
+                       {Matrix4x4(1.0f), Box({0, 7, 10}, {5, 2, 0.5f})}};
+         },
+         &camera},
+    };
+    for (const Frame& frame : frames) {
+        SCOPED_TRACE(frame.what);
+        frame.change();
+        culler.Begin(frame.eye->ViewProjection());
+        culler.AddOccluders(pieces);
+        OcclusionCuller fresh;
+        fresh.Begin(frame.eye->ViewProjection());
+        fresh.AddOccluders(pieces);
+        int differing = 0, covered = 0;
+        for (int y = 0; y < OcclusionCuller::kHeight; ++y)
+            for (int x = 0; x < OcclusionCuller::kWidth; ++x) {
+                differing += culler.DepthAt(x, y) != fresh.DepthAt(x, y);
+                covered += std::isfinite(fresh.DepthAt(x, y));
+            }
+        EXPECT_EQ(differing, 0);
+        EXPECT_GT(covered, 100);
+    }
 }
 
 } // namespace
