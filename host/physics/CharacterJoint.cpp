@@ -42,17 +42,18 @@ void CharacterJoint::OnDisable() {
     _physics->Unregister(*this);
 }
 
-void CharacterJoint::Refresh(PhysicsWorld& world) {
-    if (_joint != kNoId && world.JointExists(_joint)) return;
+bool CharacterJoint::Refresh(PhysicsWorld& world) {
+    if (_joint != kNoId && world.JointExists(_joint)) return true;
     _joint = kNoId;
     const Rigidbody* body = Object().GetBehaviour<Rigidbody>();
     const Rigidbody* connected = connectedBody.Get();
-    if (!body || !connected || !body->InWorld() || !connected->InWorld() || body == connected) return;
+    if (!body || !connected || !body->InWorld() || !connected->InWorld() || body == connected) return false;
     _joint = world.CreateCharacterJoint(body->Id(), connected->Id(), _desc);
-    if (_joint == kNoId) return;
+    if (_joint == kNoId) return false;
     // Remade later (a body left and came back) in the relation of now.
     _desc.connectedFrame = world.GetConnectedFrame(_joint);
     _desc.connectedFrameSet = true;
+    return true;
 }
 
 } // namespace Host

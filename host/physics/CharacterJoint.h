@@ -43,8 +43,9 @@ public:
     void OnEnable() override;
     void OnDisable() override;
 
-    // Called by the physics before each step.
-    void Refresh(PhysicsWorld& world);
+    // Called by the physics before a step while some joint is not made or
+    // one has ended: makes the joint if both bodies are in; whether it exists.
+    bool Refresh(PhysicsWorld& world);
 
 private:
     PhysicsScene* _physics = nullptr;

@@ -154,6 +154,7 @@ void PhysicsScene::Unregister(WheelCollider& wheel) { std::erase(_wheels, Handle
 void PhysicsScene::Register(CharacterJoint& joint) {
     ComponentHandle<CharacterJoint> h = HandleOf(joint);
     if (std::find(_joints.begin(), _joints.end(), h) == _joints.end()) _joints.push_back(h);
+    _jointsMade = false;
 }
 
 void PhysicsScene::Unregister(CharacterJoint& joint) { std::erase(_joints, HandleOf(joint)); }
@@ -207,8 +208,12 @@ void PhysicsScene::SyncIn() {
             _world.SetColliderPose(id, pose);
         }
     }
+    // Once all are made they stay until one ends or another comes.
+    if (_jointsMade && _world.EndedJointCount() == _endedJointsSeen) return;
+    _endedJointsSeen = _world.EndedJointCount();
+    _jointsMade = true;
     for (const ComponentHandle<CharacterJoint>& h : _joints)
-        if (CharacterJoint* joint = h.Get()) joint->Refresh(_world);
+        if (CharacterJoint* joint = h.Get()) _jointsMade = joint->Refresh(_world) && _jointsMade;
 }
 
 void PhysicsScene::SyncOut() {

@@ -7,7 +7,8 @@
 //   2. poses, scales and layers of scene objects go into the world (static
 //      colliders move, kinematic bodies move with velocity, dynamic bodies
 //      that scripts moved are teleported);
-//      then the character joints whose bodies are both in are made;
+//      then the character joints whose bodies are both in are made (looked
+//      at only while one is not made or after one has ended);
 //   3. the wheel colliders push their bodies (WheelCollider.h);
 //   4. the world steps (contact hooks run inside, on this thread);
 //   5. dynamic bodies write their poses back to their objects;
@@ -128,6 +129,8 @@ private:
     std::vector<WheelCollider*> _liveWheels;             // the step's, reused
     WheelCollider::StepScratch _wheelScratch;
     std::vector<ComponentHandle<CharacterJoint>> _joints; // enabled, in registration order
+    bool _jointsMade = false;                             // each of them had its joint at the last look
+    uint64_t _endedJointsSeen = 0;                        // the world's ended joints then
 };
 
 } // namespace Host

@@ -73,10 +73,8 @@ void PhysicsWorld::Impl::ReportUnknown(const char* what, int32_t id, const char*
 
 void PhysicsWorld::Impl::PreTick(btDynamicsWorld* w, btScalar) {
     auto* self = static_cast<Impl*>(w->getWorldUserInfo());
-    for (auto& [id, b] : self->bodies)
-        if (!b->dormant) b->stepVelocity = FromBt(b->rb->getLinearVelocity()); // a dormant one meets nothing
-    for (auto& [id, c] : self->colliders)
-        if (c->objectInWorld && c->body != kNoId) self->PlaceOwnObject(*c);
+    for (BodyRec* b : self->steppedBodies) b->stepVelocity = FromBt(b->rb->getLinearVelocity());
+    for (ColliderRec* c : self->carriedObjects) self->PlaceOwnObject(*c);
 }
 
 // ---------------------------------------------------------------------------

@@ -207,6 +207,9 @@ public:
     // The frame the connected body holds the joint in (see CharacterJointDesc).
     Pose GetConnectedFrame(JointId id) const;
     int JointCount() const;
+    // How many joints have ended so far (destroyed, or with a body): a
+    // holder of joint ids checks them again only when this moved.
+    uint64_t EndedJointCount() const;
 
     // --- queries
     // Rays look through the colliders in `skip` (e.g. the caster's own).

@@ -82,6 +82,10 @@ void PhysicsWorld::Impl::PlaceBody(BodyRec& b) {
         CatchUp(b);
         b.dormant = dormant;
         b.savedStep = owner._stepCount; // in the world until now, Bullet kept it up to date
+        if (dormant)
+            std::erase(steppedBodies, &b); // it meets nothing, so its velocity is never asked for an event
+        else
+            steppedBodies.push_back(&b);
     }
     for (JointId id : b.joints) PlaceJoint(*jointIndex.at(id));
 }
@@ -168,6 +172,7 @@ BodyId PhysicsWorld::CreateBody(const Pose& pose, float mass, BodyId id) {
     BodyRec& b = *rec;
     _impl->bodies[b.id] = std::move(rec);
     _impl->bodyIndex[b.id] = &b;
+    _impl->steppedBodies.push_back(&b);
     _impl->ApplyDamping(b);
     _impl->RebuildBody(b);
     return b.id;
@@ -180,6 +185,7 @@ void PhysicsWorld::DestroyBody(BodyId id) {
     std::vector<ColliderId> attached = b->colliders;
     for (ColliderId c : attached) DetachCollider(c);
     if (b->inWorld) _impl->world.removeRigidBody(b->rb.get());
+    if (!b->dormant) std::erase(_impl->steppedBodies, b);
     _impl->bodies.erase(id);
     _impl->bodyIndex.erase(id);
 }

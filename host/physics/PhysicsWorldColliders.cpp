@@ -130,8 +130,16 @@ bool PhysicsWorld::Impl::WantsPart(const ColliderRec& c) const {
     return c.enabled && c.shape && c.body != kNoId && !c.trigger;
 }
 
+namespace {
+bool ById(const ColliderRec* a, const ColliderRec* b) { return a->id < b->id; }
+} // namespace
+
 void PhysicsWorld::Impl::RemoveOwnObject(ColliderRec& c) {
-    if (c.objectInWorld) world.removeCollisionObject(c.object.get());
+    if (c.objectInWorld) {
+        world.removeCollisionObject(c.object.get());
+        auto at = std::lower_bound(carriedObjects.begin(), carriedObjects.end(), &c, ById);
+        if (at != carriedObjects.end() && *at == &c) carriedObjects.erase(at);
+    }
     c.objectInWorld = false;
 }
 
@@ -157,7 +165,10 @@ void PhysicsWorld::Impl::RefreshOwnObject(ColliderRec& c) {
     if (c.body != kNoId && !B(c.body)->detect) mask = 0;
     world.addCollisionObject(&o, GroupOf(c.layer), mask);
     c.objectInWorld = true;
-    if (c.body == kNoId) WakeStatic(c);
+    if (c.body == kNoId)
+        WakeStatic(c);
+    else
+        carriedObjects.insert(std::lower_bound(carriedObjects.begin(), carriedObjects.end(), &c, ById), &c);
 }
 
 void PhysicsWorld::Impl::Refresh(ColliderRec& c) {

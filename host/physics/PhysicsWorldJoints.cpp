@@ -89,6 +89,7 @@ BodyRec* PhysicsWorld::Impl::OtherBody(const JointRec& j, BodyId body) const {
 }
 
 void PhysicsWorld::Impl::RemoveJoint(JointRec& j) {
+    ++endedJoints;
     if (j.inWorld) world.removeConstraint(j.constraint.get());
     j.inWorld = false;
     for (BodyId id : {j.body, j.connected})
@@ -127,5 +128,7 @@ Pose PhysicsWorld::GetConnectedFrame(JointId id) const {
 }
 
 int PhysicsWorld::JointCount() const { return static_cast<int>(_impl->joints.size()); }
+
+uint64_t PhysicsWorld::EndedJointCount() const { return _impl->endedJoints; }
 
 } // namespace Host

@@ -56,6 +56,7 @@ struct PhysicsWorld::Impl {
     std::unordered_map<int32_t, BodyRec*> bodyIndex;
     std::unordered_map<int32_t, JointRec*> jointIndex;
     int32_t nextJoint = 1;
+    uint64_t endedJoints = 0;
     int32_t nextId = 1;
     PairList pairs;
     PairList nowPairs;                     // this step's, reused
@@ -72,6 +73,11 @@ struct PhysicsWorld::Impl {
     std::vector<bool> batchSwapped;
     mutable std::unordered_set<int32_t> reportedUnknown;
     std::vector<ColliderId> wokenStatics; // static colliders placed since the last step
+    // What each step's start walks, kept as they come and go: the bodies not
+    // dormant (their velocities are noted), and the own objects carried by
+    // bodies, by id (they are placed with their bodies).
+    std::vector<BodyRec*> steppedBodies;
+    std::vector<ColliderRec*> carriedObjects;
 
     explicit Impl(PhysicsWorld& o);
     ~Impl();
