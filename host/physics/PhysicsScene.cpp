@@ -35,6 +35,7 @@ PhysicsScene::PhysicsScene(Engine& engine) : _engine(engine), _scene(&engine.Get
     _particleCollisions = std::make_unique<PhysicsParticleCollisions>(*this);
     IParticleCollisionWorld::Bind(*_scene, _particleCollisions.get());
     _world.SetFixedDeltaTime(engine.GetTime().FixedDeltaTime());
+    _world.SetDormancyListener([this](BodyId id, bool dormant) { Dormancy(id, dormant); });
     // The engine keeps these after this is gone: they look through _self.
     std::shared_ptr<PhysicsScene*> self = _self;
     engine.AddStage(FramePhase::Simulate, "physics", [self](Engine&) {
@@ -134,6 +135,19 @@ void PhysicsScene::Unregister(Rigidbody& body) {
     std::erase_if(_bodyOrder, [id](const BodyEntry& entry) { return entry.id == id; });
 }
 
+void PhysicsScene::Dormancy(BodyId id, bool dormant) {
+    Rigidbody* b = GetRigidbody(id);
+    if (!b) return;
+    b->_dormant = dormant;
+    if (dormant) return;
+    // Not synced while out: it comes in where its object is now, at rest.
+    const Transform& t = b->GetTransform();
+    b->_syncedPosition = t.Position();
+    b->_syncedRotation = t.Rotation();
+    b->_hasStep = false;
+    _world.SetBodyPose(id, {b->_syncedPosition, b->_syncedRotation});
+}
+
 void PhysicsScene::Simulate() {
     float dt = _engine.GetTime().FixedDeltaTime();
     if (dt != _world.FixedDeltaTime()) _world.SetFixedDeltaTime(dt);
@@ -170,7 +184,7 @@ void PhysicsScene::StepWheels(float dt) {
 void PhysicsScene::SyncIn() {
     for (const auto& [id, handle] : _bodyOrder) {
         Rigidbody* b = handle.Get();
-        if (!b || !b->_inWorld) continue;
+        if (!b || !b->_inWorld || b->_dormant) continue; // a dormant body is placed when it wakes
         Transform& t = b->GetTransform();
         Vector3 p = t.Position();
         Quaternion q = t.Rotation();

@@ -6,7 +6,9 @@
 //   1. the step length follows Time::FixedDeltaTime();
 //   2. poses, scales and layers of scene objects go into the world (static
 //      colliders move, kinematic bodies move with velocity, dynamic bodies
-//      that scripts moved are teleported);
+//      that scripts moved are teleported; bodies out of the step, see
+//      PhysicsWorld::InStep, are left alone and teleported, at rest, to
+//      their objects when they come back);
 //      then the character joints whose bodies are both in are made (looked
 //      at only while one is not made or after one has ended);
 //   3. the wheel colliders push their bodies (WheelCollider.h);
@@ -88,6 +90,8 @@ public:
     void Unregister(CharacterJoint& joint);
 
 private:
+    // The world's word that a body left the step or came back.
+    void Dormancy(BodyId id, bool dormant);
     void SyncIn();
     void StepWheels(float dt);
     void SyncOut();

@@ -31,6 +31,7 @@
 #include "host/physics/PhysicsLayers.h"
 #include "host/physics/PhysicsTypes.h"
 
+#include <functional>
 #include <limits>
 #include <memory>
 #include <span>
@@ -169,11 +170,14 @@ public:
     bool DetectsCollisions(BodyId id) const;
     void SetDetectCollisions(BodyId id, bool on);
     // Whether Bullet steps the body. A kinematic body that detects nothing,
-    // has no solid collider and whose joints all go to kinematic bodies (an
+    // has no enabled collider and whose joints all go to kinematic bodies (an
     // animated ragdoll bone) touches and pushes nothing, so it is left out of
     // the step; it still moves, and its velocity is still derived from its
     // moves, so it comes back moving as it was.
     bool InStep(BodyId id) const;
+    // Told when a body leaves the step (true) or comes back (false), from
+    // within the call that changed it; it may set the body's pose.
+    void SetDormancyListener(std::function<void(BodyId, bool dormant)> listener);
     Vector3 GetVelocity(BodyId id) const;
     void SetVelocity(BodyId id, const Vector3& v);
     Vector3 GetAngularVelocity(BodyId id) const; // radians per second

@@ -60,7 +60,9 @@ void PhysicsWorld::Impl::RebuildBody(BodyRec& b) {
 }
 
 bool PhysicsWorld::Impl::Dormant(const BodyRec& b) const {
-    if (!b.kinematic || b.detect || !b.parts.empty()) return false;
+    if (!b.kinematic || b.detect) return false;
+    for (ColliderId id : b.colliders)
+        if (const ColliderRec* c = C(id); c && c->enabled && c->shape) return false;
     for (JointId id : b.joints)
         if (const BodyRec* other = OtherBody(*jointIndex.at(id), b.id); other && !other->kinematic) return false;
     return true;
@@ -82,6 +84,7 @@ void PhysicsWorld::Impl::PlaceBody(BodyRec& b) {
         CatchUp(b);
         b.dormant = dormant;
         b.savedStep = owner._stepCount; // in the world until now, Bullet kept it up to date
+        if (dormancyListener) dormancyListener(b.id, dormant);
         if (dormant)
             std::erase(steppedBodies, &b); // it meets nothing, so its velocity is never asked for an event
         else
@@ -298,6 +301,10 @@ void PhysicsWorld::SetDetectCollisions(BodyId id, bool on) {
 bool PhysicsWorld::InStep(BodyId id) const {
     BodyRec* b = _impl->Body(id, "InStep");
     return b && b->inWorld;
+}
+
+void PhysicsWorld::SetDormancyListener(std::function<void(BodyId, bool)> listener) {
+    _impl->dormancyListener = std::move(listener);
 }
 
 Vector3 PhysicsWorld::GetVelocity(BodyId id) const {

@@ -32,6 +32,7 @@ void Rigidbody::OnEnable() {
     _syncedPosition = t.Position();
     _syncedRotation = t.Rotation();
     _hasStep = false;
+    _dormant = false;
     _physics->World().CreateBody({_syncedPosition, _syncedRotation}, _mass, InstanceId());
     _inWorld = true;
     _physics->Register(*this);
@@ -142,12 +143,12 @@ void Rigidbody::SetAngularVelocity(const Vector3& v) {
 
 Vector3 Rigidbody::Position() const {
     auto* w = World();
-    return w ? w->GetBodyPose(InstanceId()).position : GetTransform().Position();
+    return w && !_dormant ? w->GetBodyPose(InstanceId()).position : GetTransform().Position();
 }
 
 Quaternion Rigidbody::Rotation() const {
     auto* w = World();
-    return w ? w->GetBodyPose(InstanceId()).rotation : GetTransform().Rotation();
+    return w && !_dormant ? w->GetBodyPose(InstanceId()).rotation : GetTransform().Rotation();
 }
 
 void Rigidbody::SetPositionAndRotation(const Vector3& position, const Quaternion& rotation) {

@@ -77,6 +77,7 @@ public:
     void SetVelocity(const Vector3& v);
     Vector3 AngularVelocity() const;
     void SetAngularVelocity(const Vector3& w);
+    // The body's pose; out of the step (PhysicsWorld::InStep) its object's.
     Vector3 Position() const;
     Quaternion Rotation() const;
     // Teleports body and object.
@@ -104,6 +105,7 @@ private:
 
     PhysicsScene* _physics = nullptr;
     bool _inWorld = false;
+    bool _dormant = false; // out of the step: not synced, where its object is
     float _mass = 1.0f;
     float _drag = 0.0f;
     float _angularDrag = 0.05f;

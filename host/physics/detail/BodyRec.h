@@ -1,8 +1,8 @@
 // Private to host/physics: what the world keeps per body. Bullet's body
 // origin sits at the centre of mass; poses given out are the object's.
 //
-// A dormant body (kinematic, detecting nothing, without solid colliders,
-// its joints only to kinematic bodies: an animated ragdoll bone) can touch
+// A dormant body (kinematic, detecting nothing, without colliders, its
+// joints only to kinematic bodies: an animated ragdoll bone) can touch
 // nothing and push nothing, so it stays out of Bullet's world: no
 // broadphase update when it moves, no place in the step. Its velocity is
 // still derived from its moves as Bullet does for the kinematic bodies it

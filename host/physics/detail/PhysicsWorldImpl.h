@@ -16,6 +16,7 @@
 
 #include <btBulletDynamicsCommon.h>
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <unordered_map>
@@ -78,6 +79,7 @@ struct PhysicsWorld::Impl {
     // bodies, by id (they are placed with their bodies).
     std::vector<BodyRec*> steppedBodies;
     std::vector<ColliderRec*> carriedObjects;
+    std::function<void(BodyId, bool)> dormancyListener;
 
     explicit Impl(PhysicsWorld& o);
     ~Impl();

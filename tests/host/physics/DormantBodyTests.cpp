@@ -1,9 +1,17 @@
 // Kinematic bodies that can touch nothing (an animated ragdoll's bones) are
 // left out of Bullet's step, and whatever keeps one able to touch or push
-// something keeps it in. Out of the step a body still moves, still gets the
-// velocity of its moves, still carries its triggers for queries, and comes
-// back into the step exactly as a body that never left it.
+// something keeps it in. Out of the step a body still moves when told, still
+// gets the velocity of its moves, and comes back into the step exactly as a
+// body that never left it. In a scene such a body is not synced with its
+// object; it comes back where its object is, before any step.
 #include "PhysicsTestUtil.h"
+
+#include "host/physics/BoxCollider.h"
+#include "host/physics/PhysicsScene.h"
+#include "host/physics/Rigidbody.h"
+#include "host/scene/Engine.h"
+#include "host/scene/Scene.h"
+#include "host/scene/SceneObject.h"
 
 #include <gtest/gtest.h>
 
@@ -67,6 +75,20 @@ TEST(DormantBody, OnlyBodiesThatCanTouchNothingLeaveTheStep) {
              w.AttachCollider(w.CreateCollider(ShapeDesc::Box(Vector3(0.0f), Vector3(0.2f, 0.5f, 0.2f))), b.limb, {});
          },
          true},
+        {"carrying a trigger",
+         [](PhysicsWorld& w, Bones& b) {
+             const ColliderId trigger = w.CreateCollider(ShapeDesc::Sphere(Vector3(0.0f), 0.3f));
+             w.SetTrigger(trigger, true);
+             w.AttachCollider(trigger, b.limb, {});
+         },
+         true},
+        {"with its collider disabled",
+         [](PhysicsWorld& w, Bones& b) {
+             const ColliderId box = w.CreateCollider(ShapeDesc::Box(Vector3(0.0f), Vector3(0.2f, 0.5f, 0.2f)));
+             w.AttachCollider(box, b.limb, {});
+             w.SetEnabled(box, false);
+         },
+         false},
         {"jointed to a dynamic body", [](PhysicsWorld& w, Bones& b) { w.SetKinematic(b.hips, false); }, true},
         {"dynamic", [](PhysicsWorld& w, Bones& b) { w.SetKinematic(b.limb, false); }, true},
         {"its joint to a dynamic body gone",
@@ -131,19 +153,37 @@ TEST(DormantBody, ComesBackIntoTheStepAsIfItHadNeverLeft) {
     EXPECT_LT(glm::length(anchor - (outWorld.GetBodyPose(out.hips).position + Vector3(0, -0.25f, 0))), 0.05f);
 }
 
-TEST(DormantBody, CarriesItsTriggerForQueries) {
-    PhysicsWorld w;
-    Bones bones(w);
-    const ColliderId trigger = w.CreateCollider(ShapeDesc::Sphere(Vector3(0.0f), 0.3f));
-    w.SetTrigger(trigger, true);
-    w.AttachCollider(trigger, bones.limb, {});
-    ASSERT_FALSE(w.InStep(bones.limb));
-    bones.Animate(w, 10);
-    const float x = w.GetBodyPose(bones.limb).position.x;
-    std::array<RaycastHit, 4> hits;
-    const int n = w.RaycastNonAlloc(Vector3(x, 1.5f, -5), Vector3(0, 0, 1), hits, 10.0f, PhysicsLayers::kAllLayers,
-                                    QueryTriggerInteraction::Collide);
-    ASSERT_EQ(n, 1);
-    EXPECT_EQ(hits[0].collider, trigger);
-    EXPECT_EQ(hits[0].body, bones.limb);
+// A bone under a walker that the scene moves: out of the step its body
+// stays behind, its Rigidbody answers with the bone's pose, and switched on
+// it comes into the step where the bone is, at rest, before any step.
+TEST(DormantBody, ComesBackWhereItsObjectIs) {
+    Engine engine;
+    PhysicsScene physics{engine};
+    SceneObject& walker = engine.GetScene().CreateObject("Walker");
+    SceneObject& bone = engine.GetScene().CreateObject("Bone", &walker);
+    bone.GetTransform().SetLocalPosition(Vector3(0, 1, 0));
+    auto& body = bone.AddBehaviour<Rigidbody>();
+    body.SetKinematic(true);
+    body.SetDetectCollisions(false);
+    auto& box = bone.AddBehaviour<BoxCollider>();
+    box.SetSize(Vector3(0.4f));
+    box.SetEnabled(false);
+    engine.RunFrame(0.02);
+    ASSERT_FALSE(physics.World().InStep(body.Id()));
+    for (int i = 1; i <= 10; ++i) {
+        walker.GetTransform().SetPosition(Vector3(0.5f * static_cast<float>(i), 0, 0));
+        engine.RunFrame(0.02);
+    }
+    EXPECT_EQ(physics.World().GetBodyPose(body.Id()).position, Vector3(0, 1, 0)) << "not synced while out";
+    EXPECT_EQ(body.Position(), Vector3(5, 1, 0));
+
+    walker.GetTransform().SetPosition(Vector3(6, 0, 0));
+    box.SetEnabled(true);
+    ASSERT_TRUE(physics.World().InStep(body.Id()));
+    EXPECT_EQ(physics.World().GetBodyPose(body.Id()).position, Vector3(6, 1, 0));
+    RaycastHit hit;
+    EXPECT_TRUE(physics.World().Raycast(Vector3(6, 1, -5), Vector3(0, 0, 1), hit, 10.0f));
+    EXPECT_EQ(hit.collider, box.InstanceId());
+    engine.RunFrame(0.02);
+    EXPECT_EQ(physics.World().GetVelocity(body.Id()), Vector3(0.0f)) << "no velocity from the jump";
 }
