@@ -25,6 +25,7 @@
 #include "host/physics/PhysicsScene.h"
 #include "host/physics/Rigidbody.h"
 #include "host/scene/SceneObject.h"
+#include "tests/support/EntityNamed.h"
 #include "tests/support/StartScene.h"
 
 #include <gtest/gtest.h>
@@ -35,15 +36,7 @@
 
 using namespace Kestrine;
 using Host::Ecs::Entity;
-
-namespace {
-// The entity of the scene object with this name, if it has one.
-std::optional<Entity> EntityNamed(const Host::Scene& scene, const char* name) {
-    const Host::SceneObject* object = scene.FindObject(name);
-    const MonoEntity* link = object ? object->GetBehaviour<MonoEntity>() : nullptr;
-    return link ? std::optional<Entity>(link->Entity()) : std::nullopt;
-}
-} // namespace
+using Testing::EntityNamed;
 
 TEST(CombatLiveTest, AWalkersLethalHitKillsAnotherWhoseCorpseGoes) {
     Kestrine::Testing::WithStartScene([](Host::AppContext& app) {

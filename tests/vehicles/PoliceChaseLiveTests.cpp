@@ -15,6 +15,7 @@
 #include "host/scene/Engine.h"
 #include "host/scene/Scene.h"
 #include "host/scene/SceneObject.h"
+#include "tests/support/EntityNamed.h"
 #include "tests/support/StartScene.h"
 #include "vehicles/car/CarLinks.h"
 #include "vehicles/car/PlayerCar.h"
@@ -30,14 +31,9 @@
 
 using namespace Kestrine;
 using Host::Ecs::Entity;
+using Testing::EntityNamed;
 
 namespace {
-
-std::optional<Entity> EntityNamed(const Host::Scene& scene, const char* name) {
-    const Host::SceneObject* object = scene.FindObject(name);
-    const MonoEntity* link = object ? object->GetBehaviour<MonoEntity>() : nullptr;
-    return link ? std::optional<Entity>(link->Entity()) : std::nullopt;
-}
 
 float GroundDistance(const Host::Vector3& a, const Host::Vector3& b) { return std::hypot(a.x - b.x, a.z - b.z); }
 
