@@ -31,6 +31,8 @@ constexpr float kStuckAfter = 10.0f;      // seconds standing while driven
 constexpr float kJammedFor = 8.0f;        // seconds standing before an unseen car is placed elsewhere
 constexpr float kSpawnGap = 10.0f;        // m between a new car and any other
 constexpr float kLampWarmUp = 0.5f;       // seconds a new car's lamps stay lit
+constexpr int kStartTries = 1024;         // places tried for the start's fill
+constexpr float kNearOccluder = 6.0f;     // m from the camera within which nothing hides a car
 
 Vector3 Flat(const Vector3& v) { return {v.x, 0.0f, v.z}; }
 
@@ -191,7 +193,31 @@ bool TrafficSimulation::InView(const Vector3& point, float radius) const {
     if (v.z < -radius || v.z > camera->farClipPlane + radius) return false;
     // A sphere near the camera covers more of the screen.
     const float margin = 0.1f + radius / std::max(1.0f, v.z);
-    return v.x > -margin && v.x < 1.0f + margin && v.y > -margin && v.y < 1.0f + margin;
+    if (v.x <= -margin || v.x >= 1.0f + margin || v.y <= -margin || v.y >= 1.0f + margin) return false;
+    return !Hidden(*camera, point, radius);
+}
+
+bool TrafficSimulation::Hidden(const Camera& camera, const Vector3& point, float radius) const {
+    PhysicsScene* physics = occluderMask != 0 ? PhysicsScene::Find(GetScene()) : nullptr;
+    if (!physics) return false;
+    // Hidden when a wall stands before the car's roof at both its sides and
+    // before its foot. Walls right by the camera are not counted: the
+    // player's own body stands there.
+    const Vector3 eye = camera.GetTransform().Position();
+    const Vector3 side = Normalized(Flat(camera.GetTransform().Right())) * radius;
+    std::array<RaycastHit, 4> hits{};
+    for (const Vector3& target :
+         {point + Vector3(0, 1.6f, 0) - side, point + Vector3(0, 1.6f, 0) + side, point + Vector3(0, 0.3f, 0)}) {
+        const Vector3 to = target - eye;
+        const float distance = Magnitude(to);
+        if (distance < kNearOccluder) return false;
+        const int count = physics->World().RaycastNonAlloc(eye, to / distance, hits, distance, occluderMask,
+                                                           QueryTriggerInteraction::Ignore);
+        bool blocked = false;
+        for (int i = 0; i < count && !blocked; ++i) blocked = hits[static_cast<size_t>(i)].distance > kNearOccluder;
+        if (!blocked) return false;
+    }
+    return true;
 }
 
 int TrafficSimulation::ChooseNext(int waypoint) {
@@ -240,8 +266,11 @@ void TrafficSimulation::Spawn() {
     int inUse = 0;
     for (const Vehicle& v : _vehicles) inUse += v.inUse ? 1 : 0;
     const int segments = static_cast<int>(_network.Segments().size());
-    // Many tries while the traffic fills, a few a frame after that.
-    for (int tries = _filled ? 16 : 64; inUse < _target && tries > 0; --tries) {
+    // The start fills the ring in one go; after that a few tries a frame
+    // keep it topped up.
+    const bool startUp = !_startFilled;
+    _startFilled = true;
+    for (int tries = startUp ? kStartTries : 16; inUse < _target && tries > 0; --tries) {
         const int segment = _random->Range(0, segments);
         const float along = _random->Value();
         const auto [from, to] = _network.Segments()[static_cast<size_t>(segment)];
@@ -254,9 +283,9 @@ void TrafficSimulation::Spawn() {
             continue;
         const Vector3 position = Lerp(_network.At(from).position, _network.At(to).position, along);
         const float distance = Distance(Flat(position), Flat(centre));
-        // The first fill, behind the start-up's transition, places cars anywhere.
-        if (!_filled && distance > despawnRadius * 0.9f) continue;
-        if (_filled && (distance < spawnRadius || distance > despawnRadius * 0.9f || InView(position, 3.0f))) continue;
+        // Always in the ring and out of view, the start too: nobody sees a
+        // car appear, and none appears beside the player.
+        if (distance < spawnRadius || distance > despawnRadius * 0.9f || InView(position, 3.0f)) continue;
         bool free = true;
         for (const Vehicle& v : _vehicles)
             if (const SceneObject* o = v.object.Get();
@@ -302,7 +331,6 @@ void TrafficSimulation::Spawn() {
         ++_spawned;
         if (reused) ++_respawned;
     }
-    if (_target > 0 && inUse >= _target) _filled = true;
 }
 
 float TrafficSimulation::ClearDistance(const Vehicle& vehicle, const Vector3& position, const Vector3& forward,

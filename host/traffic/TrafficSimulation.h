@@ -6,12 +6,14 @@
 // ring: cars appear out of view between the two, and go back to the pool
 // out of view beyond the outer one), "probeRadius", "probeMask" (layers the
 // forward probe stops for), "lookAhead" (m along the lane the car steers
-// to), "acceleration", "braking" (m/s2).
+// to), "occluderMask" (layers whose walls hide a place from the camera, so
+// cars may appear behind them), "acceleration", "braking" (m/s2).
 //
 // Each frame (Update): vehicles whose object went away leave the pool;
 // surplus, far or jammed (standing 8 s) cars out of view are parked in the
 // pool (inactive, kept for reuse); missing cars are spawned, pooled ones
-// first (the first fill anywhere on the lanes, later only out of view); then every car
+// first, always out of view in the ring (the start fills it in one go, later
+// frames top it up); then every car
 // traffic drives follows its lane at the speed limit, slowing before turns,
 // behind the car ahead and for whatever the forward probe meets, and picks
 // a link at random (the run's seeded source) at each crossing. A car with a
@@ -35,6 +37,7 @@
 
 namespace Host {
 
+class Camera;
 class IRandom;
 class Resources;
 class Rigidbody;
@@ -66,6 +69,7 @@ public:
     float probeRadius = 0.7f;
     uint32_t probeMask = 0xFFFFFFFFu;
     float lookAhead = 6.0f;
+    uint32_t occluderMask = 0; // layers whose walls hide a place from the camera; 0: only the view's edges do
     float acceleration = 3.0f;
     float braking = 7.0f;
 
@@ -80,6 +84,7 @@ public:
         v("probeRadius", probeRadius);
         v("probeMask", probeMask);
         v("lookAhead", lookAhead);
+        v("occluderMask", occluderMask);
         v("acceleration", acceleration);
         v("braking", braking);
     }
@@ -152,7 +157,10 @@ private:
     void Release(Vehicle& vehicle);
 
     int Find(const SceneObject& car) const;
+    // Within the main camera's view and not hidden behind a wall of
+    // occluderMask.
     bool InView(const Vector3& point, float radius) const;
+    bool Hidden(const Camera& camera, const Vector3& point, float radius) const;
     void Park(Vehicle& vehicle);
     void Spawn();
     bool Place(Vehicle& vehicle, int segment, float along);
@@ -173,7 +181,7 @@ private:
     int _target = 0;
     int _spawned = 0;
     int _respawned = 0;
-    bool _filled = false; // the count was reached once
+    bool _startFilled = false; // the start's fill was tried
 };
 
 } // namespace Host

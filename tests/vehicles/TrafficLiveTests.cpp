@@ -28,7 +28,8 @@
 using namespace Kestrine;
 
 // The demo city starts with its traffic package running and no car active;
-// a density request through the game's own systems fills the lanes. Every
+// a density request through the game's own systems fills the lanes out of
+// the camera's view. Every
 // pooled car keeps its driver and stays in traffic (no parked-car mark
 // takes it out); the parked cars are out of traffic for good.
 TEST(TrafficLive, ADensityRequestFillsTheCitysLanes) {
@@ -42,7 +43,10 @@ TEST(TrafficLive, ADensityRequestFillsTheCitysLanes) {
         EXPECT_EQ(traffic->MaxVehicles(), 30);
 
         world->GetPool<ChangeTrafficDensityComp>().Add(world->NewEntity()).Density = 1.0f;
-        for (int i = 0; i < 180; ++i) app.engine.RunFrame(Host::Engine::kDefaultHeadlessDelta);
+        // Cars appear only where the camera does not see them: the lanes
+        // fill as places out of its view come free, within a minute.
+        for (int i = 0; i < 3600 && traffic->Stats().active < 30; ++i)
+            app.engine.RunFrame(Host::Engine::kDefaultHeadlessDelta);
         const Host::TrafficStats full = traffic->Stats();
         EXPECT_EQ(traffic->TargetVehicles(), 30);
         EXPECT_EQ(full.active, 30) << traffic->SummaryLine();

@@ -35,10 +35,6 @@ bool Overlaps(const Footprint& f, const Area& a) {
     return f.min.x < a.maxX && f.max.x > a.minX && f.min.z < a.maxZ && f.max.z > a.minZ;
 }
 
-bool Inside(const Footprint& f, const Area& a) {
-    return f.min.x >= a.minX && f.max.x <= a.maxX && f.min.z >= a.minZ && f.max.z <= a.maxZ;
-}
-
 // World box of the container's mesh, from the eight corners of its bounds.
 Footprint WorldBox(VoxelsContainer& container) {
     Footprint box;
@@ -57,7 +53,8 @@ Footprint WorldBox(VoxelsContainer& container) {
 
 // The demo city's voxel objects load their assets, get meshes and colliders,
 // and stand where the street plan allows: buildings and props off the roads
-// and pavements, cars on a road.
+// and pavements, cars off the pavements (on a road or in a lot beside it)
+// and clear of the buildings and props.
 TEST(DemoCity, VoxelObjectsAreMeshedAndKeepOffTheStreets) {
     Host::JobSystem jobs(0);
     Host::Engine engine;
@@ -90,6 +87,7 @@ TEST(DemoCity, VoxelObjectsAreMeshedAndKeepOffTheStreets) {
     }
 
     int cars = 0;
+    std::vector<Footprint> carBoxes, standing; // cars; buildings and props
     for (VoxelsContainer* container : containers) {
         Host::SceneObject& object = container->Object();
         SCOPED_TRACE(object.Name());
@@ -113,12 +111,19 @@ TEST(DemoCity, VoxelObjectsAreMeshedAndKeepOffTheStreets) {
         }
         if (isCar) {
             ++cars;
-            EXPECT_TRUE(std::any_of(areas.begin(), areas.end(),
-                                    [&](const Area& a) { return a.kind == "Road" && Inside(box, a); }))
-                << "car off the road at " << box.min.x << ", " << box.min.z;
+            carBoxes.push_back(box);
+        } else if (!object.GetBehaviour<Host::Rigidbody>()) {
+            standing.push_back(box);
         }
     }
     EXPECT_GT(cars, 0);
+    // A car parked in a lot stands clear of the buildings and props there.
+    for (const Footprint& car : carBoxes)
+        for (const Footprint& other : standing)
+            EXPECT_FALSE(car.min.x < other.max.x && car.max.x > other.min.x && car.min.z < other.max.z &&
+                         car.max.z > other.min.z && car.min.y < other.max.y && car.max.y > other.min.y)
+                << "car at " << car.min.x << ", " << car.min.z << " in a building or prop at " << other.min.x << ", "
+                << other.min.z;
 
     // The colliders are in the world: a ray down onto the middle of each building lands on its top.
     for (Host::SceneObject* building : root.FindChild("Buildings")->Children()) {

@@ -1,3 +1,4 @@
+#include "host/camera/Camera.h"
 #include "host/physics/BoxCollider.h"
 #include "host/physics/PhysicsScene.h"
 #include "host/physics/Rigidbody.h"
@@ -14,21 +15,25 @@
 #include <algorithm>
 #include <limits>
 #include <map>
+#include <string>
+#include <vector>
 
 using namespace Host;
 
 namespace {
 
-// A rectangular loop of 80 x 40 m: one lane driving round clockwise seen
-// from above, and, when asked, a second one 3 m inside it the other way.
-TrafficNetworkAsset Loop(bool twoLanes) {
+// A rectangular loop of 80 x 40 m (or as asked): one lane driving round
+// clockwise seen from above, and, when asked, a second one 3 m inside it the
+// other way.
+TrafficNetworkAsset Loop(bool twoLanes, float x = 40, float z = 20) {
     TrafficNetworkAsset asset;
     asset.speedLimit = 36.0f; // 10 m/s
-    const Vector3 outer[] = {{-40, 0, -20}, {-40, 0, 20}, {40, 0, 20}, {40, 0, -20}};
+    const Vector3 outer[] = {{-x, 0, -z}, {-x, 0, z}, {x, 0, z}, {x, 0, -z}};
     for (int i = 0; i < 4; ++i)
         asset.waypoints.push_back({"out " + std::to_string(i), outer[i], {"out " + std::to_string((i + 1) % 4)}});
     if (twoLanes) {
-        const Vector3 inner[] = {{-37, 0, -17}, {37, 0, -17}, {37, 0, 17}, {-37, 0, 17}};
+        const float ix = x - 3, iz = z - 3;
+        const Vector3 inner[] = {{-ix, 0, -iz}, {ix, 0, -iz}, {ix, 0, iz}, {-ix, 0, iz}};
         for (int i = 0; i < 4; ++i)
             asset.waypoints.push_back({"in " + std::to_string(i), inner[i], {"in " + std::to_string((i + 1) % 4)}});
     }
@@ -417,4 +422,115 @@ TEST(TrafficBodies, DynamicCarsOnAGridOfCrossingsNeverBumpIntoEachOther) {
         EXPECT_EQ(bumps, 0) << c.cars << " cars; the hardest at " << hardest << " m/s";
         EXPECT_GT(speeds / static_cast<float>(std::max(1, samples)), 3.0f) << c.cars << " cars crawled";
     }
+}
+
+namespace {
+
+// A square of two lanes 160 m across around a camera at its middle that
+// looks east along the ground; traffic spawns in a ring of 40 to 120 m.
+struct TrafficAroundACamera : ::testing::Test {
+    Engine engine;
+    PhysicsScene physics{engine};
+    Scene& scene = engine.GetScene();
+    SeededRandom random{11};
+    SceneObject& eye = scene.CreateObject("Camera");
+    Camera& camera = eye.AddBehaviour<Camera>();
+    TrafficSimulation& traffic = scene.CreateObject("Traffic").AddBehaviour<TrafficSimulation>();
+    SceneObject& car = scene.CreateTemplate("Car");
+    std::map<const SceneObject*, std::pair<bool, Vector3>> last; // active, where, a frame ago
+    int placed = 0;
+    int behindTheWall = 0; // placed within the view's edges, the wall between
+    bool walled = false;   // a wall 30 m east, 60 m wide, hides what lies behind it
+    std::vector<std::string> faults;
+
+    void Start(int cars, int atStart) {
+        eye.SetTag(Camera::MainCameraTag);
+        eye.GetTransform().SetPositionAndRotation(Vector3(0, 1.5f, 0), LookRotation(Vector3(1, 0, 0)));
+        camera.aspectOverride = 1.5f;
+        car.AddBehaviour<TrafficVehicle>();
+        traffic.maxVehicles = cars;
+        traffic.startVehicles = atStart;
+        traffic.spawnRadius = 40;
+        traffic.despawnRadius = 120;
+        traffic.StartSimulation(eye, TrafficNetwork(Loop(true, 80, 80)), {car.Handle()}, random);
+    }
+    // Where the camera sees, by its own projection: a placement there, or
+    // outside the ring, is a fault.
+    bool Seen(const Vector3& p) const {
+        const Vector3 v = camera.WorldToViewportPoint(p);
+        return v.z > 0 && v.x >= 0 && v.x <= 1 && v.y >= 0 && v.y <= 1;
+    }
+    // The sight line from the camera crosses the wall, a metre inside its ends.
+    bool BehindTheWall(const Vector3& p) const { return p.x > 31.0f && std::abs(p.z * 30.0f / p.x) < 29.0f; }
+    void Scenario(int atStart);
+    void Frames(int count) {
+        for (int i = 0; i < count; ++i) {
+            engine.RunFrame(1.0 / 60);
+            const Vector3 centre = eye.GetTransform().Position();
+            for (TrafficVehicle* v : scene.FindAll<TrafficVehicle>()) {
+                const SceneObject& o = v->Object();
+                const Vector3 p = o.GetTransform().Position();
+                const auto was = last.find(&o);
+                // A car appears: made, back from the pool, or moved elsewhere.
+                const bool appeared = o.ActiveSelf() && (was == last.end() || !was->second.first ||
+                                                         Distance(was->second.second, p) > 3.0f);
+                last[&o] = {o.ActiveSelf(), p};
+                if (!appeared) continue;
+                ++placed;
+                const float d = Distance(Vector3(p.x, 0, p.z), Vector3(centre.x, 0, centre.z));
+                if (Seen(p) && walled && BehindTheWall(p)) {
+                    ++behindTheWall;
+                } else if (Seen(p)) {
+                    faults.push_back("in view at frame " + std::to_string(i));
+                }
+                if (d < 40.0f || d > 120.0f) faults.push_back("at " + std::to_string(d) + " m");
+            }
+        }
+    }
+};
+
+} // namespace
+
+// Cars appear out of view in the ring: at the start, which fills it at
+// once, after a count raised later, and around a camera that has moved;
+// cars left beyond the ring go back to the pool and come out of it again.
+void TrafficAroundACamera::Scenario(int atStart) {
+    Start(10, atStart);
+    Frames(1);
+    EXPECT_EQ(traffic.Stats().active, atStart) << "the start's fill left the ring short";
+    Frames(60);
+    traffic.SetActiveVehicles(10);
+    Frames(120);
+    EXPECT_EQ(traffic.Stats().active, 10);
+    // 300 m north every car is beyond the ring and none is in it.
+    eye.GetTransform().SetPosition(Vector3(0, 1.5f, 300));
+    Frames(2);
+    EXPECT_EQ(traffic.Stats().active, 0) << "cars beyond the ring stayed";
+    eye.GetTransform().SetPosition(Vector3(0, 1.5f, 150));
+    Frames(300);
+    EXPECT_EQ(traffic.Stats().active, 10);
+    EXPECT_EQ(traffic.Stats().spawned - traffic.Stats().respawned, 10) << "the pool made new cars";
+    EXPECT_GE(placed, 20);
+    EXPECT_TRUE(faults.empty()) << faults.size() << " faults, the first " << faults.front();
+}
+
+TEST_F(TrafficAroundACamera, TheStartFillsTheRingOutOfView) { Scenario(10); }
+
+TEST_F(TrafficAroundACamera, ACountRaisedLaterFillsTheRingOutOfView) { Scenario(0); }
+
+// With the walls' layers given, a place within the view's edges that a wall
+// hides takes cars too (the start fills more of the ring), and the open view
+// still none.
+TEST_F(TrafficAroundACamera, AWallHidesPlacesWithinTheViewButTheOpenViewStaysEmpty) {
+    SceneObject& wall = scene.CreateObject("Wall");
+    wall.SetLayer(5);
+    wall.GetTransform().SetPosition(Vector3(30, 5, 0));
+    wall.AddBehaviour<BoxCollider>().SetSize(Vector3(1, 10, 60));
+    walled = true;
+    traffic.occluderMask = 1u << 5;
+    Start(10, 10);
+    Frames(240);
+    EXPECT_EQ(traffic.Stats().active, 10);
+    EXPECT_GT(behindTheWall, 0) << "no car came behind the wall";
+    EXPECT_TRUE(faults.empty()) << faults.size() << " faults, the first " << faults.front();
 }
