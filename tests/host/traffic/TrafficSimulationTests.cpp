@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <map>
 
 using namespace Host;
 
@@ -45,6 +46,77 @@ std::pair<float, std::string> OffLane(const TrafficNetwork& network, const Vecto
     }
     return best;
 }
+
+// A city's grid of streets, as the demo's lanes are made: along x = s and
+// z = s for each s of `streets`, one lane each way driving on the right,
+// `lane` off the street's middle, beginning and ending `crossing` from each
+// crossing's centre. At a crossing a car goes straight on, turns right or
+// turns left wherever the street it turns into goes on; a turn runs through
+// the point where its two lanes meet.
+TrafficNetworkAsset Grid(const std::vector<float>& streets, float lane, float crossing) {
+    struct Dir {
+        bool alongZ;
+        float sign, offset;
+    };
+    const std::map<char, Dir> dirs = {
+        {'N', {true, 1, lane}}, {'S', {true, -1, -lane}}, {'E', {false, 1, -lane}}, {'W', {false, -1, lane}}};
+    const std::map<char, char> right = {{'N', 'E'}, {'E', 'S'}, {'S', 'W'}, {'W', 'N'}};
+    const std::map<char, char> left = {{'E', 'N'}, {'S', 'E'}, {'W', 'S'}, {'N', 'W'}};
+    auto name = [&](char d, float at, float cross, const std::string& side) {
+        return std::to_string(static_cast<int>(at)) + d + std::to_string(static_cast<int>(cross)) + " " + side;
+    };
+    auto point = [&](char d, float at, float along) {
+        const Dir& dir = dirs.at(d);
+        return dir.alongZ ? Vector3(at + dir.offset, 0, along) : Vector3(along, 0, at + dir.offset);
+    };
+    auto goesOn = [&](char d, float after) {
+        return std::any_of(streets.begin(), streets.end(),
+                           [&](float s) { return s * dirs.at(d).sign > after * dirs.at(d).sign; });
+    };
+    TrafficNetworkAsset asset;
+    asset.speedLimit = 40.0f;
+    for (const auto& [d, dir] : dirs)
+        for (const float at : streets) {
+            std::vector<float> crossings = streets;
+            std::sort(crossings.begin(), crossings.end(),
+                      [&](float a, float b) { return a * dir.sign < b * dir.sign; });
+            for (size_t i = 0; i < crossings.size(); ++i) {
+                const float c = crossings[i];
+                if (i > 0) {
+                    TrafficWaypointData in{name(d, at, c, "in"), point(d, at, c - crossing * dir.sign), {}};
+                    if (goesOn(d, c)) in.next.push_back(name(d, at, c, "out"));
+                    for (const char turn : {right.at(d), left.at(d)})
+                        if (goesOn(turn, at)) {
+                            const std::string corner = name(d, at, c, std::string("turn ") + turn);
+                            asset.waypoints.push_back(
+                                {corner, point(turn, c, at + dir.offset), {name(turn, c, at, "out")}});
+                            in.next.push_back(corner);
+                        }
+                    asset.waypoints.push_back(in);
+                }
+                if (i + 1 < crossings.size())
+                    asset.waypoints.push_back({name(d, at, c, "out"),
+                                               point(d, at, c + crossing * dir.sign),
+                                               {name(d, at, crossings[i + 1], "in")}});
+            }
+        }
+    return asset;
+}
+
+// Counts the bumps of a car into other traffic cars.
+struct Bumps : Behaviour {
+    template <class V>
+    void Fields(V&) {}
+    int count = 0;
+    float hardest = 0;
+    void OnCollisionEnter(const Collision& collision) override {
+        const PhysicsScene* physics = PhysicsScene::Find(GetScene());
+        const SceneObject* other = physics ? physics->GetColliderObject(collision.collider) : nullptr;
+        if (!other || !other->GetBehaviour<TrafficVehicle>()) return;
+        ++count;
+        hardest = std::max(hardest, Magnitude(collision.relativeVelocity));
+    }
+};
 
 struct TrafficLoop : ::testing::Test {
     Engine engine;
@@ -110,7 +182,10 @@ TEST_F(TrafficLoop, AStoppedCarStaysAndTheOneBehindQueuesThenBothGoOnFromWhereTh
     traffic.StopDriving(driver);
     EXPECT_FALSE(driver.IsDriven());
     const Vector3 stoppedAt = lead->GetTransform().Position();
-    Run(40.0); // the loop is 240 m: the other one catches up
+    // The loop is 240 m: the other one catches up and stands behind it (for
+    // less than the 8 s after which a jammed car is placed elsewhere).
+    for (int frame = 0; frame < 40 * 60 && traffic.Stats().moving > 0; ++frame) engine.RunFrame(1.0 / 60);
+    Run(2.0);
     EXPECT_LT(Distance(lead->GetTransform().Position(), stoppedAt), 1e-4f);
     SceneObject* follower = cars[1];
     const float gap = Distance(follower->GetTransform().Position(), stoppedAt);
@@ -287,5 +362,60 @@ TEST(TrafficBodies, ADynamicCarDrivesByVelocityAtItsLaneHeightAndAKinematicOneBy
         if (!kinematic) {
             EXPECT_NEAR(Magnitude(driven->Velocity()), traffic.Stats().meanSpeed, 0.5f);
         }
+    }
+}
+
+// Cars with dynamic bodies of a car's size, as traffic in view drives them,
+// on a grid of three streets each way laid out as the city's: a minute with
+// nobody bumping into anybody, at crossings, at corners and in the lanes,
+// and still on the move. The busier case refills jammed cars (none of them
+// in view here) on lanes just before corners unless told not to.
+TEST(TrafficBodies, DynamicCarsOnAGridOfCrossingsNeverBumpIntoEachOther) {
+    struct Case {
+        int cars;
+        uint64_t seed;
+    };
+    for (const Case c : {Case{16, 11}, Case{30, 1}}) {
+        Engine engine;
+        PhysicsScene physics(engine);
+        Scene& scene = engine.GetScene();
+        SeededRandom random(c.seed);
+        SceneObject& ground = scene.CreateObject("Ground");
+        ground.GetTransform().SetPosition({0, -0.5f, 0});
+        ground.SetLayer(1); // the probe and the spawn look past the road
+        ground.AddBehaviour<BoxCollider>().SetSize({200, 1, 200});
+        SceneObject& car = scene.CreateTemplate("Car");
+        car.AddBehaviour<TrafficVehicle>();
+        car.AddBehaviour<VehicleLights>();
+        car.AddBehaviour<Rigidbody>().SetMass(1200);
+        BoxCollider& box = car.AddBehaviour<BoxCollider>();
+        box.SetCenter({0, 0.95f, 0});
+        box.SetSize({2.4f, 1.1f, 4.8f});
+        car.AddBehaviour<Bumps>();
+        auto& traffic = scene.CreateObject("Traffic").AddBehaviour<TrafficSimulation>();
+        traffic.maxVehicles = c.cars;
+        traffic.spawnRadius = 0;
+        traffic.despawnRadius = 1000;
+        traffic.probeRadius = 1.1f;
+        traffic.probeMask = ~(1u << 1);
+        traffic.StartSimulation(scene.CreateObject("Camera"), TrafficNetwork(Grid({-40, 0, 40}, 2.0f, 7.0f)),
+                                {car.Handle()}, random);
+        float speeds = 0;
+        int samples = 0;
+        for (int frame = 0; frame < 60 * 60; ++frame) {
+            engine.RunFrame(1.0 / 60);
+            speeds += traffic.Stats().meanSpeed * static_cast<float>(traffic.Stats().moving);
+            samples += traffic.Stats().active;
+        }
+        int bumps = 0;
+        float hardest = 0;
+        for (Bumps* b : scene.FindAll<Bumps>()) {
+            bumps += b->count;
+            hardest = std::max(hardest, b->hardest);
+            EXPECT_FALSE(b->Object().GetBehaviour<Rigidbody>()->IsKinematic());
+        }
+        EXPECT_EQ(traffic.Stats().active, c.cars);
+        EXPECT_EQ(bumps, 0) << c.cars << " cars; the hardest at " << hardest << " m/s";
+        EXPECT_GT(speeds / static_cast<float>(std::max(1, samples)), 3.0f) << c.cars << " cars crawled";
     }
 }
