@@ -194,17 +194,6 @@ bool TrafficSimulation::InView(const Vector3& point, float radius) const {
     return v.x > -margin && v.x < 1.0f + margin && v.y > -margin && v.y < 1.0f + margin;
 }
 
-bool TrafficSimulation::TurnsAt(int waypoint) const {
-    const TrafficWaypoint& at = _network.At(waypoint);
-    for (const auto& [from, to] : _network.Segments())
-        if (to == waypoint)
-            for (int next : at.next)
-                if (Angle(Flat(at.position - _network.At(from).position),
-                          Flat(_network.At(next).position - at.position)) > 30.0f)
-                    return true;
-    return false;
-}
-
 int TrafficSimulation::ChooseNext(int waypoint) {
     const TrafficWaypoint& point = _network.At(waypoint);
     int usable = 0;
@@ -257,12 +246,12 @@ void TrafficSimulation::Spawn() {
         const float along = _random->Value();
         const auto [from, to] = _network.Segments()[static_cast<size_t>(segment)];
         if (!_network.Usable(from) || !_network.Usable(to)) continue;
-        // Never inside a crossing, nor where cars wait for one, nor just
-        // before a corner: a car placed there at speed has no room to turn.
+        // Never inside a crossing, nor where cars wait for one.
         const int crossing = _network.At(to).junction;
-        const float before = Distance(_network.At(from).position, _network.At(to).position) * (1.0f - along);
-        if (crossing >= 0 && (crossing == _network.At(from).junction || before < kCarLength * 2.0f)) continue;
-        if (before < kCarLength * 2.0f && TurnsAt(to)) continue;
+        if (crossing >= 0 &&
+            (crossing == _network.At(from).junction ||
+             Distance(_network.At(from).position, _network.At(to).position) * (1.0f - along) < kCarLength * 2.0f))
+            continue;
         const Vector3 position = Lerp(_network.At(from).position, _network.At(to).position, along);
         const float distance = Distance(Flat(position), Flat(centre));
         // The first fill, behind the start-up's transition, places cars anywhere.

@@ -158,8 +158,6 @@ private:
     bool Place(Vehicle& vehicle, int segment, float along);
     void Drive(Vehicle& vehicle, float dt);
     int ChooseNext(int waypoint);
-    // A lane into the waypoint bends there (a corner, or a turn's own waypoint).
-    bool TurnsAt(int waypoint) const;
     float ClearDistance(const Vehicle& vehicle, const Vector3& position, const Vector3& forward, float reach) const;
     // The object is a car traffic drives that waits at the edge of the crossing.
     bool WaitsFor(const SceneObject* object, int junction) const;

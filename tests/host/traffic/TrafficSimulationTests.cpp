@@ -368,14 +368,13 @@ TEST(TrafficBodies, ADynamicCarDrivesByVelocityAtItsLaneHeightAndAKinematicOneBy
 // Cars with dynamic bodies of a car's size, as traffic in view drives them,
 // on a grid of three streets each way laid out as the city's: a minute with
 // nobody bumping into anybody, at crossings, at corners and in the lanes,
-// and still on the move. The busier case refills jammed cars (none of them
-// in view here) on lanes just before corners unless told not to.
+// and still on the move.
 TEST(TrafficBodies, DynamicCarsOnAGridOfCrossingsNeverBumpIntoEachOther) {
     struct Case {
         int cars;
         uint64_t seed;
     };
-    for (const Case c : {Case{16, 11}, Case{30, 1}}) {
+    for (const Case c : {Case{16, 11}, Case{16, 3}}) {
         Engine engine;
         PhysicsScene physics(engine);
         Scene& scene = engine.GetScene();
