@@ -2,7 +2,7 @@
 """Writes content/Traffic/CarWaypoints.json: the demo city's car lanes.
 
 Six streets (x = -40, 0, 40 running north-south, z = -40, 0, 40 running
-east-west), one lane each way driving on the right, 1.35 m off the middle,
+east-west), one lane each way driving on the right, in the middle of its half,
 between the outer crossings: the street ends beyond them are left to parked
 cars. At each crossing a car may go straight on, turn right or turn left,
 wherever the street it turns into goes on; at the corners of the city it can
@@ -14,7 +14,10 @@ import json
 import os
 
 STREETS = [-40, 0, 40]
-LANE = 1.35     # from the middle of the street
+# From the middle of the street (8 m wide): the middle of its half. Cars are
+# 2.4 m wide; 1.35 m left 0.3 m between oncoming cars, and a car still
+# turning out of a crossing swept into the car coming the other way.
+LANE = 2.0
 CROSSING = 7.0  # from a crossing's centre to where its lanes begin
 
 # Direction: (axis the street runs along, sign, lane offset on the other axis)
