@@ -13,9 +13,13 @@ void ShadowCasterCulling::OnEnable() { TryInit(); }
 void ShadowCasterCulling::TryInit() {
     CameraRig* rig = nullptr;
     if (!ServiceLocator::TryGet(rig) || !rig) return;
+    // Walked in place, into the list's own room: a prop switched on again
+    // by distance allocates nothing.
     _renderers.clear();
-    for (Host::MeshRenderer* renderer : Object().GetBehavioursInChildren<Host::MeshRenderer>(true))
-        _renderers.push_back(TypedHandle(*renderer));
+    Object().FindBehaviourInChildren<Host::MeshRenderer>(true, [this](Host::MeshRenderer& renderer) {
+        _renderers.push_back(TypedHandle(renderer));
+        return false;
+    });
     _transform = Object().Handle();
     if (!_group.IsAlive()) {
         Host::CullingGroup& group = Object().AddBehaviour<Host::CullingGroup>();

@@ -25,6 +25,11 @@ PhysicsWorld* Collider::World() const {
 }
 
 void Collider::OnEnable() {
+    if (_parked && PhysicsScene::IsBound(GetScene(), _physics) && _physics->World().ColliderExists(InstanceId())) {
+        Resume();
+        return;
+    }
+    _parked = false;
     _physics = PhysicsScene::Find(GetScene());
     if (!_physics) {
         Log::Warning("Collider on \"" + Object().Path() + "\": the scene has no physics; the collider stays out of it");
@@ -50,9 +55,50 @@ void Collider::OnDisable() {
         _inWorld = false;
         return;
     }
+    if (IsPendingDestroy()) {
+        Leave();
+        return;
+    }
+    // Kept disabled: its pairs end (their exits come with the next step) and
+    // switching it on again (a prop back in range) builds nothing anew.
+    _physics->World().SetEnabled(InstanceId(), false);
+    _inWorld = false;
+    _parked = true;
+}
+
+void Collider::OnDestroy() {
+    if (_parked && PhysicsScene::IsBound(GetScene(), _physics)) Leave();
+    _parked = false;
+}
+
+void Collider::Leave() {
     _physics->Unregister(*this); // first: it notes the body the collider leaves
     _physics->World().DestroyCollider(InstanceId());
     _inWorld = false;
+    _parked = false;
+}
+
+void Collider::Resume() {
+    PhysicsWorld& w = _physics->World();
+    const ColliderId id = InstanceId();
+    _inWorld = true;
+    _parked = false;
+    if (_shapeStale) w.SetShape(id, Shape());
+    _shapeStale = false;
+    SceneObject& object = Object();
+    if (object.Layer() != _syncedLayer) {
+        _syncedLayer = object.Layer();
+        w.SetLayer(id, _syncedLayer);
+    }
+    if (Vector3 scale = GetTransform().LossyScale(); scale != _syncedScale) {
+        _syncedScale = scale;
+        w.SetColliderScale(id, scale);
+    }
+    w.SetTrigger(id, _isTrigger);
+    w.SetMaterial(id, _material);
+    w.SetModifiableContacts(id, _modifiable);
+    RefreshAttachment(); // its pose, and the body it belongs to now
+    w.SetEnabled(id, true);
 }
 
 void Collider::RefreshAttachment() {
@@ -131,7 +177,10 @@ Vector3 Collider::ClosestPointOnBounds(const Vector3& point) const {
 }
 
 void Collider::ShapeChanged() {
-    if (auto* w = World()) w->SetShape(InstanceId(), Shape());
+    if (auto* w = World())
+        w->SetShape(InstanceId(), Shape());
+    else if (_parked)
+        _shapeStale = true;
 }
 
 } // namespace Host

@@ -3,9 +3,10 @@
 // ({"friction", "bounciness"}), and per shape its own.
 //
 // The collider exists in the physics world while enabled and its object
-// active. It attaches to the nearest Rigidbody on its object or a parent;
-// without one it is static and follows its object's pose each step. Its
-// layer is its object's.
+// active. Switched off (disabled, or its object deactivated) the world keeps
+// it, shape and all, out of every pair and query, so switching it on again
+// builds nothing; it leaves the world for good when destroyed. It attaches to the nearest Rigidbody on its object or a
+// parent; without one it is static and follows its object's pose each step. Its layer is its object's.
 #pragma once
 
 #include "host/physics/PhysicsWorld.h"
@@ -38,6 +39,7 @@ public:
 
     void OnEnable() override;
     void OnDisable() override;
+    void OnDestroy() override;
 
 protected:
     Collider() = default;
@@ -59,10 +61,15 @@ private:
     friend class Rigidbody;
     // Finds its body again and (re)attaches or detaches.
     void RefreshAttachment();
+    // Back from being switched off: the world's record takes up what changed meanwhile.
+    void Resume();
+    void Leave();
     Pose LocalPoseTo(const Rigidbody& body) const;
 
     PhysicsScene* _physics = nullptr;
     bool _inWorld = false;
+    bool _parked = false;     // switched off: the world keeps the record, disabled
+    bool _shapeStale = false; // the shape changed while parked
     bool _isTrigger = false;
     bool _modifiable = false;
     PhysicsMaterial _material;

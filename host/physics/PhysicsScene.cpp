@@ -303,7 +303,7 @@ void PhysicsScene::Deliver() {
             out[0] = &c->Object();
             if (Rigidbody* rb = GetRigidbody(_world.GetAttachedBody(id)); rb && &rb->Object() != out[0])
                 out[1] = &rb->Object();
-            return false;
+            return c->_parked; // switched off: told like one that left
         }
         auto d = _departed.find(id);
         if (d == _departed.end()) return false;

@@ -18,8 +18,9 @@
 //      colliders' objects (and of their bodies' objects when those differ),
 //      with the other collider's id; OnCollision* likewise with each side's
 //      own record (see Collision in PhysicsTypes.h for the signs). A collider
-//      that left the world since the last step has its pairs' exits
-//      delivered to both sides, its own even when its object is inactive.
+//      that left the world or was switched off since the last step has its
+//      pairs' exits delivered to both sides, its own even when its object is
+//      inactive.
 //
 // Ids: a collider's or body's world id is its behaviour's InstanceId(), so
 // ids in events, query hits and contact pairs are the engine's instance ids.
@@ -117,8 +118,8 @@ private:
         ComponentHandle<Rigidbody> body;
     };
     std::vector<ColliderEntry> _colliderOrder; // registration order, for a stable sync
-    // A collider that left the world (disabled, or its object deactivated or
-    // destroyed) and its body's object then: the exits of its pairs come with
+    // A collider that left the world (destroyed, or its object destroyed;
+    // one switched off stays registered) and its body's object then: the exits of its pairs come with
     // the next step and still reach them, inactive or not.
     struct Departed {
         ComponentHandle<Collider> collider;

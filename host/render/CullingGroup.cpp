@@ -9,6 +9,8 @@ namespace Host {
 void CullingGroup::SetBoundingSpheres(std::vector<BoundingSphere> spheres) {
     _spheres = std::move(spheres);
     _count = static_cast<int>(_spheres.size());
+    // Room for every sphere's state now, not in a later frame's test.
+    if (_visible.size() < _spheres.size()) _visible.resize(_spheres.size(), false);
 }
 
 void CullingGroup::SetBoundingSphereCount(int count) {

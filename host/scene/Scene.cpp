@@ -91,22 +91,29 @@ void Scene::OnMoved() {
 void Scene::AddRegistry(uint32_t key, std::unique_ptr<TrackedBehavioursBase> registry) const {
     if (key >= _registries.size()) _registries.resize(key + 1);
     for (Behaviour* behaviour : _ordered)
-        if (behaviour->_enabledCalled)
-            if (void* typed = registry->Cast(*behaviour)) registry->Add(*behaviour, typed);
+        if (void* typed = registry->Cast(*behaviour);
+            typed && _behaviourSlots[behaviour->_slot].behaviour == behaviour) {
+            registry->Attached();
+            if (behaviour->_enabledCalled) registry->Add(*behaviour, typed);
+        }
     _registryList.push_back(registry.get());
     _registries[key] = std::move(registry);
     _registriesOfType.clear(); // each type is tested again against the new one
 }
 
-void Scene::AddToRegistries(Behaviour& behaviour) {
+const std::vector<TrackedBehavioursBase*>& Scene::RegistriesOf(const Behaviour& behaviour) const {
     auto it = _registriesOfType.find(behaviour._type);
     if (it == _registriesOfType.end()) {
         std::vector<TrackedBehavioursBase*> joins;
         for (TrackedBehavioursBase* registry : _registryList)
-            if (registry->Cast(behaviour)) joins.push_back(registry);
+            if (registry->Cast(const_cast<Behaviour&>(behaviour))) joins.push_back(registry);
         it = _registriesOfType.emplace(behaviour._type, std::move(joins)).first;
     }
-    for (TrackedBehavioursBase* registry : it->second) registry->Add(behaviour, registry->Cast(behaviour));
+    return it->second;
+}
+
+void Scene::AddToRegistries(Behaviour& behaviour) {
+    for (TrackedBehavioursBase* registry : RegistriesOf(behaviour)) registry->Add(behaviour, registry->Cast(behaviour));
 }
 
 void Scene::RemoveFromRegistries(Behaviour& behaviour) {
@@ -138,6 +145,7 @@ void Scene::OnAttached(Behaviour& behaviour) {
 
     SceneObject& object = behaviour.Object();
     if (object.IsTemplate()) return; // templates never run
+    for (TrackedBehavioursBase* registry : RegistriesOf(behaviour)) registry->Attached();
     _ordered.insert(std::upper_bound(_ordered.begin(), _ordered.end(), &behaviour, RunsBefore), &behaviour);
     const BehaviourType& type = *behaviour._type;
     const bool runs[kStageCount] = {type.hasFixedUpdate, type.hasUpdate, type.hasLateUpdate};
@@ -294,7 +302,14 @@ void Scene::RunStarts() {
     if (_pendingStart.empty()) return;
     std::vector<Behaviour*> batch;
     batch.swap(_pendingStart);
-    std::stable_sort(batch.begin(), batch.end(), RunsBefore);
+    // A few starts (an object switched on again) are put in order in place;
+    // the stable sort's buffer is for the loads of many.
+    constexpr size_t kInPlace = 64;
+    if (batch.size() <= kInPlace)
+        for (auto it = batch.begin(); it != batch.end(); ++it)
+            std::rotate(std::upper_bound(batch.begin(), it, *it, RunsBefore), it, it + 1);
+    else
+        std::stable_sort(batch.begin(), batch.end(), RunsBefore);
     for (Behaviour* behaviour : batch) {
         behaviour->_startQueued = false;
         if (behaviour->_started) continue;
@@ -302,6 +317,10 @@ void Scene::RunStarts() {
         behaviour->_started = true;
         Invoke(*behaviour, "Start", [&] { behaviour->Start(); });
     }
+    // The queue keeps its room, with whatever the starts queued meanwhile.
+    batch.clear();
+    batch.insert(batch.end(), _pendingStart.begin(), _pendingStart.end());
+    _pendingStart.swap(batch);
 }
 
 void Scene::RunStage(Stage stage, const char* callback, void (Behaviour::*call)()) {
@@ -459,6 +478,8 @@ void Scene::FreeBehaviour(Behaviour& behaviour) {
         behaviour._enabledCalled = false;
         RemoveFromRegistries(behaviour);
     }
+    if (!behaviour.Object().IsTemplate())
+        for (TrackedBehavioursBase* registry : RegistriesOf(behaviour)) registry->Detached();
     _tasks.StopAll(behaviour._instanceId);
     behaviour._destroySource.Cancel();
     _owners.erase(behaviour._instanceId);

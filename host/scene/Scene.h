@@ -191,6 +191,8 @@ private:
     void ReportFailure(Behaviour& behaviour, const char* callback, const char* what);
     enum Stage { kFixedStage, kUpdateStage, kLateStage, kStageCount };
     void RunStage(Stage stage, const char* callback, void (Behaviour::*call)());
+    // The registries a behaviour's type belongs to (found once per type).
+    const std::vector<TrackedBehavioursBase*>& RegistriesOf(const Behaviour& behaviour) const;
     void AddToRegistries(Behaviour& behaviour);
     void RemoveFromRegistries(Behaviour& behaviour);
     void AddRegistry(uint32_t key, std::unique_ptr<TrackedBehavioursBase> registry) const;

@@ -80,6 +80,15 @@ void TrackedBehavioursBase::Add(Behaviour& behaviour, void* typed) {
     _entries.insert(at, {&behaviour, typed});
 }
 
+void TrackedBehavioursBase::Attached() {
+    ++_attached;
+    if (_entries.capacity() < _attached) _entries.reserve(std::max(_attached, 2 * _entries.capacity()));
+}
+
+void TrackedBehavioursBase::Detached() {
+    if (_attached > 0) --_attached;
+}
+
 void TrackedBehavioursBase::Remove(const Behaviour& behaviour) {
     auto it = std::find_if(_entries.begin(), _entries.end(), [&](const Entry& e) { return e.behaviour == &behaviour; });
     if (it == _entries.end()) return;

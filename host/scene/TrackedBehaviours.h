@@ -57,7 +57,13 @@ private:
     void Remove(const Behaviour& behaviour);
     void MarkUnsorted() { _unsorted = true; }
 
+    // Keeps room for every behaviour of the type attached to a live object,
+    // enabled or not: switching objects on never grows the list.
+    void Attached();
+    void Detached();
+
     mutable std::vector<Entry> _entries;
+    size_t _attached = 0;
     mutable bool _unsorted = false;
     uint64_t _version = 0;
 };

@@ -146,6 +146,67 @@ TEST_F(SceneFixture, LeavingTheWorldInsideATriggerTellsBothSidesOfTheExit) {
     }
 }
 
+// Switched off, a collider is out of every query but the world keeps its
+// record (switching it on again builds nothing); on again, it stands where
+// its object is now, on the body it belongs to; destroyed while off, its
+// record goes too.
+TEST(PhysicsSceneSwitching, ASwitchedOffColliderComesBackWhereItsObjectIsNow) {
+    struct Case {
+        const char* name;
+        bool onBody;
+        std::function<void(SceneObject& holder, SceneObject& part, bool on)> set;
+    };
+    const Case cases[] = {
+        {"collider disabled", false,
+         [](SceneObject&, SceneObject& p, bool on) { p.GetBehaviour<BoxCollider>()->SetEnabled(on); }},
+        {"object deactivated", false, [](SceneObject&, SceneObject& p, bool on) { p.SetActive(on); }},
+        {"parent deactivated", false, [](SceneObject& h, SceneObject&, bool on) { h.SetActive(on); }},
+        {"part of a body, disabled", true,
+         [](SceneObject&, SceneObject& p, bool on) { p.GetBehaviour<BoxCollider>()->SetEnabled(on); }},
+        {"part of a body, deactivated", true, [](SceneObject&, SceneObject& p, bool on) { p.SetActive(on); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Engine engine;
+        PhysicsScene physics(engine);
+        Scene& scene = engine.GetScene();
+        SceneObject& holder = scene.CreateObject("Holder");
+        Rigidbody* body = c.onBody ? &holder.AddBehaviour<Rigidbody>() : nullptr;
+        if (body) body->SetKinematic(true);
+        SceneObject& part = scene.CreateObject("Part", &holder);
+        BoxCollider& box = part.AddBehaviour<BoxCollider>();
+        const ColliderId id = box.Id();
+        const auto hitAt = [&](float x) {
+            RaycastHit hit;
+            return physics.World().Raycast(Vector3(x, 10, 0), Vector3(0, -1, 0), hit) && hit.collider == id;
+        };
+        engine.RunFrame(1.0 / 50.0);
+        ASSERT_TRUE(hitAt(0));
+
+        c.set(holder, part, false);
+        EXPECT_FALSE(box.InWorld());
+        EXPECT_EQ(box.Id(), kNoId);
+        EXPECT_TRUE(physics.World().ColliderExists(id)) << "kept";
+        EXPECT_FALSE(physics.World().IsEnabled(id));
+        EXPECT_FALSE(hitAt(0));
+        holder.GetTransform().SetPosition(Vector3(5, 0, 0));
+        engine.RunFrame(1.0 / 50.0);
+        EXPECT_FALSE(hitAt(5));
+
+        c.set(holder, part, true);
+        engine.RunFrame(1.0 / 50.0);
+        EXPECT_EQ(box.Id(), id);
+        EXPECT_TRUE(hitAt(5));
+        EXPECT_FALSE(hitAt(0));
+        EXPECT_EQ(box.AttachedRigidbody(), body);
+
+        c.set(holder, part, false);
+        scene.Destroy(part);
+        engine.RunFrame(1.0 / 50.0);
+        EXPECT_FALSE(physics.World().ColliderExists(id)) << "gone with its object";
+    }
+}
+
 TEST_F(SceneFixture, ChildColliderMovesWithItsBodyAndDetachesWhenTheBodyGoes) {
     Floor();
     SceneObject& crate = scene.CreateObject("Crate");
