@@ -241,7 +241,7 @@ bool TrafficSimulation::Place(Vehicle& vehicle, int segment, float along) {
     const Quaternion rotation = LookRotation(Normalized(Flat(b - a)));
     vehicle.segment = segment;
     vehicle.next = -1;
-    vehicle.speed = _network.SpeedLimit() * 0.5f;
+    vehicle.along = along * Distance(Flat(a), Flat(b));
     vehicle.standing = 0;
     vehicle.waitsFor = -1;
     vehicle.inUse = true;
@@ -249,6 +249,10 @@ bool TrafficSimulation::Place(Vehicle& vehicle, int segment, float along) {
     if (TrafficVehicle* driver = vehicle.driver.Get()) driver->SetDriven(true);
     object->GetTransform().SetPositionAndRotation(position, rotation);
     object->SetActive(true);
+    // Half the limit, or slow enough to stop behind what stands ahead.
+    vehicle.speed = std::min(
+        _network.SpeedLimit() * 0.5f,
+        SpeedFor(ClearDistance(vehicle, position, Normalized(Flat(b - a)), kJunctionWait) - kStopGap, braking * 0.6f));
     if (Rigidbody* body = vehicle.body.Get()) {
         body->SetPositionAndRotation(position, rotation);
         if (!body->IsKinematic()) {
@@ -286,18 +290,7 @@ void TrafficSimulation::Spawn() {
         // Always in the ring and out of view, the start too: nobody sees a
         // car appear, and none appears beside the player.
         if (distance < spawnRadius || distance > despawnRadius * 0.9f || InView(position, 3.0f)) continue;
-        bool free = true;
-        for (const Vehicle& v : _vehicles)
-            if (const SceneObject* o = v.object.Get();
-                v.inUse && o && Distance(o->GetTransform().Position(), position) < kSpawnGap)
-                free = false;
-        if (!free) continue;
-        if (PhysicsScene* physics = PhysicsScene::Find(GetScene())) {
-            std::array<ColliderId, 4> found{};
-            if (physics->World().OverlapSphereNonAlloc(position + Vector3(0, 1.2f, 0), 1.5f, found, probeMask,
-                                                       QueryTriggerInteraction::Ignore) > 0)
-                continue;
-        }
+        if (!SpotFree(position, Normalized(Flat(_network.At(to).position - _network.At(from).position)))) continue;
         Vehicle* chosen = nullptr;
         for (Vehicle& v : _vehicles)
             if (!v.inUse && v.object.IsAlive()) {
@@ -333,6 +326,32 @@ void TrafficSimulation::Spawn() {
     }
 }
 
+bool TrafficSimulation::SpotFree(const Vector3& position, const Vector3& lane) const {
+    for (const Vehicle& v : _vehicles) {
+        const SceneObject* o = v.object.Get();
+        if (!v.inUse || !o) continue;
+        const Vector3 p = o->GetTransform().Position();
+        // A car coming up the lane behind the spot needs room to stop
+        // behind the new one, which may start slowly.
+        const Vector3 to = Flat(position - p);
+        const float ahead = glm::dot(to, Normalized(Flat(o->GetTransform().Forward())));
+        const float gap = ahead > 0.0f && Magnitude(to - Normalized(Flat(o->GetTransform().Forward())) * ahead) < 2.5f
+                              ? kSpawnGap + v.speed * v.speed / (2.0f * braking * 0.6f)
+                              : kSpawnGap;
+        if (Distance(p, position) < gap) return false;
+    }
+    PhysicsScene* physics = PhysicsScene::Find(GetScene());
+    if (!physics) return true;
+    // The car's whole length and a little more: a parked car's end, a prop
+    // or a person there keeps the spot.
+    std::array<ColliderId, 4> found{};
+    for (const float along : {-kCarLength * 0.5f, 0.0f, kCarLength * 0.5f})
+        if (physics->World().OverlapSphereNonAlloc(position + lane * along + Vector3(0, 1.2f, 0), 1.5f, found,
+                                                   probeMask, QueryTriggerInteraction::Ignore) > 0)
+            return false;
+    return true;
+}
+
 float TrafficSimulation::ClearDistance(const Vehicle& vehicle, const Vector3& position, const Vector3& forward,
                                        float reach) const {
     // Cars traffic drives are followed along the lanes: on this segment, and
@@ -364,17 +383,34 @@ float TrafficSimulation::ClearDistance(const Vehicle& vehicle, const Vector3& po
         // Three rays across the car's width: a sweep would allocate in the
         // physics every frame.
         std::array<RaycastHit, 8> hits{};
-        const Vector3 side = Vector3(forward.z, 0.0f, -forward.x) * probeRadius;
-        const Vector3 front = position + forward * (kCarLength * 0.5f) + Vector3(0, 1.0f, 0);
-        for (const Vector3& start : {front - side, front, front + side}) {
-            const int count = physics->World().RaycastNonAlloc(start, forward, hits, clear, probeMask,
-                                                               QueryTriggerInteraction::Ignore);
-            for (int i = 0; i < count; ++i) {
-                const RaycastHit& hit = hits[static_cast<size_t>(i)];
-                const SceneObject* hitObject = physics->GetColliderObject(hit.collider);
-                if (IsPartOf(hitObject, own) || WaitsFor(hitObject, vehicle.holds)) continue;
-                clear = std::min(clear, hit.distance);
+        const auto probe = [&](const Vector3& from, const Vector3& direction, float before) {
+            const Vector3 side = Vector3(direction.z, 0.0f, -direction.x) * probeRadius;
+            for (const Vector3& start : {from - side, from, from + side}) {
+                const int count = physics->World().RaycastNonAlloc(start, direction, hits, clear - before, probeMask,
+                                                                   QueryTriggerInteraction::Ignore);
+                for (int i = 0; i < count; ++i) {
+                    const RaycastHit& hit = hits[static_cast<size_t>(i)];
+                    const SceneObject* hitObject = physics->GetColliderObject(hit.collider);
+                    if (IsPartOf(hitObject, own) || WaitsFor(hitObject, vehicle.holds)) continue;
+                    clear = std::min(clear, before + hit.distance);
+                }
             }
+        };
+        probe(position + forward * (kCarLength * 0.5f) + Vector3(0, 1.0f, 0), forward, 0.0f);
+        // Also along the lane, when the car does not point along it (coming
+        // out of a turn), and along the lane it turns into: what stands
+        // just round a corner is out of the way the car points.
+        if (vehicle.segment >= 0) {
+            const auto [from, to] = segments[static_cast<size_t>(vehicle.segment)];
+            const Vector3 a = _network.At(from).position, b = _network.At(to).position;
+            if (const Vector3 lane = Normalized(Flat(b - a)); Angle(forward, lane) > 10.0f)
+                probe(Lerp(a, b, ProjectOnSegment(Flat(a), Flat(b), Flat(position))) + lane * (kCarLength * 0.5f) +
+                          Vector3(0, 1.0f, 0),
+                      lane, 0.0f);
+            const Vector3 into = vehicle.next >= 0 ? Flat(_network.At(vehicle.next).position - b) : Vector3(0.0f);
+            const float before = std::max(0.0f, Distance(Flat(position), Flat(b)) - kCarLength * 0.5f);
+            if (before < clear && SqrMagnitude(into) > 1e-4f && Angle(Flat(b - a), into) > 30.0f)
+                probe(b + Vector3(0, 1.0f, 0), Normalized(into), before);
         }
     }
     return clear;
@@ -576,7 +612,7 @@ std::string TrafficSimulation::SummaryLine() const {
     char line[256];
     std::snprintf(line, sizeof line,
                   "Traffic: started at %.1f s, %d of %d active, %d moving (mean %.0f km/h), %d stuck, %d respawned "
-                  "around the camera, %d culled, %d taken over",
+                  "around the camera, %d culled, %d taken by theft",
                   s.startedAt, s.active, _target, s.moving, static_cast<double>(s.meanSpeed * 3.6f), s.stuck,
                   s.respawned, s.culled, s.stopped);
     return line;

@@ -55,7 +55,7 @@ struct TrafficStats {
     int spawned = 0;       // placed on a lane since the start
     int respawned = 0;     // of them, pooled cars placed again
     int culled = 0;        // active cars with a kinematic body
-    int stopped = 0;       // active cars traffic does not drive (taken over)
+    int stopped = 0;       // active cars traffic does not drive (taken by theft or an AI driver)
 };
 
 class TrafficSimulation : public Behaviour, public TrafficControl {
@@ -164,6 +164,9 @@ private:
     void Park(Vehicle& vehicle);
     void Spawn();
     bool Place(Vehicle& vehicle, int segment, float along);
+    // No car stands within a gap of the spot (more for one driving up to
+    // it), and nothing of probeMask along a car's length there.
+    bool SpotFree(const Vector3& position, const Vector3& lane) const;
     void Drive(Vehicle& vehicle, float dt);
     int ChooseNext(int waypoint);
     float ClearDistance(const Vehicle& vehicle, const Vector3& position, const Vector3& forward, float reach) const;

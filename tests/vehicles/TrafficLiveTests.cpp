@@ -27,9 +27,9 @@
 
 using namespace Kestrine;
 
-// The demo city starts with its traffic package running and no car active;
-// a density request through the game's own systems fills the lanes out of
-// the camera's view. Every
+// The demo city starts its traffic package with the world's 30 cars asked
+// for, placed out of the camera's view; a density request through the game's
+// own systems changes the count, and the lanes fill up to it. Every
 // pooled car keeps its driver and stays in traffic (no parked-car mark
 // takes it out); the parked cars are out of traffic for good.
 TEST(TrafficLive, ADensityRequestFillsTheCitysLanes) {
@@ -39,9 +39,13 @@ TEST(TrafficLive, ADensityRequestFillsTheCitysLanes) {
         auto* traffic = app.engine.GetScene().FindFirst<Host::TrafficSimulation>();
         ASSERT_NE(traffic, nullptr);
         ASSERT_TRUE(traffic->IsRunning()) << "InitializeTrafficSystem did not start the package";
-        EXPECT_EQ(traffic->Stats().active, 0);
+        EXPECT_EQ(traffic->TargetVehicles(), 30);
+        EXPECT_GT(traffic->Stats().active, 0) << "the start placed no car";
         EXPECT_EQ(traffic->MaxVehicles(), 30);
 
+        world->GetPool<ChangeTrafficDensityComp>().Add(world->NewEntity()).Density = 0.2f;
+        app.engine.RunFrame(Host::Engine::kDefaultHeadlessDelta);
+        EXPECT_EQ(traffic->TargetVehicles(), 6);
         world->GetPool<ChangeTrafficDensityComp>().Add(world->NewEntity()).Density = 1.0f;
         // Cars appear only where the camera does not see them: the lanes
         // fill as places out of its view come free, within a minute.

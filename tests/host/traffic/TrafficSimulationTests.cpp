@@ -534,3 +534,82 @@ TEST_F(TrafficAroundACamera, AWallHidesPlacesWithinTheViewButTheOpenViewStaysEmp
     EXPECT_GT(behindTheWall, 0) << "no car came behind the wall";
     EXPECT_TRUE(faults.empty()) << faults.size() << " faults, the first " << faults.front();
 }
+
+namespace {
+
+// Counts the hits of a traffic car on anything but the ground.
+struct Hits : Behaviour {
+    template <class V>
+    void Fields(V&) {}
+    int count = 0;
+    void OnCollisionEnter(const Collision& collision) override {
+        const PhysicsScene* physics = PhysicsScene::Find(GetScene());
+        const SceneObject* other = physics ? physics->GetColliderObject(collision.collider) : nullptr;
+        if (other && other->Name() != "Ground") ++count;
+    }
+};
+
+} // namespace
+
+// The lane round the loop is lined with parked cars (static boxes of a car's
+// size) standing in it, a gap between each two, the first a few metres past
+// each corner: a car is placed only where its whole length fits with room to
+// spare, starts slowly enough to stop before the parked car ahead, and sees
+// the one just round a corner while it still points elsewhere.
+TEST(TrafficBodies, CarsPlacedAmongCarsParkedInTheLaneNeitherOverlapNorRunIntoThem) {
+    struct Case {
+        float gap; // m between two parked cars' ends
+        uint64_t seed;
+    };
+    for (const Case c : {Case{4.6f, 1}, Case{4.6f, 2}, Case{12.0f, 1}, Case{12.0f, 2}}) {
+        Engine engine;
+        PhysicsScene physics(engine);
+        Scene& scene = engine.GetScene();
+        SeededRandom random(c.seed);
+        SceneObject& ground = scene.CreateObject("Ground");
+        ground.GetTransform().SetPosition({0, -0.5f, 0});
+        ground.SetLayer(1);
+        ground.AddBehaviour<BoxCollider>().SetSize({200, 1, 200});
+        const TrafficNetworkAsset asset = Loop(false);
+        std::vector<std::pair<Vector3, Vector3>> parked; // centre, along the lane
+        for (size_t i = 0; i < asset.waypoints.size(); ++i) {
+            const Vector3 a = asset.waypoints[i].position;
+            const Vector3 b = asset.waypoints[(i + 1) % asset.waypoints.size()].position;
+            const Vector3 lane = Normalized(b - a);
+            for (float along = 8.0f; along + 8.0f < Distance(a, b); along += 4.8f + c.gap) {
+                SceneObject& box = scene.CreateObject("Parked");
+                box.GetTransform().SetPositionAndRotation(a + lane * along, LookRotation(lane));
+                BoxCollider& collider = box.AddBehaviour<BoxCollider>();
+                collider.SetCenter({0, 0.95f, 0});
+                collider.SetSize({2.4f, 1.1f, 4.8f});
+                parked.emplace_back(a + lane * along, lane);
+            }
+        }
+        SceneObject& car = scene.CreateTemplate("Car");
+        car.AddBehaviour<TrafficVehicle>();
+        car.AddBehaviour<Rigidbody>().SetMass(1200);
+        BoxCollider& box = car.AddBehaviour<BoxCollider>();
+        box.SetCenter({0, 0.95f, 0});
+        box.SetSize({2.4f, 1.1f, 4.8f});
+        car.AddBehaviour<Hits>();
+        auto& traffic = scene.CreateObject("Traffic").AddBehaviour<TrafficSimulation>();
+        traffic.maxVehicles = 12;
+        traffic.spawnRadius = 0;
+        traffic.probeRadius = 1.1f;
+        traffic.probeMask = ~(1u << 1);
+        traffic.StartSimulation(scene.CreateObject("Camera"), TrafficNetwork(asset), {car.Handle()}, random);
+        engine.RunFrame(1.0 / 60);
+        for (TrafficVehicle* v : scene.FindAll<TrafficVehicle>()) {
+            const Vector3 p = v->GetTransform().Position();
+            for (const auto& [centre, lane] : parked) {
+                const float along = std::abs(glm::dot(p - centre, lane));
+                EXPECT_FALSE(along < 4.8f + 0.5f && Magnitude(p - centre - lane * glm::dot(p - centre, lane)) < 2.4f)
+                    << c.gap << " m gaps, seed " << c.seed << ": placed " << along << " m from a parked car";
+            }
+        }
+        for (int frame = 0; frame < 5 * 60; ++frame) engine.RunFrame(1.0 / 60);
+        int hits = 0;
+        for (Hits* h : scene.FindAll<Hits>()) hits += h->count;
+        EXPECT_EQ(hits, 0) << c.gap << " m gaps, seed " << c.seed;
+    }
+}
