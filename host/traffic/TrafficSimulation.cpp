@@ -12,6 +12,7 @@
 #include "host/traffic/TrafficVehicle.h"
 #include "host/traffic/VehicleLights.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdio>
@@ -70,6 +71,9 @@ void TrafficSimulation::StartSimulation(SceneObject& reference, TrafficNetwork n
     maxVehicles = std::max(0, maxVehicles);
     _target = startVehicles < 0 ? maxVehicles : std::min(startVehicles, maxVehicles);
     _junctions.assign(static_cast<size_t>(_network.JunctionCount()), {});
+    _blocked.assign(_network.Segments().size(), 0);
+    _deadEnds.assign(static_cast<size_t>(_network.Count()), 0);
+    _surveyed = 0;
     _vehicles.reserve(static_cast<size_t>(maxVehicles));
     _running = true;
     _startedAt = GetTime().TimeSinceStart();
@@ -222,13 +226,88 @@ bool TrafficSimulation::Hidden(const Camera& camera, const Vector3& point, float
 
 int TrafficSimulation::ChooseNext(int waypoint) {
     const TrafficWaypoint& point = _network.At(waypoint);
-    int usable = 0;
-    for (int next : point.next) usable += _network.Usable(next) ? 1 : 0;
-    if (usable == 0) return -1;
-    int pick = _random ? _random->Range(0, usable) : 0;
+    int usable = 0, open = 0;
     for (int next : point.next)
-        if (_network.Usable(next) && pick-- == 0) return next;
+        if (_network.Usable(next)) {
+            ++usable;
+            open += RunsIntoABlock(waypoint, next) ? 0 : 1;
+        }
+    if (usable == 0) return -1;
+    const bool anyOpen = open > 0;
+    int pick = _random ? _random->Range(0, anyOpen ? open : usable) : 0;
+    for (int next : point.next)
+        if (_network.Usable(next) && (!anyOpen || !RunsIntoABlock(waypoint, next)) && pick-- == 0) return next;
     return -1;
+}
+
+bool TrafficSimulation::RunsIntoABlock(int waypoint, int next) const {
+    const TrafficWaypoint& point = _network.At(waypoint);
+    for (size_t i = 0; i < point.next.size(); ++i)
+        if (point.next[i] == next)
+            return _blocked[static_cast<size_t>(point.segments[i])] != 0 || _deadEnds[static_cast<size_t>(next)] != 0;
+    return false;
+}
+
+bool TrafficSimulation::LaneBlocked(int segment) const {
+    PhysicsScene* physics = PhysicsScene::Find(GetScene());
+    const auto [from, to] = _network.Segments()[static_cast<size_t>(segment)];
+    // Crossings are kept by their right of way, not looked along.
+    if (!physics || (_network.At(from).junction >= 0 && _network.At(from).junction == _network.At(to).junction))
+        return false;
+    const Vector3 a = _network.At(from).position, b = _network.At(to).position;
+    const float length = Distance(Flat(a), Flat(b));
+    if (length < 1e-3f) return false;
+    const Vector3 lane = Flat(b - a) / length;
+    const Vector3 side = Vector3(lane.z, 0.0f, -lane.x) * probeRadius;
+    std::array<RaycastHit, 8> hits{};
+    for (const Vector3& start : {a - side, a, a + side}) {
+        const int count = physics->World().RaycastNonAlloc(start + Vector3(0, 1.0f, 0), lane, hits, length, probeMask,
+                                                           QueryTriggerInteraction::Ignore);
+        for (int i = 0; i < count; ++i) {
+            const SceneObject* hit = physics->GetColliderObject(hits[static_cast<size_t>(i)].collider);
+            bool driven = false;
+            for (const Vehicle& v : _vehicles) {
+                const TrafficVehicle* driver = v.driver.Get();
+                if (v.inUse && driver && driver->Enabled() && driver->IsDriven() && IsPartOf(hit, v.object.Get())) {
+                    driven = true;
+                    break;
+                }
+            }
+            if (!driven) return true;
+        }
+    }
+    return false;
+}
+
+void TrafficSimulation::Survey() {
+    const size_t segments = _network.Segments().size();
+    if (segments == 0) return;
+    // A few lanes a frame, the whole network in a fraction of a second; at
+    // the start all of them, before the start's fill.
+    bool changed = false;
+    const size_t count = _startFilled ? std::min<size_t>(6, segments) : segments;
+    for (size_t i = 0; i < count; ++i, _surveyed = (_surveyed + 1) % segments) {
+        const uint8_t blocked = LaneBlocked(static_cast<int>(_surveyed)) ? 1 : 0;
+        changed = changed || blocked != _blocked[_surveyed];
+        _blocked[_surveyed] = blocked;
+    }
+    if (!changed) return;
+    // A waypoint every way on from which runs into a blocked lane, now or
+    // further on, is a dead end too.
+    std::fill(_deadEnds.begin(), _deadEnds.end(), 0);
+    for (bool grew = true; grew;) {
+        grew = false;
+        for (int w = 0; w < _network.Count(); ++w) {
+            const TrafficWaypoint& point = _network.At(w);
+            if (_deadEnds[static_cast<size_t>(w)] || point.next.empty()) continue;
+            bool open = false;
+            for (int next : point.next) open = open || !RunsIntoABlock(w, next);
+            if (!open) {
+                _deadEnds[static_cast<size_t>(w)] = 1;
+                grew = true;
+            }
+        }
+    }
 }
 
 bool TrafficSimulation::Place(Vehicle& vehicle, int segment, float along) {
@@ -274,11 +353,14 @@ void TrafficSimulation::Spawn() {
     // keep it topped up.
     const bool startUp = !_startFilled;
     _startFilled = true;
+    if (startUp) MakePool();
     for (int tries = startUp ? kStartTries : 16; inUse < _target && tries > 0; --tries) {
         const int segment = _random->Range(0, segments);
         const float along = _random->Value();
         const auto [from, to] = _network.Segments()[static_cast<size_t>(segment)];
         if (!_network.Usable(from) || !_network.Usable(to)) continue;
+        // Not in a lane something stands in, nor in one that leads only there.
+        if (_blocked[static_cast<size_t>(segment)] || _deadEnds[static_cast<size_t>(to)]) continue;
         // Never inside a crossing, nor where cars wait for one.
         const int crossing = _network.At(to).junction;
         if (crossing >= 0 &&
@@ -297,32 +379,38 @@ void TrafficSimulation::Spawn() {
                 chosen = &v;
                 break;
             }
-        const bool reused = chosen != nullptr;
-        if (!chosen && static_cast<int>(_vehicles.size()) < maxVehicles && !_templates.empty()) {
-            const ObjectHandle& original =
-                _templates[static_cast<size_t>(_random->Range(0, static_cast<int>(_templates.size())))];
-            if (!original.IsAlive()) continue;
-            SceneObject& car = GetScene().Instantiate(*original, nullptr);
-            Vehicle v;
-            v.object = car.Handle();
-            v.driver = car.GetHandle<TrafficVehicle>();
-            v.body = car.GetHandle<Rigidbody>();
-            v.lights = car.GetHandle<VehicleLights>();
-            _vehicles.push_back(v);
-            chosen = &_vehicles.back();
-            // The lamps start lit for half a second: their renderers start
-            // now, while the traffic fills, and not in a settled frame later.
-            if (VehicleLights* lights = v.lights.Get()) {
-                lights->Initialise();
-                lights->SetBrakeLights(true);
-                lights->UpdateLights(static_cast<float>(GetTime().TimeSinceStart()));
-                chosen->lampsWarming = kLampWarmUp;
-            }
-        }
+        const bool reused = chosen != nullptr && chosen->placed;
         if (!chosen || !Place(*chosen, segment, along)) continue;
+        chosen->placed = true;
         ++inUse;
         ++_spawned;
         if (reused) ++_respawned;
+    }
+}
+
+void TrafficSimulation::MakePool() {
+    // Every car the pool may need is made at the start, and those the
+    // start's fill does not place wait in it: making one later, in a settled
+    // frame, would build a whole car's objects then.
+    while (static_cast<int>(_vehicles.size()) < maxVehicles && !_templates.empty()) {
+        const ObjectHandle& original =
+            _templates[static_cast<size_t>(_random->Range(0, static_cast<int>(_templates.size())))];
+        if (!original.IsAlive()) break;
+        SceneObject& car = GetScene().Instantiate(*original, nullptr);
+        Vehicle v;
+        v.object = car.Handle();
+        v.driver = car.GetHandle<TrafficVehicle>();
+        v.body = car.GetHandle<Rigidbody>();
+        v.lights = car.GetHandle<VehicleLights>();
+        // The lamps start lit for half a second once the car is placed.
+        if (VehicleLights* lights = v.lights.Get()) {
+            lights->Initialise();
+            lights->SetBrakeLights(true);
+            lights->UpdateLights(static_cast<float>(GetTime().TimeSinceStart()));
+            v.lampsWarming = kLampWarmUp;
+        }
+        car.SetActive(false);
+        _vehicles.push_back(v);
     }
 }
 
@@ -446,6 +534,11 @@ void TrafficSimulation::Drive(Vehicle& v, float dt) {
     float length = Distance(Flat(a), Flat(b));
     float remaining = length * (1.0f - ProjectOnSegment(Flat(a), Flat(b), Flat(position)));
     if (v.next < 0 && remaining < 25.0f) v.next = ChooseNext(to);
+    // A way on that something now stands in is changed for an open one,
+    // while the car is still short of the crossing.
+    if (v.next >= 0 && v.holds != _network.At(to).junction && !_deadEnds[static_cast<size_t>(to)] &&
+        RunsIntoABlock(to, v.next))
+        v.next = ChooseNext(to);
     // Into a crossing only with the right of way on it: a car waiting at
     // its edge stays on the lane that leads there.
     const int entering = _network.At(to).junction;
@@ -570,6 +663,7 @@ void TrafficSimulation::Update() {
         Park(*farthest);
         --inUse;
     }
+    Survey();
     Spawn();
     const float dt = GetTime().DeltaTime();
     if (dt <= 0.0f) return;

@@ -11,12 +11,15 @@
 //
 // Each frame (Update): vehicles whose object went away leave the pool;
 // surplus, far or jammed (standing 8 s) cars out of view are parked in the
-// pool (inactive, kept for reuse); missing cars are spawned, pooled ones
-// first, always out of view in the ring (the start fills it in one go, later
-// frames top it up); then every car
+// pool (inactive, kept for reuse; the start makes all of it); missing cars
+// are placed from the pool, always out of view in the ring (the start fills
+// it in one go, later frames top it up) and never in a lane something not
+// driven by traffic stands in (a few lanes are looked along each frame), nor
+// in one that leads only there; then every car
 // traffic drives follows its lane at the speed limit, slowing before turns,
 // behind the car ahead and for whatever the forward probe meets, and picks
-// a link at random (the run's seeded source) at each crossing. A car with a
+// a link at random (the run's seeded source) at each crossing, one into a
+// blocked lane only when every link leads into one. A car with a
 // dynamic body moves by velocity, so its hits carry real speeds; a
 // kinematic one (culled) by MovePosition. Its brake lamps light while it
 // slows or stands. One car at a time goes through a crossing, and only when
@@ -136,6 +139,7 @@ private:
         float speed = 0;
         float standing = 0; // seconds driven at a standstill
         bool inUse = false;
+        bool placed = false; // on a lane once at least
         bool braking = false;
         int holds = -1;         // the crossing it has the right of way on
         int waitsFor = -1;      // the crossing it stands or slows before, waiting for its turn
@@ -163,12 +167,22 @@ private:
     bool Hidden(const Camera& camera, const Vector3& point, float radius) const;
     void Park(Vehicle& vehicle);
     void Spawn();
+    void MakePool();
     bool Place(Vehicle& vehicle, int segment, float along);
     // No car stands within a gap of the spot (more for one driving up to
     // it), and nothing of probeMask along a car's length there.
     bool SpotFree(const Vector3& position, const Vector3& lane) const;
     void Drive(Vehicle& vehicle, float dt);
+    // A usable link on from the waypoint, at random; one that runs into a
+    // blocked lane only when every one does.
     int ChooseNext(int waypoint);
+    // The link from the waypoint to `next` runs into a lane something stands
+    // in (a parked car, a car out of traffic, a prop), now or further on.
+    bool RunsIntoABlock(int waypoint, int next) const;
+    // Looks along a few lanes a frame for what stands in them (anything of
+    // probeMask but the cars traffic drives).
+    void Survey();
+    bool LaneBlocked(int segment) const;
     float ClearDistance(const Vehicle& vehicle, const Vector3& position, const Vector3& forward, float reach) const;
     // The object is a car traffic drives that waits at the edge of the crossing.
     bool WaitsFor(const SceneObject* object, int junction) const;
@@ -181,6 +195,9 @@ private:
     std::vector<ObjectHandle> _templates;
     std::vector<Vehicle> _vehicles;
     std::vector<Junction> _junctions;
+    std::vector<uint8_t> _blocked;  // per segment: something not driven by traffic stands in its lane
+    std::vector<uint8_t> _deadEnds; // per waypoint: every way on from it runs into a blocked lane
+    size_t _surveyed = 0;           // the next segment to look along
     int _target = 0;
     int _spawned = 0;
     int _respawned = 0;

@@ -42,19 +42,25 @@ TEST(TrafficLive, ADensityRequestFillsTheCitysLanes) {
         EXPECT_EQ(traffic->TargetVehicles(), 30);
         EXPECT_GT(traffic->Stats().active, 0) << "the start placed no car";
         EXPECT_EQ(traffic->MaxVehicles(), 30);
+        // The whole pool is made at the start, the cars not placed yet
+        // waiting in it: none is made later, in a settled frame.
+        EXPECT_EQ(app.engine.GetScene().FindAll<Host::TrafficVehicle>(true).size(), 30u);
 
         world->GetPool<ChangeTrafficDensityComp>().Add(world->NewEntity()).Density = 0.2f;
         app.engine.RunFrame(Host::Engine::kDefaultHeadlessDelta);
         EXPECT_EQ(traffic->TargetVehicles(), 6);
         world->GetPool<ChangeTrafficDensityComp>().Add(world->NewEntity()).Density = 1.0f;
-        // Cars appear only where the camera does not see them: the lanes
-        // fill as places out of its view come free, within a minute.
+        // Cars appear only where the camera does not see them, and not in
+        // the lanes the city's parked cars stand in (six of them, and the
+        // ones that lead only there): the lanes fill as places out of view
+        // come free, most of the way within a minute.
         for (int i = 0; i < 3600 && traffic->Stats().active < 30; ++i)
             app.engine.RunFrame(Host::Engine::kDefaultHeadlessDelta);
         const Host::TrafficStats full = traffic->Stats();
         EXPECT_EQ(traffic->TargetVehicles(), 30);
-        EXPECT_EQ(full.active, 30) << traffic->SummaryLine();
-        EXPECT_EQ(full.driven, 30) << traffic->SummaryLine();
+        EXPECT_GE(full.active, 20) << traffic->SummaryLine();
+        EXPECT_EQ(full.driven, full.active) << traffic->SummaryLine();
+        EXPECT_EQ(full.stuck, 0) << traffic->SummaryLine();
         EXPECT_EQ(full.stopped, 0) << traffic->SummaryLine();
         EXPECT_LE(full.meanSpeed * 3.6f, 40.5f) << traffic->SummaryLine();
         auto& cars = world->GetPool<CarComp>();

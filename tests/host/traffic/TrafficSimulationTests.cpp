@@ -613,3 +613,52 @@ TEST(TrafficBodies, CarsPlacedAmongCarsParkedInTheLaneNeitherOverlapNorRunIntoTh
         EXPECT_EQ(hits, 0) << c.gap << " m gaps, seed " << c.seed;
     }
 }
+
+// A car parked in a lane of the city's grid (a static box of a car's size)
+// takes that lane out of the routes: no car is placed in it or turns into
+// it, so none queues behind the parked car; when it leaves, the lane is
+// driven again.
+TEST(TrafficBodies, ALaneSomethingStandsInIsLeftOutOfTheRoutesUntilItIsFree) {
+    Engine engine;
+    PhysicsScene physics(engine);
+    Scene& scene = engine.GetScene();
+    SeededRandom random(4);
+    SceneObject& parked = scene.CreateObject("Parked");
+    parked.GetTransform().SetPosition({2.6f, 0, -25.6f});
+    BoxCollider& box = parked.AddBehaviour<BoxCollider>();
+    box.SetCenter({0, 0.95f, 0});
+    box.SetSize({2.4f, 1.1f, 4.8f});
+    SceneObject& car = scene.CreateTemplate("Car");
+    car.AddBehaviour<TrafficVehicle>();
+    auto& traffic = scene.CreateObject("Traffic").AddBehaviour<TrafficSimulation>();
+    traffic.maxVehicles = 16;
+    traffic.spawnRadius = 0;
+    traffic.despawnRadius = 1000;
+    traffic.probeRadius = 1.1f;
+    traffic.StartSimulation(scene.CreateObject("Camera"), TrafficNetwork(Grid({-40, 0, 40}, 2.0f, 7.0f)),
+                            {car.Handle()}, random);
+    // The stretch of the lane behind the parked car.
+    const auto behind = [](const Vector3& p) { return p.x > 1.0f && p.x < 3.0f && p.z > -36.0f && p.z < -28.0f; };
+    const auto drivenBehind = [&] {
+        int count = 0;
+        for (TrafficVehicle* v : scene.FindAll<TrafficVehicle>())
+            count += v->Object().ActiveSelf() && behind(v->GetTransform().Position()) ? 1 : 0;
+        return count;
+    };
+    int frames = 0;
+    for (int frame = 0; frame < 60 * 60; ++frame) {
+        engine.RunFrame(1.0 / 60);
+        frames += drivenBehind() > 0 ? 1 : 0;
+    }
+    EXPECT_EQ(frames, 0) << "frames with a car in the lane behind the parked car";
+    EXPECT_EQ(traffic.Stats().active, 16);
+    EXPECT_GT(traffic.Stats().moving, 8);
+
+    scene.Destroy(parked);
+    frames = 0;
+    for (int frame = 0; frame < 60 * 60; ++frame) {
+        engine.RunFrame(1.0 / 60);
+        frames += drivenBehind() > 0 ? 1 : 0;
+    }
+    EXPECT_GT(frames, 0) << "the lane stayed out of the routes";
+}
