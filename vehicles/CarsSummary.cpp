@@ -130,8 +130,9 @@ void Observe(CarsRecord& record) {
         if (const PlayerCar* drive = cars.Get(car).car.Get())
             record.topSpeed = std::max(record.topSpeed, drive->CurrentSpeed());
     }
-    // The player's car: health and its end.
-    if (record.car.first >= 0 && world->IsEntityAlive(record.car.first) &&
+    // The player's car: health and its end. A destroyed car keeps its entity
+    // when it is reset for reuse (its health back to full): its record ends there.
+    if (record.car.first >= 0 && !record.destroyed && world->IsEntityAlive(record.car.first) &&
         world->GetEntityGen(record.car.first) == record.car.second) {
         const Host::Ecs::Entity own = record.car.first;
         if (healths.Has(own)) record.healthNow = healths.Get(own).health;
