@@ -9,6 +9,10 @@
 
 namespace Host {
 
+namespace {
+constexpr size_t kQueryRoom = 256;
+} // namespace
+
 PhysicsWorld::Impl::Impl(PhysicsWorld& o) : owner(o) {
     world.setGravity(ToBt(o._gravity));
     world.getPairCache()->setOverlapFilterCallback(&pairFilter);
@@ -16,6 +20,10 @@ PhysicsWorld::Impl::Impl(PhysicsWorld& o) : owner(o) {
     world.setInternalTickCallback(&Impl::PreTick, this, true);
     world.beforeSolve = [this] { RunContactHooks(); };
     solver.overrides = &overrides;
+    // Room for a long ray's hits through a city of voxel colliders from the
+    // first query on: growing it later would allocate in a settled frame.
+    queryHits.reserve(kQueryRoom);
+    queryOverlaps.reserve(kQueryRoom);
 }
 
 PhysicsWorld::Impl::~Impl() {
