@@ -1,8 +1,9 @@
 // The police chase through the game's own composition, on the police
 // station scene: the player, wanted, waits on foot south of the central
-// crossing; the station's far car takes up the chase, drives along the
-// roads and round the corner to him without leaving the road, stops near
-// him and lets its crew out; an officer who sees him follows him up.
+// crossing; the station's far car takes up the chase, gets out of the
+// station's lot onto the road, drives along the roads and round the corner
+// to him without leaving the road again, stops near him and lets its crew
+// out; an officer who sees him follows him up.
 #include "characters/shared/CharacterComps.h"
 #include "core/bridge/EntityObjectComps.h"
 #include "core/bridge/MonoEntity.h"
@@ -15,11 +16,13 @@
 #include "host/scene/Engine.h"
 #include "host/scene/Scene.h"
 #include "host/scene/SceneObject.h"
+#include "host/traffic/TrafficSimulation.h"
 #include "tests/support/EntityNamed.h"
 #include "tests/support/StartScene.h"
 #include "vehicles/car/CarLinks.h"
 #include "vehicles/car/PlayerCar.h"
 #include "vehicles/police/PoliceComps.h"
+#include "vehicles/traffic/TrafficComps.h"
 #include "vehicles/wanted/WantedComps.h"
 
 #include <gtest/gtest.h>
@@ -62,21 +65,55 @@ TEST(PoliceChaseLive, AStationCarChasesTheWantedPlayerAlongTheRoadsAndItsCrewFol
 
             // On the east pavement south of the central crossing: the camera,
             // looking north from behind him, has the station's cars in view
-            // (out of view they would stand still, kinematic). Two stars.
+            // (out of view they would stand still, kinematic).
             const Host::Vector3 stand(5.5f, 0, -20);
             playerObject->GetTransform().SetPosition(stand);
+
+            // The chase is not about traffic: the lanes empty the way the game
+            // empties them, through its own requests. No more cars come, the
+            // crossing and the street down to him are cleared at once (the
+            // station's lot lies outside that sphere), and cars elsewhere go
+            // back to the pool once out of view. Police cars left in traffic
+            // would take up the chase too.
+            auto emptyLanes = [&] { world->GetPool<ChangeTrafficDensityComp>().Add(world->NewEntity()).Density = 0; };
+            emptyLanes();
+            world->GetPool<ClearTrafficOnAreaComp>().Add(world->NewEntity()) = {Host::Vector3(2, 0, -8), 14, true,
+                                                                                false, false};
+            const Host::TrafficSimulation* traffic = scene.FindFirst<Host::TrafficSimulation>();
+            ASSERT_NE(traffic, nullptr);
+            for (int frame = 0; frame < 10 * 60 && (frame < 60 || traffic->Stats().active > 0); ++frame)
+                app.engine.RunFrame(Host::Engine::kDefaultHeadlessDelta);
+            const int leftInTraffic = traffic->Stats().active;
+            ASSERT_TRUE(world->IsEntityAlive(*car) && carObject->ActiveInHierarchy()) << "the clearing took the car";
+
+            // Two stars. Taking the level asks for its traffic density; the
+            // lanes' request follows it in the same frame, so they stay empty.
             world->GetPool<AddWantedScoreComp>().Add(world->NewEntity()).Score = 300;
+            auto& wanted = world->GetPool<WantedComp>();
+            const Host::Ecs::Filter& densityRequests = world->GetFilter<Host::Ecs::Inc<ChangeTrafficDensityComp>>();
+            for (int frame = 0; frame < 60 && densityRequests.GetEntitiesCount() == 0; ++frame)
+                app.engine.RunFrame(Host::Engine::kDefaultHeadlessDelta);
+            ASSERT_TRUE(wanted.Has(player) && wanted.Get(player).Stars == 2);
+            emptyLanes();
 
             Host::Input& input = Host::InputModule::Find(scene)->Input();
             auto at = [&](Entity e) { return objects.Get(e).Transform->GetTransform().Position(); };
             const float startDistance = GroundDistance(carObject->GetTransform().Position(), stand);
-            float nearest = startDistance, offRoad = 0, driven = 0;
+            float nearest = startDistance, offRoad = 0, driven = 0, onRoadAt = -1;
             Host::Vector3 last = carObject->GetTransform().Position();
             bool chased = false, crewOut = false;
             std::optional<Entity> follower;
-            float followerStart = 0, followerNearest = 0;
+            float followerStart = 0, followerNearest = 0, followerWalked = 0;
+            Host::Vector3 followerLast{0.0f};
+            int seenAt = 0;
             auto& units = world->GetPool<PoliceUnitComp>();
             for (int frame = 0; frame < 40 * 60; ++frame) {
+                // Unseen, he is lost after 7 s at two stars, about as long as the
+                // car needs to get out of the lot: his crime is reported again
+                // every 5 s (a point of score, the level stays) until the car
+                // is near, so the police keep looking for him.
+                if (!crewOut && frame > 0 && frame % (5 * 60) == 0)
+                    world->GetPool<AddWantedScoreComp>().Add(world->NewEntity()).Score = 1;
                 app.engine.RunFrame(Host::Engine::kDefaultHeadlessDelta);
                 const Host::Vector3 p = carObject->GetTransform().Position();
                 chased = chased || world->GetPool<AiCarComp>().Has(*car);
@@ -86,7 +123,10 @@ TEST(PoliceChaseLive, AStationCarChasesTheWantedPlayerAlongTheRoadsAndItsCrewFol
                     nearest = std::min(nearest, GroundDistance(p, at(player)));
                     const Host::NavMeshHit road = surface->Mesh().SamplePosition(p, Host::NavMesh::kUnlimited,
                                                                                  Host::NavAreaBit(Host::NavArea::Road));
-                    offRoad = std::max(offRoad, road.hit ? GroundDistance(road.position, p) : 1e3f);
+                    const float off = road.hit ? GroundDistance(road.position, p) : 1e3f;
+                    // The lot lies off the road: measured once the car is on it.
+                    if (onRoadAt < 0 && off < 0.01f) onRoadAt = static_cast<float>(frame) / 60.0f;
+                    if (onRoadAt >= 0) offRoad = std::max(offRoad, off);
                 }
                 last = p;
                 // Out of the car the crew faces north: the player walks up past them.
@@ -95,23 +135,40 @@ TEST(PoliceChaseLive, AStationCarChasesTheWantedPlayerAlongTheRoadsAndItsCrewFol
                     for (Entity e : world->GetFilter<Host::Ecs::Inc<PoliceUnitComp, HumanComp, GameObjectComp>>())
                         if (units.Get(e).FollowPlayer) {
                             follower = e;
-                            followerStart = followerNearest = GroundDistance(at(e), at(player));
+                            seenAt = frame;
+                            followerLast = at(e);
+                            followerStart = followerNearest = 1e3f; // until he waits
                         }
+                // Seen as he passes them, he walks on for a second, then waits:
+                // the officer has to come after him.
                 if (follower) {
-                    input.SetControlValue(Host::kLeftStickControl, Host::Vector2(0.0f));
                     if (!world->IsEntityAlive(*follower)) break;
-                    followerNearest = std::min(followerNearest, GroundDistance(at(*follower), at(player)));
-                    if (followerNearest < 2) break;
+                    followerWalked += GroundDistance(at(*follower), followerLast);
+                    followerLast = at(*follower);
+                    const float gap = GroundDistance(at(*follower), at(player));
+                    if (frame == seenAt + 60) {
+                        input.SetControlValue(Host::kLeftStickControl, Host::Vector2(0.0f));
+                        followerStart = followerNearest = gap;
+                    }
+                    if (frame > seenAt + 60) {
+                        followerNearest = std::min(followerNearest, gap);
+                        if (followerNearest < 2) break;
+                    }
                 }
             }
-            std::printf("Chase: %.1f m from the player at first, %.1f m at the nearest, %.1f m driven, at most %.1f m "
-                        "off the road; follower %.1f -> %.1f m\n",
-                        startDistance, nearest, driven, offRoad, followerStart, followerNearest);
+            std::printf(
+                "Chase: %d cars left in traffic; %.1f m from the player at first, %.1f m at the nearest, %.1f m "
+                "driven, on the road at %.1f s, at most %.1f m off it since; follower walked %.1f m after him, "
+                "%.1f -> %.1f m\n",
+                leftInTraffic, startDistance, nearest, driven, onRoadAt, offRoad, followerWalked, followerStart,
+                followerNearest);
             EXPECT_TRUE(chased);
+            EXPECT_GE(onRoadAt, 0.0f) << "the car never got out of the lot";
             EXPECT_TRUE(crewOut) << "the car never stopped near the player";
             EXPECT_LT(nearest, 9.0f) << "the car did not come up to the player";
             EXPECT_LT(offRoad, 0.5f) << "the car left the road";
             ASSERT_TRUE(follower) << "no officer followed the player";
+            EXPECT_GT(followerWalked, 2.0f) << "the officer did not go after the player";
             EXPECT_LT(followerNearest, 2.5f) << "the officer did not come up to the player";
         },
         kStationScene);
