@@ -4,10 +4,12 @@
 // the temporary folder; kept when KESTRINE_KEEP_PNG is set). The marks must
 // darken the road and the car must be in the picture: drawn again without
 // either, the pixels change.
+#include "core/runner/ServiceLocator.h"
 #include "host/desktop/UiDrawBuilder.h"
 #include "host/render/MeshRenderer.h"
 #include "host/render/RenderStage.h"
 #include "host/scene/Scene.h"
+#include "tests/support/EmptyLanes.h"
 #include "tests/support/OffscreenStartScene.h"
 #include "tests/support/SeatInCar.h"
 
@@ -49,6 +51,12 @@ TEST(DriveSkidmarksPicture, TheCarAndItsMarksAreInThePicture) {
             SceneObject* car = engine.GetScene().FindObject("Parked Police 6");
             ASSERT_NE(car, nullptr);
             ASSERT_EQ(Kestrine::Testing::SeatPlayerInCar(*car), "");
+            // The drive is not about traffic: the whole city's lanes are emptied
+            // at once, else its cars cross in front of the police car and come
+            // down the lane it drives up.
+            Host::Ecs::World* world = nullptr;
+            ASSERT_TRUE(Kestrine::ServiceLocator::TryGet(world) && world);
+            Kestrine::Testing::EmptyTheLanes(*world, Vector3(0.0f), 100.0f);
             while (engine.GetTime().RealTimeSinceStart() < 10.5) engine.RunFrame(Engine::kDefaultHeadlessDelta);
             auto* marks = engine.GetScene().FindFirst<Kestrine::Skidmarks>();
             ASSERT_NE(marks, nullptr);

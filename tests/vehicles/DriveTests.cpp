@@ -7,6 +7,7 @@
 #include "host/audio/RecordingAudio.h"
 #include "host/camera/CameraBrain.h"
 #include "host/scene/Scene.h"
+#include "tests/support/EmptyLanes.h"
 #include "tests/support/SeatInCar.h"
 #include "tests/support/StartScene.h"
 
@@ -46,6 +47,12 @@ TEST(DriveDownTheStreet, ThePoliceCarDrivesDriftsTurnsStopsAndReverses) {
             Host::SceneObject* carObject = scene.FindObject("Parked Police 6");
             ASSERT_NE(carObject, nullptr);
             ASSERT_EQ(Testing::SeatPlayerInCar(*carObject), "");
+            // The drive is not about traffic: the whole city's lanes are emptied
+            // at once, else its cars cross in front of the police car and come
+            // down the lane it drives up.
+            Host::Ecs::World* world = nullptr;
+            ASSERT_TRUE(ServiceLocator::TryGet(world) && world);
+            Testing::EmptyTheLanes(*world, Host::Vector3(0.0f), 100.0f);
             PlayerCar& car = *carObject->GetBehaviour<PlayerCar>();
             const Skidmarks* marks = scene.FindFirst<Skidmarks>();
             ASSERT_NE(marks, nullptr);

@@ -17,6 +17,7 @@
 #include "host/scene/Scene.h"
 #include "host/scene/SceneObject.h"
 #include "host/traffic/TrafficSimulation.h"
+#include "tests/support/EmptyLanes.h"
 #include "tests/support/EntityNamed.h"
 #include "tests/support/StartScene.h"
 #include "vehicles/car/CarLinks.h"
@@ -69,16 +70,11 @@ TEST(PoliceChaseLive, AStationCarChasesTheWantedPlayerAlongTheRoadsAndItsCrewFol
             const Host::Vector3 stand(5.5f, 0, -20);
             playerObject->GetTransform().SetPosition(stand);
 
-            // The chase is not about traffic: the lanes empty the way the game
-            // empties them, through its own requests. No more cars come, the
-            // crossing and the street down to him are cleared at once (the
-            // station's lot lies outside that sphere), and cars elsewhere go
-            // back to the pool once out of view. Police cars left in traffic
-            // would take up the chase too.
-            auto emptyLanes = [&] { world->GetPool<ChangeTrafficDensityComp>().Add(world->NewEntity()).Density = 0; };
-            emptyLanes();
-            world->GetPool<ClearTrafficOnAreaComp>().Add(world->NewEntity()) = {Host::Vector3(2, 0, -8), 14, true,
-                                                                                false, false};
+            // The chase is not about traffic: the crossing and the street down
+            // to him are emptied at once (the station's lot lies outside that
+            // sphere), and the test waits for the cars elsewhere to go back to
+            // the pool. Police cars left in traffic would take up the chase too.
+            Testing::EmptyTheLanes(*world, Host::Vector3(2, 0, -8), 14);
             const Host::TrafficSimulation* traffic = scene.FindFirst<Host::TrafficSimulation>();
             ASSERT_NE(traffic, nullptr);
             for (int frame = 0; frame < 10 * 60 && (frame < 60 || traffic->Stats().active > 0); ++frame)
@@ -94,7 +90,7 @@ TEST(PoliceChaseLive, AStationCarChasesTheWantedPlayerAlongTheRoadsAndItsCrewFol
             for (int frame = 0; frame < 60 && densityRequests.GetEntitiesCount() == 0; ++frame)
                 app.engine.RunFrame(Host::Engine::kDefaultHeadlessDelta);
             ASSERT_TRUE(wanted.Has(player) && wanted.Get(player).Stars == 2);
-            emptyLanes();
+            Testing::StopNewTraffic(*world);
 
             Host::Input& input = Host::InputModule::Find(scene)->Input();
             auto at = [&](Entity e) { return objects.Get(e).Transform->GetTransform().Position(); };
@@ -129,8 +125,11 @@ TEST(PoliceChaseLive, AStationCarChasesTheWantedPlayerAlongTheRoadsAndItsCrewFol
                     if (onRoadAt >= 0) offRoad = std::max(offRoad, off);
                 }
                 last = p;
-                // Out of the car the crew faces north: the player walks up past them.
-                if (crewOut && !follower) input.SetControlValue(Host::kLeftStickControl, Host::Vector2(0.0f, 1.0f));
+                // Out of the car the crew faces north: the player walks onto the
+                // road, clear of them and their car, and up past them.
+                if (crewOut && !follower)
+                    input.SetControlValue(Host::kLeftStickControl,
+                                          at(player).x > 0.5f ? Host::Vector2(-1.0f, 0.0f) : Host::Vector2(0.0f, 1.0f));
                 if (crewOut && !follower)
                     for (Entity e : world->GetFilter<Host::Ecs::Inc<PoliceUnitComp, HumanComp, GameObjectComp>>())
                         if (units.Get(e).FollowPlayer) {
