@@ -8,12 +8,14 @@
 // the game-over screen) and the street fight's gas barrel going off among
 // the walkers on the hangout's street (its cloud of fire and smoke, which the
 // frame before the blast lacks) and a police car chasing the player who
-// rammed another (its light bar lit). Each panel has a colour of its own; the blur
-// shows as the want of hard edges in the city around the banner and the
-// buttons, where the battle picture has many. With KESTRINE_KEEP_PNG set the
+// rammed another (its light bar lit), and the traffic in both lanes of a
+// street beside the car the player took from it. Each panel has a colour of
+// its own; the blur shows as the want of hard edges in the city around the
+// banner and the buttons, where the battle picture has many. With KESTRINE_KEEP_PNG set the
 // pictures stay in the temporary folder (kestrine-hud-battle.png,
 // kestrine-feedback.png, kestrine-steal-drive.png, kestrine-game-over.png,
-// kestrine-explosion.png, kestrine-chase.png) for a person to look at.
+// kestrine-explosion.png, kestrine-chase.png, kestrine-traffic.png) for a
+// person to look at.
 #include "host/desktop/Image.h"
 #include "tests/support/PictureSharpness.h"
 
@@ -21,6 +23,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -34,6 +38,9 @@ const Color kBattle{0.95f, 0.45f, 0.05f, 1}, kLeaveCar{0.05f, 0.8f, 0.6f, 1}, kW
     kHud{0.1f, 0.13f, 0.22f, 1}, kDamageNumber{1.0f, 0.85f, 0.2f, 1};
 // The blast's particles halfway from fire to smoke, over the street.
 const Color kBlastSmoke{0.65f, 0.45f, 0.2f, 1};
+// The roofs of the traffic's taxis and of its blue sedan, lit from above
+// (their sides are darker; the HUD's yellow level badge is bluer).
+const Color kTaxiRoof{0.957f, 0.765f, 0.102f, 1}, kSedanRoof{0.165f, 0.373f, 0.831f, 1};
 // The lit tops of a police car's light bar, shown only while the car chases
 // (the blue and red painted on the police cars' roofs are darker).
 const Color kLightBarBlue{0.157f, 0.318f, 1.0f, 1}, kLightBarRed{0.898f, 0.176f, 0.255f, 1};
@@ -43,7 +50,21 @@ struct Colour {
     Color color;
     int tolerance;
     int atLeast, below; // pixels near the colour: at least `atLeast` and fewer than `below`
+    Kestrine::Testing::PixelBox box{0, 0, 1 << 30, 1 << 30}; // where they are counted
 };
+
+Host::Desktop::Image Crop(const Host::Desktop::Image& image, Kestrine::Testing::PixelBox box) {
+    box = {std::max(box.x0, 0), std::max(box.y0, 0), std::min(box.x1, image.width), std::min(box.y1, image.height)};
+    Host::Desktop::Image part;
+    if (box.x1 <= box.x0 || box.y1 <= box.y0) return part;
+    part.width = box.x1 - box.x0;
+    part.height = box.y1 - box.y0;
+    for (int y = box.y0; y < box.y1; ++y) {
+        const auto row = image.pixels.begin() + (static_cast<std::ptrdiff_t>(y) * image.width + box.x0) * 4;
+        part.pixels.insert(part.pixels.end(), row, row + static_cast<std::ptrdiff_t>(part.width) * 4);
+    }
+    return part;
+}
 
 struct Shot {
     const char* picture;
@@ -130,6 +151,18 @@ TEST(ScriptedScreenshot, EachRunShowsThePanelsOfItsState) {
          2000,
          1 << 30,
          "Scenes/PoliceStation.json"},
+        // Frame 2760 (46 s): in the traffic's blue sedan taken from the
+        // queue at the central crossing, driving east in its lane, the taxis
+        // queued for the crossing in the other lane on the left, the
+        // leave-car button up.
+        {"traffic.png",
+         "TrafficTheft.txt",
+         2760,
+         {{"taxis' roofs in the oncoming lane", kTaxiRoof, 12, 400, 1280 * 720, {0, 150, 640, 360}},
+          {"sedan's roof in its own lane", kSedanRoof, 12, 4000, 1280 * 720, {400, 300, 880, 600}},
+          {"leave-car button", kLeaveCar, 4, 5000, 1280 * 720}},
+         2000,
+         1 << 30},
     };
     for (const Shot& shot : shots) {
         SCOPED_TRACE(shot.picture);
@@ -141,7 +174,7 @@ TEST(ScriptedScreenshot, EachRunShowsThePanelsOfItsState) {
         ASSERT_EQ(image.width, 1280);
         ASSERT_EQ(image.height, 720);
         for (const Colour& colour : shot.colours) {
-            const int near = image.CountNear(colour.color, colour.tolerance);
+            const int near = Crop(image, colour.box).CountNear(colour.color, colour.tolerance);
             EXPECT_GE(near, colour.atLeast) << colour.name;
             EXPECT_LT(near, colour.below) << colour.name;
         }
