@@ -42,6 +42,7 @@ inline OffscreenRun WithOffscreenStartScene(
         if (!renderer.Initialize()) return static_cast<int>(AppExitFailed);
         Desktop::RenderTarget target(width, height);
         Screen::SetSize(width, height);
+        app.engine.LockJobSteps(); // as a headless run: one seed, one run
         for (int i = 0; i < warmUpFrames; ++i) app.engine.RunFrame(Engine::kDefaultHeadlessDelta);
         target.Bind();
         body(app.engine, renderer, target);

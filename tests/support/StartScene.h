@@ -35,6 +35,9 @@ inline void WithStartScene(const std::function<void(Host::AppContext&)>& play,
     Host::AppComposition composition = GameComposition();
     bool played = false;
     composition.runWindowed = [&](Host::AppContext& app) {
+        // Jobs seen done in the same frame in every run, as a headless run
+        // does: one seed, one run.
+        app.engine.LockJobSteps();
         Host::Ecs::World* world = nullptr;
         for (int i = 0; i < kMaxStartFrames; ++i) {
             app.engine.RunFrame(Host::Engine::kDefaultHeadlessDelta);
