@@ -139,13 +139,13 @@ TEST(ScriptedScreenshot, EachRunShowsThePanelsOfItsState) {
          0,
          1 << 30,
          "Scenes/StreetFight.json"},
-        // Frame 1162 (19.4 s): just after the ram, the rammed station car's
+        // Frame 1178 (19.6 s): just after the ram, the rammed station car's
         // crew out beside it and its bar off, the station's second car behind
-        // it, and a police car of the city chasing up the street, its light
-        // bar lit (its red lamp as the first star's blue flash tints it here).
+        // it chasing, its light bar lit (its red lamp as the first star's blue
+        // flash tints it in this frame).
         {"chase.png",
          "RamThePolice.txt",
-         1162,
+         1178,
          {{"light bar's blue", kLightBarBlue, 6, 20, 2000},
           {"light bar's red", kLightBarRed, 6, 20, 2000},
           {"leave-car button", kLeaveCar, 4, 5000, 1280 * 720}},
