@@ -186,9 +186,12 @@ int RunApp(int argc, char** argv, const AppComposition& composition) {
     }
 
     int code = AppExitOk;
-    if (!options.headless && composition.runWindowed) {
+    const bool draws = options.headless && composition.drawsWhenHeadless && composition.drawsWhenHeadless(options);
+    if ((!options.headless || draws) && composition.runWindowed) {
         engine.SetHeadless(false);
         code = composition.runWindowed(context);
+        if (draws)
+            for (const std::string& line : engine.Summary()) std::cout << line << "\n";
     } else {
         if (!options.headless) Log::Info("No window in this build yet; running headless");
         engine.RunHeadless(options.frames, Engine::kDefaultHeadlessDelta);

@@ -90,6 +90,9 @@ struct AppComposition {
     std::function<void(AppContext&)> teardown;
     // A windowed loop; runs the engine until it quits. Empty: headless only.
     std::function<int(AppContext&)> runWindowed;
+    // Whether a headless run still draws (a picture was asked for): then
+    // runWindowed runs it, and the summary is printed after it.
+    std::function<bool(const AppOptions&)> drawsWhenHeadless;
 };
 
 int RunApp(int argc, char** argv, const AppComposition& composition);

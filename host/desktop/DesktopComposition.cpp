@@ -13,11 +13,13 @@ namespace Host::Desktop {
 
 void AddToComposition(AppComposition& composition) {
     auto stage = std::make_shared<RenderStage>();
-    // A headless run draws nothing: a picture or a size there would be ignored.
+    // A headless run with a picture asked for draws it, at the default size,
+    // and prints its summary too; a size alone there would be ignored.
     composition.flags.push_back(
-        {"--screenshot", true, "render offscreen and write the last frame to this PNG file", false, {"--headless"}});
+        {"--screenshot", true, "render offscreen and write the last frame to this PNG file", false, {}});
     composition.flags.push_back(
         {"--size", true, "picture or window size, WIDTHxHEIGHT (1280x720)", false, {"--headless"}});
+    composition.drawsWhenHeadless = [](const AppOptions& options) { return options.Has("--screenshot"); };
     auto compose = composition.compose;
     composition.compose = [compose, stage](AppContext& app) {
         if (compose)

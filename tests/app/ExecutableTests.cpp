@@ -73,7 +73,6 @@ TEST(Executable, BadInputExitsWithCode2AndOneClearLine) {
         {"--headless --input-script " + content.Root().string() + "/Scenes/Wrong.json", "line 1: expected a time"},
         {"--prefs --headless", "flag --prefs needs a value, not \"--headless\""},
         {"--headless --prefs ''", "flag --prefs needs a value, not \"\""},
-        {"--headless --screenshot shot.png", "flags --screenshot and --headless cannot be given together"},
         {"--headless --kit-init-delay 0x10", "flag --kit-init-delay needs a number, not \"0x10\""},
     };
     for (const Case& c : cases) {

@@ -77,6 +77,20 @@ TEST_F(DesktopCompositionTest, ScreenshotOfTheLoadedScene) {
     EXPECT_EQ(image.CountNear({0.1f, 0.2f, 0.6f, 1}, 2), 160 * 50) << "panel";
 }
 
+// A headless run asked for a picture draws its last frame at the default
+// size and still prints its summary.
+TEST_F(DesktopCompositionTest, AHeadlessRunWithAScreenshotWritesItAndItsSummary) {
+    const std::string png = (dir / "headless.png").string();
+    testing::internal::CaptureStdout();
+    ASSERT_EQ(Run({"--headless", "--screenshot", png, "--frames", "2"}), 0);
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_NE(out.find("frames run: 2"), std::string::npos) << out;
+    const Desktop::Image image = Desktop::ReadPng(png);
+    EXPECT_EQ(image.width, 1280);
+    EXPECT_EQ(image.height, 720);
+    EXPECT_EQ(image.CountNear({0.1f, 0.2f, 0.6f, 1}, 2), 160 * 50) << "panel";
+}
+
 TEST_F(DesktopCompositionTest, BadSizeAndUnwritableFileFail) {
     EXPECT_EQ(Run({"--screenshot", (dir / "a.png").string(), "--size", "huge"}), AppExitBadInput);
     EXPECT_EQ(Run({"--screenshot", (dir / "no-such-dir" / "a.png").string(), "--frames", "1", "--size", "64x64"}),
