@@ -706,7 +706,7 @@ std::string TrafficSimulation::SummaryLine() const {
     char line[256];
     std::snprintf(line, sizeof line,
                   "Traffic: started at %.1f s, %d of %d active, %d moving (mean %.0f km/h), %d stuck, %d respawned "
-                  "around the camera, %d culled, %d taken by theft",
+                  "around the camera, %d culled, %d taken over",
                   s.startedAt, s.active, _target, s.moving, static_cast<double>(s.meanSpeed * 3.6f), s.stuck,
                   s.respawned, s.culled, s.stopped);
     return line;
