@@ -4,7 +4,9 @@
 // duplicated (named apart, their own references renamed with them, set a
 // step aside) up to the asked number of NPCs, walks the player down the
 // street with the scripted input and times the game's frames after start-up.
-// ms_per_frame is the whole frame, median_ms its median; us_per_npc is what
+// ms_per_frame is the whole frame, median_ms its median, cpu_median_ms the
+// median of the main thread's processor time in a frame (what a loaded
+// machine's waits leave out); us_per_npc is what
 // each NPC beyond the demo's five adds, against the five-NPC run of the same
 // benchmark run. The second argument is the traffic's car count (the demo's
 // 30, or none); us_per_car is what each car adds against the run with the
@@ -28,6 +30,7 @@
 #include <nlohmann/json.hpp>
 
 #include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -119,7 +122,20 @@ struct NpcRun {
     int cars = 0;    // traffic cars driving
     int chasers = 0; // of them, taken over by AI drivers
     double frameMs[kTimedFrames] = {};
+    double cpuMs[kTimedFrames] = {}; // the main thread's processor time
 };
+
+double ThreadCpuMs() {
+    timespec now{};
+    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) * 1000.0 + static_cast<double>(now.tv_nsec) / 1e6;
+}
+
+double Median(const double (&values)[kTimedFrames]) {
+    std::vector<double> sorted(std::begin(values), std::end(values));
+    std::nth_element(sorted.begin(), sorted.begin() + kTimedFrames / 2, sorted.end());
+    return sorted[kTimedFrames / 2];
+}
 
 // One run of the game; the game's start-up enters its saved-record classes once
 // per process, so each run happens in a child process of its own.
@@ -155,10 +171,12 @@ bool RunWithNpcs(int npcs, int cars, int chasers, NpcRun& run) {
                 result->cars = traffic->Stats().driven;
             result->chasers = StartChases(app, chasers);
             using Clock = std::chrono::steady_clock;
-            for (double& ms : result->frameMs) {
+            for (int frame = 0; frame < kTimedFrames; ++frame) {
                 const auto start = Clock::now();
+                const double cpuStart = ThreadCpuMs();
                 app.engine.RunFrame(Engine::kDefaultHeadlessDelta);
-                ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+                result->cpuMs[frame] = ThreadCpuMs() - cpuStart;
+                result->frameMs[frame] = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
             }
             return static_cast<int>(AppExitOk);
         };
@@ -191,8 +209,6 @@ void BM_HeadlessFrameWithNpcs(benchmark::State& state) {
         state.SetIterationTime(ms / 1000.0);
     }
     const double frameMs = totalMs / static_cast<double>(state.iterations());
-    std::vector<double> sorted(std::begin(run->frameMs), std::end(run->frameMs));
-    std::nth_element(sorted.begin(), sorted.begin() + kTimedFrames / 2, sorted.end());
     if (npcs == kDemoNpcs && cars == kDemoCars) g_fiveNpcFrameMs = frameMs;
     if (cars == 0) g_noTrafficFrameMs[npcs] = frameMs;
     if (npcs == 100 && cars == kDemoCars && chasers == 0) g_noChaseFrameMs = frameMs;
@@ -200,7 +216,8 @@ void BM_HeadlessFrameWithNpcs(benchmark::State& state) {
     state.counters["cars"] = run->cars;
     state.counters["chasers"] = run->chasers;
     state.counters["ms_per_frame"] = frameMs;
-    state.counters["median_ms"] = sorted[kTimedFrames / 2];
+    state.counters["median_ms"] = Median(run->frameMs);
+    state.counters["cpu_median_ms"] = Median(run->cpuMs);
     if (npcs > kDemoNpcs && cars == kDemoCars && g_fiveNpcFrameMs > 0.0)
         state.counters["us_per_npc"] = (frameMs - g_fiveNpcFrameMs) * 1000.0 / (npcs - kDemoNpcs);
     if (cars > 0 && chasers == 0 && g_noTrafficFrameMs.count(npcs))

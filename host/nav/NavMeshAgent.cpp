@@ -15,7 +15,7 @@ NavMeshSurface* NavMeshAgent::Surface() {
 }
 
 const NavMeshObstacle* NavMeshAgent::OwnObstacle() {
-    const uint64_t version = GetScene().StructureVersion();
+    const uint64_t version = Object().BehavioursVersion();
     if (_ownObstacleOf != &Object() || _ownObstacleVersion != version) {
         _ownObstacle = Object().GetHandle<NavMeshObstacle>();
         _ownObstacleOf = &Object();

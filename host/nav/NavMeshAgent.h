@@ -80,7 +80,7 @@ public:
 private:
     NavMeshSurface* Surface();
     // The obstacle of this agent's own object, looked up again only when the
-    // scene's structure changed (or this is a copy on another object).
+    // object's behaviours changed (or this is a copy on another object).
     const NavMeshObstacle* OwnObstacle();
     NavAgent _agent;
     ComponentHandle<NavMeshSurface> _surface;

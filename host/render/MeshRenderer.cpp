@@ -40,4 +40,9 @@ std::shared_ptr<const Mesh> MeshRenderer::DrawnMesh() const {
     return primitive == PrimitiveType::None ? nullptr : Primitives::Get(primitive);
 }
 
+const Mesh* MeshRenderer::DrawnMeshPointer() const {
+    if (mesh && !mesh->indices.empty()) return mesh.get();
+    return primitive == PrimitiveType::None ? nullptr : Primitives::Get(primitive).get();
+}
+
 } // namespace Host

@@ -59,6 +59,8 @@ public:
 
     // The mesh drawn this frame: the own mesh, else the primitive's, else null.
     std::shared_ptr<const Mesh> DrawnMesh() const;
+    // The same mesh without a share of it, for a look within one call.
+    const Mesh* DrawnMeshPointer() const;
     // The colour drawn: the first material's (tint included), else `color`.
     Color DrawnColor() const {
         return _materials.empty() || !_materials.front() ? color : _materials.front()->DrawnColor();

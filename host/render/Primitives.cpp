@@ -132,7 +132,7 @@ std::shared_ptr<Mesh> Primitives::Build(PrimitiveType type) {
     return mesh;
 }
 
-std::shared_ptr<const Mesh> Primitives::Get(PrimitiveType type) {
+const std::shared_ptr<const Mesh>& Primitives::Get(PrimitiveType type) {
     static std::once_flag once;
     static std::array<std::shared_ptr<const Mesh>, 7> meshes;
     std::call_once(once, [] {

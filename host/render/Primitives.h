@@ -16,7 +16,7 @@ enum class PrimitiveType { None, Cube, Sphere, Capsule, Cylinder, Plane, Quad };
 class Primitives {
 public:
     // One shared mesh per shape, built on first use; empty for None.
-    static std::shared_ptr<const Mesh> Get(PrimitiveType type);
+    static const std::shared_ptr<const Mesh>& Get(PrimitiveType type);
     static std::shared_ptr<Mesh> Build(PrimitiveType type);
     // "Cube", "Sphere", ... as content names them; nullopt for an unknown name.
     static std::optional<PrimitiveType> Parse(std::string_view name);

@@ -15,14 +15,6 @@
 #include <algorithm>
 
 namespace Host {
-namespace {
-
-bool HandleBefore(const ComponentHandle<MeshRenderer>& a, const ComponentHandle<MeshRenderer>& b) {
-    if (a.Index() != b.Index()) return a.Index() < b.Index();
-    return a.Generation() < b.Generation();
-}
-
-} // namespace
 
 void RenderStage::Report(MeshRenderer& renderer, bool visible) {
     if (renderer.visibility.IsVisible() == visible) return;
@@ -49,6 +41,12 @@ void RenderStage::Collect(const Scene& scene) {
     scene.Tracked<CullingGroup>().CopyTo(_groups);
     scene.Tracked<ImageEffect>().CopyTo(_effects);
     _settings = scene.Tracked<RenderSettings>().First();
+}
+
+bool RenderStage::SeenThisFrame(const ComponentHandle<MeshRenderer>& handle) const {
+    if (handle.Index() >= _seen.size()) return false;
+    const Seen& seen = _seen[handle.Index()];
+    return seen.frame == _frameNumber && seen.generation == handle.Generation();
 }
 
 void RenderStage::Install(Engine& engine) {
@@ -100,8 +98,10 @@ void RenderStage::Run(Scene& scene, float dt) {
     _occluders.clear();
     _drawnBounds.clear();
     _occluded = 0;
+    ++_frameNumber;
     for (MeshRenderer* renderer : _meshes) {
-        std::shared_ptr<const Mesh> mesh = renderer->DrawnMesh();
+        // Looked at without taking a share of it: only a drawn mesh is kept.
+        const Mesh* mesh = renderer->DrawnMeshPointer();
         bool visible = false;
         Matrix4x4 localToWorld(1.0f);
         if (mesh) {
@@ -113,9 +113,11 @@ void RenderStage::Run(Scene& scene, float dt) {
         if (visible) {
             const ComponentHandle<Behaviour> handle = renderer->Handle();
             _nowVisible.emplace_back(handle.GetScene(), handle.Index(), handle.Generation());
+            if (_seen.size() <= handle.Index()) _seen.resize(handle.Index() + 1);
+            _seen[handle.Index()] = {_frameNumber, handle.Generation()};
             if (_drawing) {
                 MeshDraw draw;
-                draw.mesh = std::move(mesh);
+                draw.mesh = renderer->DrawnMesh();
                 draw.localToWorld = localToWorld;
                 draw.color = renderer->DrawnColor();
                 if (MaterialPtr material = renderer->SharedMaterial()) {
@@ -134,13 +136,9 @@ void RenderStage::Run(Scene& scene, float dt) {
         Report(*renderer, visible);
     }
     // Renderers seen last frame and not walked now (disabled, inactive) are gone from view.
-    _sortedVisible.assign(_nowVisible.begin(), _nowVisible.end());
-    std::sort(_sortedVisible.begin(), _sortedVisible.end(), HandleBefore);
     for (const auto& handle : _visible) {
         MeshRenderer* renderer = handle.Get();
-        if (renderer && renderer->visibility.IsVisible() &&
-            !std::binary_search(_sortedVisible.begin(), _sortedVisible.end(), handle, HandleBefore))
-            Report(*renderer, false);
+        if (renderer && renderer->visibility.IsVisible() && !SeenThisFrame(handle)) Report(*renderer, false);
     }
     std::swap(_visible, _nowVisible);
 

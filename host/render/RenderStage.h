@@ -12,6 +12,7 @@
 #include "host/render/MeshRenderer.h"
 #include "host/render/OcclusionCuller.h"
 
+#include <cstdint>
 #include <functional>
 #include <vector>
 
@@ -71,7 +72,18 @@ private:
 
     CameraProvider _camera;
     DrawList _frame;
-    std::vector<ComponentHandle<MeshRenderer>> _visible, _nowVisible, _sortedVisible;
+    // Whether the renderer was found in view by this frame's walk.
+    bool SeenThisFrame(const ComponentHandle<MeshRenderer>& handle) const;
+
+    std::vector<ComponentHandle<MeshRenderer>> _visible, _nowVisible;
+    // By behaviour slot: the last frame its renderer was found in view, and
+    // the generation then, so last frame's list is checked without a sort.
+    struct Seen {
+        uint64_t frame = 0;
+        uint32_t generation = 0;
+    };
+    std::vector<Seen> _seen;
+    uint64_t _frameNumber = 0;
     // Reused from frame to frame, so a frame allocates nothing once they have grown.
     std::vector<MeshRenderer*> _meshes;
     std::vector<LineRenderer*> _lines;

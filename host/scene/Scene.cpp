@@ -442,6 +442,7 @@ void Scene::DestroyNow(SceneObject& object) {
         for (auto& behaviour : each._behaviours) FreeBehaviour(*behaviour);
         for (auto& behaviour : each._behaviours) _graveyard.push_back(std::move(behaviour));
         each._behaviours.clear();
+        ++each._behavioursVersion;
         each._children.clear();
         _owners.erase(each._instanceId);
         ObjectSlot& slot = _objects[each._slot];
@@ -468,6 +469,7 @@ void Scene::DestroyBehaviourNow(Behaviour& behaviour) {
         if (it->get() == &behaviour) {
             _graveyard.push_back(std::move(*it));
             list.erase(it);
+            ++object._behavioursVersion;
             break;
         }
 }

@@ -120,6 +120,7 @@ Behaviour& SceneObject::Attach(std::unique_ptr<Behaviour> behaviour, const Behav
     added._object = this;
     added._type = &type;
     _behaviours.push_back(std::move(behaviour));
+    ++_behavioursVersion;
     _scene->OnAttached(added);
     return added;
 }

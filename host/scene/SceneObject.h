@@ -103,6 +103,9 @@ public:
 
     const std::vector<std::unique_ptr<Behaviour>>& Behaviours() const { return _behaviours; }
     int BehaviourCount() const { return static_cast<int>(_behaviours.size()); }
+    // Changes whenever a behaviour is added to this object or taken off it,
+    // so a lookup among its behaviours can be kept until then.
+    uint64_t BehavioursVersion() const { return _behavioursVersion; }
 
     // Calls OnMessage(name, argument) on each enabled behaviour; true when
     // one of them handled it.
@@ -128,6 +131,7 @@ private:
     uint32_t _slot = 0;
     uint32_t _generation = 0;
     uint64_t _sequence = 0;
+    uint64_t _behavioursVersion = 0;
     uint32_t _hierarchyIndex = 0;
     int _layer = 0;
     bool _activeSelf = true;

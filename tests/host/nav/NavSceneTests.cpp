@@ -69,6 +69,27 @@ TEST_F(NavSceneTest, ObstacleKeepsAgentsOut) {
     EXPECT_GT(closest, 0.7f);
 }
 
+// An agent steers clear of other obstacles but not of its own object's, as
+// that obstacle comes and goes while the rest of the scene stands still.
+TEST_F(NavSceneTest, AgentKnowsItsOwnObstacleAsItComesAndGoes) {
+    SceneObject& walker = engine.GetScene().CreateObject("Walker");
+    walker.GetTransform().SetPosition({1.0f, 0.0f, 0.0f});
+    const NavMeshAgent& agent = walker.AddBehaviour<NavMeshAgent>();
+    engine.RunFrame(1.0 / 60.0);
+    EXPECT_EQ(agent.Agent().obstacleToIgnore, -1);
+
+    for (int round = 0; round < 2; ++round) {
+        NavMeshObstacle& own = walker.AddBehaviour<NavMeshObstacle>();
+        engine.RunFrame(1.0 / 60.0);
+        ASSERT_GE(own.ObstacleId(), 0);
+        EXPECT_EQ(agent.Agent().obstacleToIgnore, own.ObstacleId()) << "round " << round;
+        engine.GetScene().Destroy(own);
+        engine.RunFrame(1.0 / 60.0);
+        engine.RunFrame(1.0 / 60.0);
+        EXPECT_EQ(agent.Agent().obstacleToIgnore, -1) << "round " << round;
+    }
+}
+
 TEST(NavSurfaceLoadTest, StaleOrMissingBakeIsRebakedFromTheGeometry) {
     const ContentTest::TempContent content;
     const auto root = content.Root();

@@ -134,6 +134,33 @@ TEST_F(HandleTest, TypedHandlesAndQueries) {
     EXPECT_EQ(&root.GetOrAddBehaviour<Wheel>(), &wheel);
 }
 
+// A lookup among an object's behaviours is kept until its version moves:
+// it moves with that object's own adds and removals only.
+TEST_F(HandleTest, BehavioursVersionMovesWithTheObjectsOwnBehaviours) {
+    SceneObject& car = scene.CreateObject("Car");
+    SceneObject& other = scene.CreateObject("Other", &car);
+    uint64_t version = car.BehavioursVersion();
+    const auto moved = [&] {
+        const bool changed = car.BehavioursVersion() != version;
+        version = car.BehavioursVersion();
+        return changed;
+    };
+    Wheel& wheel = car.AddBehaviour<Wheel>();
+    EXPECT_TRUE(moved()) << "add";
+    other.AddBehaviour<Wheel>();
+    scene.CreateObject("Elsewhere").AddBehaviour<Base>();
+    wheel.SetEnabled(false);
+    car.SetActive(false);
+    car.SetActive(true);
+    engine.RunFrame(1.0 / 60.0);
+    EXPECT_FALSE(moved()) << "other objects' behaviours, switching on and off";
+    scene.Destroy(wheel);
+    EXPECT_FALSE(moved()) << "a destroy is carried out at the frame's end";
+    engine.RunFrame(1.0 / 60.0);
+    EXPECT_TRUE(moved()) << "destroyed";
+    EXPECT_EQ(car.GetBehaviour<Wheel>(), nullptr);
+}
+
 TEST_F(InstantiateTest, InternalReferencesPointAtTheCopy) {
     SceneObject& outside = scene.CreateObject("Outside");
     SceneObject& car = scene.CreateTemplate("Car");
