@@ -102,9 +102,9 @@ TEST(FrameAllocation, ASettledHeadlessFrameOfTheDemoCityAllocatesNothing) {
     Kestrine::Testing::WithStartScene(
         [](Host::AppContext& app) {
             const auto frame = [&] { app.engine.RunFrame(Host::Engine::kDefaultHeadlessDelta); };
-            // No new traffic: a car taken from the traffic pool still allocates as
-            // it is switched back on (its voxels are read again, a police car's
-            // cone is made anew), a known cost not yet removed.
+            // No new traffic: a car placed from the traffic pool still allocates,
+            // a known cost not yet removed (its first placement starts it, which
+            // reads and meshes its voxels; a police car's cone view is made anew).
             Host::Ecs::World* world = nullptr;
             ASSERT_TRUE(Kestrine::ServiceLocator::TryGet(world) && world);
             Kestrine::Testing::StopNewTraffic(*world);
