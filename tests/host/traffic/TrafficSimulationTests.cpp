@@ -108,6 +108,13 @@ TrafficNetworkAsset Grid(const std::vector<float>& streets, float lane, float cr
     return asset;
 }
 
+// A car's body: a box of a sedan's size over its wheels.
+void AddCarBox(SceneObject& object) {
+    BoxCollider& box = object.AddBehaviour<BoxCollider>();
+    box.SetCenter({0, 0.95f, 0});
+    box.SetSize({2.4f, 1.1f, 4.8f});
+}
+
 // Counts the bumps of a car into other traffic cars.
 struct Bumps : Behaviour {
     template <class V>
@@ -392,9 +399,7 @@ TEST(TrafficBodies, DynamicCarsOnAGridOfCrossingsNeverBumpIntoEachOther) {
         car.AddBehaviour<TrafficVehicle>();
         car.AddBehaviour<VehicleLights>();
         car.AddBehaviour<Rigidbody>().SetMass(1200);
-        BoxCollider& box = car.AddBehaviour<BoxCollider>();
-        box.SetCenter({0, 0.95f, 0});
-        box.SetSize({2.4f, 1.1f, 4.8f});
+        AddCarBox(car);
         car.AddBehaviour<Bumps>();
         auto& traffic = scene.CreateObject("Traffic").AddBehaviour<TrafficSimulation>();
         traffic.maxVehicles = c.cars;
@@ -579,18 +584,14 @@ TEST(TrafficBodies, CarsPlacedAmongCarsParkedInTheLaneNeitherOverlapNorRunIntoTh
             for (float along = 8.0f; along + 8.0f < Distance(a, b); along += 4.8f + c.gap) {
                 SceneObject& box = scene.CreateObject("Parked");
                 box.GetTransform().SetPositionAndRotation(a + lane * along, LookRotation(lane));
-                BoxCollider& collider = box.AddBehaviour<BoxCollider>();
-                collider.SetCenter({0, 0.95f, 0});
-                collider.SetSize({2.4f, 1.1f, 4.8f});
+                AddCarBox(box);
                 parked.emplace_back(a + lane * along, lane);
             }
         }
         SceneObject& car = scene.CreateTemplate("Car");
         car.AddBehaviour<TrafficVehicle>();
         car.AddBehaviour<Rigidbody>().SetMass(1200);
-        BoxCollider& box = car.AddBehaviour<BoxCollider>();
-        box.SetCenter({0, 0.95f, 0});
-        box.SetSize({2.4f, 1.1f, 4.8f});
+        AddCarBox(car);
         car.AddBehaviour<Hits>();
         auto& traffic = scene.CreateObject("Traffic").AddBehaviour<TrafficSimulation>();
         traffic.maxVehicles = 12;
@@ -625,9 +626,7 @@ TEST(TrafficBodies, ALaneSomethingStandsInIsLeftOutOfTheRoutesUntilItIsFree) {
     SeededRandom random(4);
     SceneObject& parked = scene.CreateObject("Parked");
     parked.GetTransform().SetPosition({2.6f, 0, -25.6f});
-    BoxCollider& box = parked.AddBehaviour<BoxCollider>();
-    box.SetCenter({0, 0.95f, 0});
-    box.SetSize({2.4f, 1.1f, 4.8f});
+    AddCarBox(parked);
     SceneObject& car = scene.CreateTemplate("Car");
     car.AddBehaviour<TrafficVehicle>();
     auto& traffic = scene.CreateObject("Traffic").AddBehaviour<TrafficSimulation>();
