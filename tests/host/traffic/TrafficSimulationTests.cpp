@@ -108,6 +108,14 @@ TrafficNetworkAsset Grid(const std::vector<float>& streets, float lane, float cr
     return asset;
 }
 
+// A wide flat ground on a layer of its own: the probe and the spawn look past the road.
+void AddGround(Scene& scene) {
+    SceneObject& ground = scene.CreateObject("Ground");
+    ground.GetTransform().SetPosition({0, -0.5f, 0});
+    ground.SetLayer(1);
+    ground.AddBehaviour<BoxCollider>().SetSize({200, 1, 200});
+}
+
 // A car's body: a box of a sedan's size over its wheels.
 void AddCarBox(SceneObject& object) {
     BoxCollider& box = object.AddBehaviour<BoxCollider>();
@@ -391,10 +399,7 @@ TEST(TrafficBodies, DynamicCarsOnAGridOfCrossingsNeverBumpIntoEachOther) {
         PhysicsScene physics(engine);
         Scene& scene = engine.GetScene();
         SeededRandom random(c.seed);
-        SceneObject& ground = scene.CreateObject("Ground");
-        ground.GetTransform().SetPosition({0, -0.5f, 0});
-        ground.SetLayer(1); // the probe and the spawn look past the road
-        ground.AddBehaviour<BoxCollider>().SetSize({200, 1, 200});
+        AddGround(scene);
         SceneObject& car = scene.CreateTemplate("Car");
         car.AddBehaviour<TrafficVehicle>();
         car.AddBehaviour<VehicleLights>();
@@ -571,10 +576,7 @@ TEST(TrafficBodies, CarsPlacedAmongCarsParkedInTheLaneNeitherOverlapNorRunIntoTh
         PhysicsScene physics(engine);
         Scene& scene = engine.GetScene();
         SeededRandom random(c.seed);
-        SceneObject& ground = scene.CreateObject("Ground");
-        ground.GetTransform().SetPosition({0, -0.5f, 0});
-        ground.SetLayer(1);
-        ground.AddBehaviour<BoxCollider>().SetSize({200, 1, 200});
+        AddGround(scene);
         const TrafficNetworkAsset asset = Loop(false);
         std::vector<std::pair<Vector3, Vector3>> parked; // centre, along the lane
         for (size_t i = 0; i < asset.waypoints.size(); ++i) {
