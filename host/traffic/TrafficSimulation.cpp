@@ -422,8 +422,9 @@ bool TrafficSimulation::SpotFree(const Vector3& position, const Vector3& lane) c
         // A car coming up the lane behind the spot needs room to stop
         // behind the new one, which may start slowly.
         const Vector3 to = Flat(position - p);
-        const float ahead = glm::dot(to, Normalized(Flat(o->GetTransform().Forward())));
-        const float gap = ahead > 0.0f && Magnitude(to - Normalized(Flat(o->GetTransform().Forward())) * ahead) < 2.5f
+        const Vector3 heading = Normalized(Flat(o->GetTransform().Forward()));
+        const float ahead = glm::dot(to, heading);
+        const float gap = ahead > 0.0f && Magnitude(to - heading * ahead) < 2.5f
                               ? kSpawnGap + v.speed * v.speed / (2.0f * braking * 0.6f)
                               : kSpawnGap;
         if (Distance(p, position) < gap) return false;
