@@ -5,7 +5,8 @@
 set -e
 cd "$(dirname "$0")/.."
 scripts/setup.sh
-cmake -S . -B build -DKESTRINE_TESTS=OFF -DKESTRINE_BENCH=OFF >/dev/null
+. scripts/generator.sh
+cmake -S . -B build $(generator build) -DKESTRINE_TESTS=OFF -DKESTRINE_BENCH=OFF >/dev/null
 cmake --build build --target kestrine -j"$(nproc)"
 if [ -n "$DISPLAY" ] || [ -n "$WAYLAND_DISPLAY" ]; then
   exec build/app/kestrine "$@"

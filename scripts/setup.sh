@@ -2,7 +2,7 @@
 # Installs the Debian packages the build, the tests and the desktop run need.
 # Safe to run again: apt-get skips what is already installed.
 set -e
-PACKAGES="build-essential cmake pkg-config python3 clang libclang-rt-14-dev clang-format clang-tidy \
+PACKAGES="build-essential cmake ninja-build pkg-config python3 clang libclang-rt-14-dev clang-format clang-tidy \
   libgtest-dev libgmock-dev libbenchmark-dev \
   nlohmann-json3-dev libglm-dev zlib1g-dev libsqlite3-dev \
   libbullet-dev librecast-dev \

@@ -8,8 +8,9 @@ cd "$(dirname "$0")/.."
 scripts/setup.sh
 JOBS="$(nproc)"
 scripts/check-format.sh
+. scripts/generator.sh
 
-cmake -S . -B build -DKESTRINE_TESTS=ON -DKESTRINE_BENCH=ON -DKESTRINE_WERROR=ON >/dev/null
+cmake -S . -B build $(generator build) -DKESTRINE_TESTS=ON -DKESTRINE_BENCH=ON -DKESTRINE_WERROR=ON >/dev/null
 scripts/check-graph.py build
 scripts/check-tidy.sh build
 cmake --build build -j"$JOBS"
@@ -19,7 +20,7 @@ if [ -z "$DISPLAY" ] && command -v xvfb-run >/dev/null 2>&1; then
   xvfb-run -a ctest --test-dir build --output-on-failure -R '^WindowTest\.' --timeout 300
 fi
 
-cmake -S . -B build-asan -DKESTRINE_SANITIZE=ON -DKESTRINE_BENCH=OFF -DCMAKE_BUILD_TYPE=Debug -DKESTRINE_WERROR=ON >/dev/null
+cmake -S . -B build-asan $(generator build-asan) -DKESTRINE_SANITIZE=ON -DKESTRINE_BENCH=OFF -DCMAKE_BUILD_TYPE=Debug -DKESTRINE_WERROR=ON >/dev/null
 cmake --build build-asan -j"$JOBS"
 # The leak checker's own record of dynamic TLS guesses a block's extent from
 # an old glibc's header; on this glibc a block at 16 bytes past a page (Mesa's,
@@ -40,7 +41,7 @@ fi
 unset ASAN_OPTIONS UBSAN_OPTIONS LSAN_OPTIONS
 
 if [ -f fuzz/CMakeLists.txt ]; then
-  CC=clang CXX=clang++ cmake -S . -B build-fuzz -DKESTRINE_FUZZ=ON -DKESTRINE_TESTS=OFF -DKESTRINE_BENCH=OFF >/dev/null
+  CC=clang CXX=clang++ cmake -S . -B build-fuzz $(generator build-fuzz) -DKESTRINE_FUZZ=ON -DKESTRINE_TESTS=OFF -DKESTRINE_BENCH=OFF >/dev/null
   cmake --build build-fuzz -j"$JOBS" --target fuzz_targets
   scripts/fuzz.sh build-fuzz 60
 fi
