@@ -216,7 +216,8 @@ public:
     uint64_t EndedJointCount() const;
 
     // --- queries
-    // Rays look through the colliders in `skip` (e.g. the caster's own).
+    // Rays look through the colliders in `skip` (e.g. the caster's own), and
+    // through every collider of a body whose id is in it.
     bool Raycast(const Vector3& origin, const Vector3& direction, RaycastHit& hit, float maxDistance = kInfinity,
                  uint32_t layerMask = PhysicsLayers::kDefaultRaycastLayers,
                  QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal,

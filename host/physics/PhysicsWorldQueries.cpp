@@ -28,13 +28,26 @@ bool PhysicsWorld::Impl::ObjectMayPass(const btCollisionObject* o, uint32_t mask
 
 // --- the collector ------------------------------------------------------------
 
+bool QueryCollector::Skipped(ColliderId collider, BodyId body) const {
+    for (ColliderId id : _skip)
+        if (id != kNoId && (id == collider || id == body)) return true;
+    return false;
+}
+
 bool QueryCollector::MayPass(const btBroadphaseProxy* proxy) const {
-    return _impl.ObjectMayPass(static_cast<const btCollisionObject*>(proxy->m_clientObject), _mask, _triggers);
+    const auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+    // A skipped body (or a skipped collider's own object) is not even cast
+    // against: none of what it holds could become a hit.
+    if (!_skip.empty()) {
+        if (const BodyRec* b = BodyOf(object); b && Skipped(kNoId, b->id)) return false;
+        if (const ColliderRec* c = ColliderOf(object); c && Skipped(c->id, c->body)) return false;
+    }
+    return _impl.ObjectMayPass(object, _mask, _triggers);
 }
 
 const ColliderRec* QueryCollector::Accept(const btCollisionObject* object, int part) const {
     const ColliderRec* c = _impl.C(ResolveCollider(object, part));
-    if (!c || std::find(_skip.begin(), _skip.end(), c->id) != _skip.end()) return nullptr;
+    if (!c || Skipped(c->id, c->body)) return nullptr;
     return _impl.PassesFilter(*c, _mask, _triggers) ? c : nullptr;
 }
 

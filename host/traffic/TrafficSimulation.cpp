@@ -469,6 +469,10 @@ float TrafficSimulation::ClearDistance(const Vehicle& vehicle, const Vector3& po
     // passes them by, and stopping for them would leave both waiting.
     const SceneObject* own = vehicle.object.Get();
     if (PhysicsScene* physics = PhysicsScene::Find(GetScene())) {
+        // The rays look through the car's own body: its colliders are never
+        // in the way, and casting against them was most of the rays' cost.
+        const Rigidbody* body = vehicle.body.Get();
+        const ColliderId ownBody[] = {body && IsPartOf(&body->Object(), own) ? body->InstanceId() : kNoId};
         // Three rays across the car's width: a sweep would allocate in the
         // physics every frame.
         std::array<RaycastHit, 8> hits{};
@@ -476,7 +480,7 @@ float TrafficSimulation::ClearDistance(const Vehicle& vehicle, const Vector3& po
             const Vector3 side = Vector3(direction.z, 0.0f, -direction.x) * probeRadius;
             for (const Vector3& start : {from - side, from, from + side}) {
                 const int count = physics->World().RaycastNonAlloc(start, direction, hits, clear - before, probeMask,
-                                                                   QueryTriggerInteraction::Ignore);
+                                                                   QueryTriggerInteraction::Ignore, ownBody);
                 for (int i = 0; i < count; ++i) {
                     const RaycastHit& hit = hits[static_cast<size_t>(i)];
                     const SceneObject* hitObject = physics->GetColliderObject(hit.collider);

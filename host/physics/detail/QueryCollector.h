@@ -2,7 +2,8 @@
 // The collector filters Bullet's candidates by layer mask and trigger rule,
 // resolves each to a collider, and keeps the hits: the nearest per collider
 // for rays and sweeps, each collider once for overlaps. Colliders asked to
-// be skipped are never hits. FilteredCallback
+// be skipped, and all those of a body asked to be skipped, are never hits.
+// FilteredCallback
 // puts it behind any of Bullet's result callbacks.
 #pragma once
 
@@ -29,6 +30,8 @@ public:
     bool MayPass(const btBroadphaseProxy* proxy) const;
     // The collider a result stands for, when it passes the filter.
     const ColliderRec* Accept(const btCollisionObject* object, int part) const;
+    // The collider, or the body it belongs to, is one the query looks through.
+    bool Skipped(ColliderId collider, BodyId body) const;
 
     void AddHit(const ColliderRec& c, const btVector3& point, const btVector3& normal, float distance);
     void AddOverlap(const ColliderRec& c);
@@ -41,7 +44,7 @@ private:
     const PhysicsWorld::Impl& _impl;
     uint32_t _mask;
     QueryTriggerInteraction _triggers;
-    std::span<const ColliderId> _skip; // colliders the query looks through
+    std::span<const ColliderId> _skip; // colliders and bodies the query looks through
     std::vector<RaycastHit>& _hits;    // the world's, kept between queries so a query allocates nothing
     std::vector<ColliderId>& _overlaps;
 };

@@ -110,7 +110,8 @@ TEST_F(QueryScene, RayStartingInsideAColliderDoesNotHitIt) {
 }
 
 // A caster looks through its own colliders: skipped ones are never hits,
-// whatever they are, and the rest come as before.
+// whatever they are, and the rest come as before. A body's id skips every
+// collider of that body.
 TEST_F(QueryScene, RaySkipsTheGivenColliders) {
     struct Case {
         std::vector<ColliderId QueryScene::*> skip;
@@ -121,6 +122,8 @@ TEST_F(QueryScene, RaySkipsTheGivenColliders) {
         {{&QueryScene::wall}, {&QueryScene::trigger, &QueryScene::ballCollider}},
         {{&QueryScene::ballCollider, &QueryScene::trigger}, {&QueryScene::wall}},
         {{&QueryScene::wall, &QueryScene::trigger, &QueryScene::ballCollider}, {}},
+        {{&QueryScene::ball}, {&QueryScene::wall, &QueryScene::trigger}},
+        {{&QueryScene::trigger, &QueryScene::ball}, {&QueryScene::wall}},
     };
     for (const Case& c : cases) {
         std::vector<ColliderId> skip;
