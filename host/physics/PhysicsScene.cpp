@@ -94,13 +94,14 @@ ComponentHandle<T> HandleOf(const T& behaviour) {
 void PhysicsScene::Register(Collider& collider) {
     ColliderId id = collider.InstanceId();
     _leaving.erase(id);
-    if (_colliders.emplace(id, HandleOf(collider)).second) _colliderOrder.push_back({id, HandleOf(collider)});
+    if (_colliders.emplace(id, Registered<Collider>(collider)).second)
+        _colliderOrder.push_back({id, Registered<Collider>(collider)});
 }
 
 void PhysicsScene::Unregister(Collider& collider) {
     ColliderId id = collider.InstanceId();
     Departed& d = _leaving[id];
-    d.collider = HandleOf(collider);
+    d.collider = Registered<Collider>(collider);
     d.bodyObject = {};
     if (_world.ColliderExists(id))
         if (Rigidbody* rb = GetRigidbody(_world.GetAttachedBody(id))) d.bodyObject = rb->Object().Handle();
@@ -118,7 +119,7 @@ int Depth(const SceneObject& object) {
 
 void PhysicsScene::Register(Rigidbody& body) {
     BodyId id = body.InstanceId();
-    if (!_bodies.emplace(id, HandleOf(body)).second) return;
+    if (!_bodies.emplace(id, Registered<Rigidbody>(body)).second) return;
     // Shallower objects first, so a body's pose is written after the bodies
     // above it have moved it along.
     const int depth = Depth(body.Object());
@@ -126,7 +127,7 @@ void PhysicsScene::Register(Rigidbody& body) {
         const Rigidbody* b = other.body.Get();
         return b && Depth(b->Object()) > depth;
     });
-    _bodyOrder.insert(at, {id, HandleOf(body)});
+    _bodyOrder.insert(at, {id, Registered<Rigidbody>(body)});
 }
 
 void PhysicsScene::Unregister(Rigidbody& body) {

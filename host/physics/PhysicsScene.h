@@ -100,29 +100,43 @@ private:
     void ShowInterpolated();
     void Deliver();
 
+    // A registered behaviour's handle. It was made from a T, and a handle
+    // resolves only to the very behaviour it was made from, so it is cast
+    // without asking the type (a dynamic_cast for every collider every step).
+    template <class T>
+    class Registered {
+    public:
+        Registered() = default;
+        explicit Registered(const T& behaviour) : _handle(behaviour.Handle()) {}
+        T* Get() const { return static_cast<T*>(_handle.Get()); }
+
+    private:
+        ComponentHandle<Behaviour> _handle;
+    };
+
     Engine& _engine;
     Scene* _scene;
     std::shared_ptr<PhysicsScene*> _self = std::make_shared<PhysicsScene*>(this);
     std::unique_ptr<IParticleCollisionWorld> _particleCollisions; // bound to the scene while this lives
     PhysicsWorld _world;
-    std::unordered_map<ColliderId, ComponentHandle<Collider>> _colliders;
-    std::unordered_map<BodyId, ComponentHandle<Rigidbody>> _bodies;
+    std::unordered_map<ColliderId, Registered<Collider>> _colliders;
+    std::unordered_map<BodyId, Registered<Rigidbody>> _bodies;
     // The registered, in the order they are synced; each with its handle,
     // so the steps' walks look nothing up.
     struct ColliderEntry {
         ColliderId id;
-        ComponentHandle<Collider> collider;
+        Registered<Collider> collider;
     };
     struct BodyEntry {
         BodyId id;
-        ComponentHandle<Rigidbody> body;
+        Registered<Rigidbody> body;
     };
     std::vector<ColliderEntry> _colliderOrder; // registration order, for a stable sync
     // A collider that left the world (destroyed, or its object destroyed;
     // one switched off stays registered) and its body's object then: the exits of its pairs come with
     // the next step and still reach them, inactive or not.
     struct Departed {
-        ComponentHandle<Collider> collider;
+        Registered<Collider> collider;
         ObjectHandle bodyObject;
     };
     std::unordered_map<ColliderId, Departed> _leaving;   // since the last step
