@@ -10,6 +10,7 @@
 #include "host/time/Time.h"
 #include "host/traffic/TrafficVehicle.h"
 #include "vehicles/car/PlayerCar.h"
+#include "vehicles/car/TrafficHandover.h"
 
 #include <algorithm>
 #include <cmath>
@@ -64,13 +65,7 @@ void AiCarChaseSystem::Run(Host::Ecs::Systems&) {
         PlayerCar* drive = car.car.Get();
         Host::TrafficVehicle* vehicle = car.trafficCar.Get();
         if (ai.Disable) {
-            if (vehicle) {
-                _traffic->ContinueDriving(*vehicle);
-                if (drive) drive->SetEnabled(false);
-                vehicle->SetEnabled(true);
-                SetActive(car.wheels, true);
-                SetActive(car.wheelsControl, false);
-            } else {
+            if (!GiveBackToTraffic(car, *_traffic)) {
                 // Nothing to hand it back to (a parked car): it stays where it stops.
                 if (drive) {
                     drive->StopCar();

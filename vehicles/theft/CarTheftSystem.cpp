@@ -27,6 +27,7 @@
 #include "host/time/Time.h"
 #include "host/traffic/TrafficVehicle.h"
 #include "vehicles/car/PlayerCar.h"
+#include "vehicles/car/TrafficHandover.h"
 #include "vehicles/skidmarks/Skidmarks.h"
 #include "vehicles/skidmarks/WheelSkid.h"
 #include "vehicles/theft/CarTheftComps.h"
@@ -113,25 +114,10 @@ int CarTheftSystem::PlayerLevel() const { return _playerService ? _playerService
 void CarTheftSystem::StopAndOpen(Entity car, bool markOpen) {
     CarComp& comp = _world->GetPool<CarComp>().Get(car);
     if (markOpen) comp.open = true;
-    if (Host::TrafficVehicle* traffic = comp.trafficCar.Get()) {
-        _traffic->StopDriving(*traffic);
-        traffic->SetEnabled(false);
-    }
-    if (PlayerCar* drive = comp.car.Get()) drive->SetEnabled(true);
-    if (Host::SceneObject* wheels = comp.wheels.Get()) wheels->SetActive(false);
-    if (Host::SceneObject* control = comp.wheelsControl.Get()) control->SetActive(true);
+    TakeFromTraffic(comp, *_traffic);
 }
 
-void CarTheftSystem::BackToTraffic(Entity car) {
-    CarComp& comp = _world->GetPool<CarComp>().Get(car);
-    Host::TrafficVehicle* traffic = comp.trafficCar.Get();
-    if (!traffic) return;
-    _traffic->ContinueDriving(*traffic);
-    if (PlayerCar* drive = comp.car.Get()) drive->SetEnabled(false);
-    traffic->SetEnabled(true);
-    if (Host::SceneObject* wheels = comp.wheels.Get()) wheels->SetActive(true);
-    if (Host::SceneObject* control = comp.wheelsControl.Get()) control->SetActive(false);
-}
+void CarTheftSystem::BackToTraffic(Entity car) { GiveBackToTraffic(_world->GetPool<CarComp>().Get(car), *_traffic); }
 
 void CarTheftSystem::Panic(const Host::Vector3& position) {
     PanicCommandComp& panic = _world->GetPool<PanicCommandComp>().Add(_world->NewEntity());

@@ -16,8 +16,8 @@
 #include "host/scene/SceneObject.h"
 #include "host/tasks/Routine.h"
 #include "host/time/Time.h"
-#include "host/traffic/TrafficVehicle.h"
 #include "vehicles/car/PlayerCar.h"
+#include "vehicles/car/TrafficHandover.h"
 #include "vehicles/offsight/OffSightComps.h"
 
 namespace Kestrine {
@@ -72,19 +72,12 @@ void DeadCarVfxSystem::Explode(Entity e, CarComp& car) {
     blast.Impulse = _config->carExplosionImpulse;
     blast.Damage = _config->carExplosionDamage;
 
-    if (Host::TrafficVehicle* traffic = car.trafficCar.Get()) {
-        _traffic->StopDriving(*traffic);
-        traffic->SetEnabled(false);
-    }
-
     SetActive(car.smoke, false);
     if (_destroyedMaterial)
         for (const auto& handle : car.bodyMeshRenderers)
             if (Host::MeshRenderer* renderer = handle.Get()) renderer->SetSharedMaterial(_destroyedMaterial);
 
-    if (PlayerCar* drive = car.car.Get()) drive->SetEnabled(true);
-    SetActive(car.wheels, false);
-    SetActive(car.wheelsControl, true);
+    TakeFromTraffic(car, *_traffic);
 
     if (auto& dropped = _world->GetPool<DroppedCarComp>(); !dropped.Has(e)) dropped.Add(e);
 }
