@@ -4,14 +4,21 @@
 #include "core/spawn/SpawnSystems.h"
 #include "core/systems/ObjectRequestComps.h"
 #include "host/physics/Rigidbody.h"
+#include "host/traffic/TrafficControl.h"
+#include "host/traffic/TrafficVehicle.h"
 #include "tests/vehicles/CarGame.h"
 #include "tests/vehicles/PoliceGame.h"
+#include "vehicles/ai/AiCarChaseSystem.h"
+#include "vehicles/car/PlayerCar.h"
+#include "vehicles/car/TrafficHandover.h"
+#include "vehicles/damage/CarHealthSystem.h"
 #include "vehicles/offsight/OffSightComps.h"
 #include "vehicles/offsight/UnloadSystem.h"
 #include "vehicles/police/PoliceCarSystem.h"
 #include "vehicles/police/PoliceComps.h"
 #include "vehicles/police/PoliceManSystem.h"
 #include "vehicles/police/PoliceVisorSystem.h"
+#include "vehicles/theft/CarTheftSystem.h"
 #include "vehicles/wanted/WantedComps.h"
 #include "vehicles/wanted/WantedSystem.h"
 
@@ -35,8 +42,11 @@ struct PoliceCarFixture : ::testing::Test {
         police.chaiseCarToGoMaxSpeed = 20;
         police.chaiseCarToGoDistance = 12;
         police.chaiseNoCarToGoDistance = 8;
-        game.Group<PoliceVisorSystem, PoliceCarSystem, PoliceManSystem, SleepSystem, UnloadSystem, WantedSystem>();
+        MakeGroup();
         player = game.Person("Player", {0, 0, 0}, true);
+    }
+    virtual void MakeGroup() {
+        game.Group<PoliceVisorSystem, PoliceCarSystem, PoliceManSystem, SleepSystem, UnloadSystem, WantedSystem>();
     }
     Entity PoliceCar(const Vector3& at, float yaw = 0) {
         Testing::CarGame::CarSetup setup;
@@ -150,6 +160,94 @@ TEST_F(PoliceCarFixture, AStoppingCarLetsItsCrewOutOnlyAtFiveKilometresAnHourOrL
     game.Frame(3);
     EXPECT_FALSE(game.Has<AiCarComp>(car)) << "a dropped car chases no more";
 }
+
+// Traffic's driving as the package does it while the car is dynamic: the
+// car's velocity set along its heading each physics step, for as long as
+// its traffic vehicle is enabled and driven.
+class LaneDriver final : public Host::Behaviour {
+public:
+    float speed = 0; // m/s
+    void FixedUpdate() override {
+        const auto* vehicle = Object().GetBehaviour<Host::TrafficVehicle>();
+        auto* body = Object().GetBehaviour<Host::Rigidbody>();
+        if (vehicle && body && vehicle->Enabled() && vehicle->IsDriven())
+            body->SetVelocity(GetTransform().Forward() * speed);
+    }
+};
+
+// The same, with the AI chase in its place in the frame and a traffic that
+// drives its cars until it is told to stop.
+struct PoliceChaseFixture : PoliceCarFixture {
+    Host::StillTraffic traffic;
+    void MakeGroup() override {
+        game.Group<CarHealthSystem, PoliceVisorSystem, PoliceCarSystem, PoliceManSystem, AiCarChaseSystem, SleepSystem,
+                   CarTheftSystem, UnloadSystem, WantedSystem>(
+            [&](Host::Ecs::Systems& group) { group.Inject<Host::TrafficControl>(traffic); });
+    }
+    // A police car in a lane, driven by the traffic; on the road it would
+    // come to rest once nobody drives it (the drag stands for the road).
+    Entity TrafficPoliceCar(const Vector3& at, float speed) {
+        const Entity car = PoliceCar(at);
+        game.ObjectOf(car).AddBehaviour<LaneDriver>().speed = speed;
+        game.Get<CarComp>(car).rigidbody.Get()->SetDrag(3);
+        return car;
+    }
+    Vector3 At(Entity car) { return game.ObjectOf(car).GetTransform().Position(); }
+};
+
+struct TrafficCarCase {
+    const char* name;
+    float speed; // the traffic's, m/s
+};
+
+class PoliceCarFromTrafficTest : public PoliceChaseFixture, public ::testing::WithParamInterface<TrafficCarCase> {};
+
+// Passing the player on foot when he becomes wanted: the car takes up the
+// chase and is close enough to stop in the same run, before the chase has
+// taken it from the traffic. Crawling in a queue its crew gets out at once;
+// passing by it brakes first.
+const TrafficCarCase kTrafficCars[] = {
+    {"crawling_in_a_queue", 1},
+    {"passing_by", 5},
+};
+
+TEST_P(PoliceCarFromTrafficTest, ACarWhoseCrewGotOutStandsOutOfTraffic) {
+    const TrafficCarCase& c = GetParam();
+    const Entity car = TrafficPoliceCar({4, 0, -5}, c.speed);
+    const Vector3 start = At(car);
+    game.Frame(3);
+    ASSERT_GT(Host::Distance(At(car), start), 0.05f) << "the traffic drives it";
+    Wanted();
+    for (int frame = 0; frame < 90 && !game.Has<DroppedCarComp>(car); ++frame) game.Frame();
+    ASSERT_TRUE(game.Has<DroppedCarComp>(car)) << "the car never slowed down to let its crew out";
+    EXPECT_TRUE(game.Has<SpawnPassengersComp>(car));
+    const CarComp& record = game.Get<CarComp>(car);
+    EXPECT_FALSE(DrivenByTraffic(record));
+    EXPECT_TRUE(record.car.Get()->Enabled()) << "its own drive holds the brake";
+    EXPECT_TRUE(record.wheelsControl.Get()->ActiveSelf());
+    game.Frame(30); // it rolls to a stop
+    const Vector3 out = At(car);
+    game.Frame(60);
+    EXPECT_LT(Host::Distance(At(car), out), 0.1f) << "driven on with nobody inside";
+    EXPECT_FALSE(game.Has<AiCarComp>(car));
+}
+
+TEST_F(PoliceChaseFixture, ABurningCarFromTrafficStandsOnceItsCrewFellOut) {
+    const Entity car = TrafficPoliceCar({20, 0, -40}, 3);
+    game.Frame(3);
+    game.Get<HealthComp>(car).health = 0; // it burns
+    for (int frame = 0; frame < 10 && !game.Has<DroppedCarComp>(car); ++frame) game.Frame();
+    ASSERT_TRUE(game.Has<DroppedCarComp>(car));
+    EXPECT_TRUE(game.Get<SpawnPassengersComp>(car).AddRagDoll);
+    EXPECT_FALSE(DrivenByTraffic(game.Get<CarComp>(car)));
+    game.Frame(30);
+    const Vector3 out = At(car);
+    game.Frame(60);
+    EXPECT_LT(Host::Distance(At(car), out), 0.1f) << "driven on with nobody inside";
+}
+
+INSTANTIATE_TEST_SUITE_P(Stops, PoliceCarFromTrafficTest, ::testing::ValuesIn(kTrafficCars),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(PoliceCarFixture, AnInvestigatingCarReportsEveryNoiseUpToTwoBelowTwoStars) {
     for (const int entry2 : {300, 60}) {

@@ -9,6 +9,7 @@
 #include "core/systems/ObjectRequestComps.h"
 #include "host/scene/SceneObject.h"
 #include "vehicles/car/PlayerCar.h"
+#include "vehicles/car/TrafficHandover.h"
 #include "vehicles/police/PoliceComps.h"
 #include "vehicles/police/PoliceReport.h"
 #include "vehicles/wanted/WantedComps.h"
@@ -34,6 +35,8 @@ float SpeedOf(const CarComp& car) {
 void PoliceCarSystem::Init(Host::Ecs::Systems& systems) {
     _world = &systems.GetWorld();
     _config = &systems.Get<GameConfig>();
+    _traffic = systems.TryGet<Host::TrafficControl>();
+    if (!_traffic) _traffic = &_stillTraffic;
     _unmarked = &systems.GetFilter<Inc<CarComp, PoliceUnitComp>, Exc<AddPoliceUnitOnRespawnComp>>();
     _wanted = &systems.GetFilter<Inc<WantedComp>>();
     _players = &systems.GetFilter<Inc<PlayerComp, GameObjectComp>>();
@@ -122,6 +125,9 @@ void PoliceCarSystem::Wanted() {
     for (Entity e : *_stopping) {
         CarComp& car = cars.Get(e);
         ais.Del(e);
+        // A car that took up the chase and stopped in the same run was never
+        // taken over by the chase: the traffic would drive it on, empty.
+        if (DrivenByTraffic(car)) TakeFromTraffic(car, *_traffic);
         if (PlayerCar* drive = car.car.Get()) drive->StopCar();
         if (SpeedOf(car) > CrewOutSpeed) continue; // braked again next frame
         car.open = true;
@@ -159,7 +165,13 @@ void PoliceCarSystem::Burning() {
     auto& passengers = _world->GetPool<SpawnPassengersComp>();
     for (Entity e : *_burning) {
         ais.Del(e);
-        cars.Get(e).open = true;
+        CarComp& car = cars.Get(e);
+        // Its crew falls out: the traffic drives it no further.
+        if (DrivenByTraffic(car)) {
+            TakeFromTraffic(car, *_traffic);
+            if (PlayerCar* drive = car.car.Get()) drive->StopCar();
+        }
+        car.open = true;
         if (!dropped.Has(e)) dropped.Add(e);
         passengers.Add(e).AddRagDoll = true;
     }

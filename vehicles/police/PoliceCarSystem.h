@@ -8,6 +8,7 @@
 
 #include "core/config/PoliceTableReader.h"
 #include "host/ecs/Systems.h"
+#include "host/traffic/TrafficControl.h"
 
 #include <vector>
 
@@ -37,6 +38,8 @@ private:
 
     Host::Ecs::World* _world = nullptr;
     const GameConfig* _config = nullptr;
+    Host::TrafficControl* _traffic = nullptr;
+    Host::StillTraffic _stillTraffic;
     PoliceTableReader _tables;
     std::vector<Host::Ecs::PackedEntity> _chased;
     int _crewsOut = 0;
