@@ -18,6 +18,7 @@
 #include "vehicles/police/PoliceComps.h"
 #include "vehicles/police/PoliceManSystem.h"
 #include "vehicles/police/PoliceVisorSystem.h"
+#include "vehicles/theft/CarTheftComps.h"
 #include "vehicles/theft/CarTheftSystem.h"
 #include "vehicles/wanted/WantedComps.h"
 #include "vehicles/wanted/WantedSystem.h"
@@ -245,6 +246,48 @@ TEST_F(PoliceChaseFixture, ABurningCarFromTrafficStandsOnceItsCrewFellOut) {
     game.Frame(60);
     EXPECT_LT(Host::Distance(At(car), out), 0.1f) << "driven on with nobody inside";
 }
+
+struct AbortCase {
+    const char* name;
+    bool chased; // the chase took the car and stopped it beside him, its crew out
+    bool backInTraffic;
+};
+
+class AbortedBreakInTest : public PoliceChaseFixture, public ::testing::WithParamInterface<AbortCase> {};
+
+const AbortCase kAborts[] = {
+    {"a_car_in_traffic_goes_back_to_it", false, true},
+    {"a_car_its_crew_left_stays_where_it_stands", true, false},
+};
+
+TEST_P(AbortedBreakInTest, OnlyACarTheTrafficDroveGoesBackToIt) {
+    const AbortCase& c = GetParam();
+    const Entity car = TrafficPoliceCar({0, 0, -20}, 0);
+    if (c.chased) {
+        Wanted();
+        game.Frame();
+        ASSERT_TRUE(game.Has<AiCarComp>(car) && game.Get<AiCarComp>(car).IsInitialized) << "the chase took it";
+    }
+    // He walks up beside it, facing it (the chased car stops, its crew out).
+    auto& body = game.ObjectOf(player).GetTransform();
+    body.SetPositionAndRotation({2.5f, 0, -20}, Host::Euler(Vector3(0, -90, 0)));
+    game.Frame();
+    ASSERT_EQ(game.Has<DroppedCarComp>(car), c.chased);
+    // He breaks in, then turns away.
+    game.Stick(player, {0, 1});
+    for (int frame = 0; frame < 40 && !game.Has<CarTheftProcessComp>(player); ++frame) game.Frame();
+    ASSERT_TRUE(game.Has<CarTheftProcessComp>(player)) << "the break-in never started";
+    game.Stick(player, {0, 0});
+    body.SetRotation(Host::Euler(Vector3(0, 90, 0)));
+    game.Frame();
+    ASSERT_FALSE(game.Has<CarTheftProcessComp>(player)) << "not aborted";
+    const CarComp& record = game.Get<CarComp>(car);
+    EXPECT_EQ(DrivenByTraffic(record), c.backInTraffic);
+    EXPECT_EQ(record.car.Get()->Enabled(), !c.backInTraffic);
+}
+
+INSTANTIATE_TEST_SUITE_P(Theft, AbortedBreakInTest, ::testing::ValuesIn(kAborts),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 INSTANTIATE_TEST_SUITE_P(Stops, PoliceCarFromTrafficTest, ::testing::ValuesIn(kTrafficCars),
                          [](const auto& info) { return std::string(info.param.name); });

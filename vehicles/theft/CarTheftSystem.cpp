@@ -25,7 +25,6 @@
 #include "host/random/IRandom.h"
 #include "host/scene/SceneObject.h"
 #include "host/time/Time.h"
-#include "host/traffic/TrafficVehicle.h"
 #include "vehicles/car/PlayerCar.h"
 #include "vehicles/car/TrafficHandover.h"
 #include "vehicles/skidmarks/Skidmarks.h"
@@ -363,8 +362,8 @@ void CarTheftSystem::StartBreakIn(Entity player, Entity car) {
     process.ProgressId = progress;
     process.PackedProgressId = _world->PackEntity(progress);
     process.HideButtons = comp.showTheftSpeedup ? (comp.empty && comp.open) : true;
-    Host::TrafficVehicle* traffic = comp.trafficCar.Get();
-    process.IsTrafficCar = traffic && traffic->Enabled();
+    // A car the chase took over, or one its crew left, is not the traffic's to take back.
+    process.IsTrafficCar = DrivenByTraffic(comp);
     StopAndOpen(car, false);
 }
 
