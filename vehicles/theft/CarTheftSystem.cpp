@@ -457,7 +457,8 @@ void CarTheftSystem::Leave(Entity player) {
     t.Translate(offset * 2.0f, Host::Space::Self);
 
     if (_bus) _bus->NewEventSingleton<OutCarEvent>().CarEntityId = hasCar ? car : 0;
-    _world->GetPool<BlockCarTheft>().Add(player).Time = _config->carTheftBlockTime;
+    auto& blocks = _world->GetPool<BlockCarTheft>();
+    (blocks.Has(player) ? blocks.Get(player) : blocks.Add(player)).Time = _config->carTheftBlockTime;
     if (!comp) return;
     _world->GetPool<PlayerCarComp>().Del(car);
     if (_playerService) {
