@@ -139,8 +139,15 @@ TEST(Executable, AHeadlessWalkLogsItsAnalyticsCallsAndCountsItsSounds) {
 TEST(Executable, SigtermEndsTheRunAndSavesThePlayTime) {
     TempContent folder;
     const std::string prefs = (folder.Outside() / "prefs.db").string();
-    const std::string command = "timeout --preserve-status -s TERM 3 " + std::string(KESTRINE_EXECUTABLE) +
-                                " --headless --frames 100000000 --prefs " + prefs + " 2>&1";
+    const std::string log = (folder.Outside() / "run.log").string();
+    // TERM comes a second after start-up is done, not at a fixed time: under
+    // the sanitizers on a loaded machine start-up alone can take seconds.
+    const std::string command = "sh -c '" + std::string(KESTRINE_EXECUTABLE) +
+                                " --headless --frames 100000000 --prefs " + prefs + " >" + log +
+                                " 2>&1 & pid=$!; for i in $(seq 1200); do grep -q \"Start-up: done\" " + log +
+                                " && break; kill -0 $pid || break; sleep 0.1; done; sleep 1; kill -TERM $pid; "
+                                "wait $pid; status=$?; cat " +
+                                log + "; exit $status'";
     FILE* pipe = ::popen(command.c_str(), "r");
     ASSERT_NE(pipe, nullptr);
     std::string out;
