@@ -152,7 +152,10 @@ void WheelCollider::Suspend(PhysicsWorld& world, BodyId body, float dt) {
     float reach = _suspensionDistance + _radius;
     std::array<RaycastHit, kRayHits> hits;
     uint32_t mask = world.Layers().CollisionMask(Object().Layer());
-    int n = world.RaycastNonAlloc(origin, -up, hits, reach, mask, QueryTriggerInteraction::Ignore);
+    // The ray starts inside the car: it looks through the car's own body
+    // rather than casting against it and throwing those hits away.
+    const BodyId own[] = {body};
+    int n = world.RaycastNonAlloc(origin, -up, hits, reach, mask, QueryTriggerInteraction::Ignore, own);
     const RaycastHit* nearest = nullptr;
     for (int i = 0; i < n; ++i)
         if (hits[i].body != body && (!nearest || hits[i].distance < nearest->distance)) nearest = &hits[i];
