@@ -119,6 +119,8 @@ private:
     Behaviour& Attach(std::unique_ptr<Behaviour> behaviour, const BehaviourType& type);
     template <class T, class F>
     static bool WalkChildren(const SceneObject& object, bool includeInactive, F&& visit);
+    template <class T, class F>
+    static bool WalkBelow(const SceneObject& object, bool includeInactive, F& visit);
 
     Scene* _scene;
     std::string _name;
@@ -206,11 +208,20 @@ std::vector<T*> SceneObject::GetBehaviours() const {
 template <class T, class F>
 bool SceneObject::WalkChildren(const SceneObject& object, bool includeInactive, F&& visit) {
     if (!includeInactive && !object.ActiveInHierarchy()) return true;
+    return WalkBelow<T>(object, includeInactive, visit);
+}
+
+// Below an object active in the hierarchy, a child is active in it when it
+// is active itself: the walk looks up the chain once, not once per object.
+template <class T, class F>
+bool SceneObject::WalkBelow(const SceneObject& object, bool includeInactive, F& visit) {
     for (const auto& behaviour : object._behaviours)
         if (auto* typed = dynamic_cast<T*>(behaviour.get()))
             if (!visit(typed)) return false;
-    for (SceneObject* child : object._children)
-        if (!WalkChildren<T>(*child, includeInactive, visit)) return false;
+    for (SceneObject* child : object._children) {
+        if (!includeInactive && (!child->_activeSelf || child->_template)) continue;
+        if (!WalkBelow<T>(*child, includeInactive, visit)) return false;
+    }
     return true;
 }
 
