@@ -15,6 +15,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace Kestrine {
@@ -30,15 +31,31 @@ struct AnimationRecord {
     int sceneObjects = -1;
     std::vector<Host::ComponentHandle<Host::Animator>> animators;
     std::vector<Host::ComponentHandle<Gun>> guns;
+    // The animators' clips and their counters, found with them: a playing
+    // clip is counted without comparing names each frame.
+    std::vector<std::pair<const Host::AnimationClip*, double*>> clips;
 };
+
+double* SecondsOf(AnimationRecord& record, const Host::AnimationClip& clip) {
+    for (const auto& [known, seconds] : record.clips)
+        if (known == &clip) return seconds;
+    auto it = record.seconds.find(clip.name);
+    return it == record.seconds.end() ? nullptr : &it->second;
+}
 
 void Find(AnimationRecord& record, Host::Scene& scene) {
     if (scene.ObjectCount() == record.sceneObjects) return;
     record.sceneObjects = scene.ObjectCount();
     record.animators.clear();
+    record.clips.clear();
     for (Host::Animator* animator : scene.FindAll<Host::Animator>()) {
         record.animators.push_back(HandleOf(*animator));
-        for (const auto& clip : animator->Clips()) record.seconds.try_emplace(clip->name, 0.0);
+        for (const auto& clip : animator->Clips()) {
+            double* seconds = &record.seconds.try_emplace(clip->name, 0.0).first->second;
+            if (std::find_if(record.clips.begin(), record.clips.end(),
+                             [&](const auto& known) { return known.first == clip.get(); }) == record.clips.end())
+                record.clips.emplace_back(clip.get(), seconds);
+        }
     }
     record.guns.clear();
     for (Gun* gun : scene.FindAll<Gun>()) record.guns.push_back(HandleOf(*gun));
@@ -63,7 +80,7 @@ void Observe(AnimationRecord& record, Host::Engine& engine) {
             });
         }
         for (size_t i = 0; i < count; ++i)
-            if (auto it = record.seconds.find(playing[i]->name); it != record.seconds.end()) it->second += dt;
+            if (double* seconds = SecondsOf(record, *playing[i])) *seconds += dt;
     }
     // A shot restarts its gun's effects: count a gun once when any of them
     // has started again since the last frame.
